@@ -1,22 +1,20 @@
-// Provisional: writes every message to standard error until the outputs exist.
+// The free logging functions write through the process-wide Logger.
 #include "Core/Log.h"
 
-#include <cstdio>
+#include "Core/Logger.h"
 
 namespace Ormel::Core {
 
 void logMessage(int level, const char* format, va_list args) {
-    if (level > INFO)
-        return;
-    std::vfprintf(stderr, format, args);
+    Logger::instance().logMessage(level, format, args);
 }
 
-#define ORMEL_LOG_WRAPPER(function, level)                                                               \
-    void function(const char* format, ...) {                                                             \
-        va_list args;                                                                                    \
-        va_start(args, format);                                                                          \
-        logMessage(level, format, args);                                                                 \
-        va_end(args);                                                                                    \
+#define ORMEL_LOG_WRAPPER(function, level)                                                                   \
+    void function(const char* format, ...) {                                                                 \
+        va_list args;                                                                                        \
+        va_start(args, format);                                                                              \
+        Logger::instance().logMessage(level, format, args);                                                  \
+        va_end(args);                                                                                        \
     }
 
 ORMEL_LOG_WRAPPER(printError, ERR)
@@ -28,10 +26,12 @@ ORMEL_LOG_WRAPPER(printScript, SCRIPT)
 ORMEL_LOG_WRAPPER(printException, EXCEPTION)
 ORMEL_LOG_WRAPPER(printDebugLog, DEBUG_LOG)
 
+#undef ORMEL_LOG_WRAPPER
+
 void print(int level, const char* format, ...) {
     va_list args;
     va_start(args, format);
-    logMessage(level, format, args);
+    Logger::instance().logMessage(level, format, args);
     va_end(args);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Levelled, printf-style logging. Levels are bit numbers; each output (console,
-// log file, session log) accepts the levels whose bit is set in its mask.
+// log file, session log) accepts the levels whose bit is set in its mask. The
+// outputs and their masks belong to the process-wide Logger (Core/Logger.h).
 
 #include <cstdarg>
 
@@ -17,6 +18,8 @@ enum Verbose : int {
     DEBUG_LOG = 7,
 };
 
+// Logs through the process-wide Logger. A message no output accepts costs
+// only the mask tests.
 void logMessage(int level, const char* format, va_list args);
 
 void print(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -1,0 +1,232 @@
+#include "Core/System/Paths.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "Core/Exception.h"
+
+namespace Ormel::Core {
+
+namespace {
+
+std::string withSlashes(std::string text) {
+    toSlashes(text);
+    return text;
+}
+
+// Closes a descriptor on every way out of a scope.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    int get() const { return fd_; }
+    // Closes now and answers whether the close reported no error (a network
+    // file system may report a failed write only here).
+    bool close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd < 0 || ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+// Creates a new, empty file beside `target`, named after it with a random
+// suffix. O_EXCL makes sure it is a file of ours and not something planted
+// under that name; the mode follows the umask as for any new file.
+int createSiblingFile(const std::string& target, std::string& created) {
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    const std::string directory = getDirectory(target);
+    const std::string stem = directory + "/." + getFileName(target, false) + ".";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        unsigned char random[8];
+        if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random))
+            return -1;
+        created = stem;
+        for (unsigned char byte : random)
+            created += letters[byte % (sizeof letters - 1)];
+        const int fd = ::open(created.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool writeAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += written;
+        size -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+// Copies every byte of `from` to `to`; false on a read or write error.
+bool copyBytes(int from, int to) {
+    static constexpr size_t blockSize = 64 * 1024;
+    std::string block(blockSize, '\0');
+    for (;;) {
+        const ssize_t count = ::read(from, block.data(), blockSize);
+        if (count == 0)
+            return true;
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (!writeAll(to, block.data(), static_cast<size_t>(count)))
+            return false;
+    }
+}
+
+} // namespace
+
+std::string getFileName(const std::string& path, bool withoutExtension) {
+    std::string name = withSlashes(path);
+    const size_t slash = name.rfind('/');
+    if (slash != std::string::npos)
+        name.erase(0, slash + 1);
+    if (withoutExtension) {
+        const size_t dot = name.rfind('.');
+        if (dot != std::string::npos)
+            name.erase(dot);
+    }
+    return name;
+}
+
+std::string getDirectory(const std::string& path) {
+    std::string directory = withSlashes(path);
+    const size_t slash = directory.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    directory.erase(slash);
+    return directory;
+}
+
+std::string getExtension(const std::string& path) {
+    const std::string name = getFileName(path, false);
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos ? std::string() : name.substr(dot + 1);
+}
+
+void toSlashes(std::string& text) {
+    std::replace(text.begin(), text.end(), '\\', '/');
+}
+
+void toBackslashes(std::string& text) {
+    std::replace(text.begin(), text.end(), '/', '\\');
+}
+
+std::string getPathSeparator() {
+    return "/";
+}
+
+bool isRelativePath(const std::string& path) {
+    return !path.empty() && path[0] != '/' && path[0] != '\\';
+}
+
+std::string toSystemPath(const std::string& path) {
+    return withSlashes(path);
+}
+
+bool fileExists(const std::string& path) {
+    const std::string systemPath = toSystemPath(path);
+    struct stat status;
+    if (::stat(systemPath.c_str(), &status) == 0)
+        return S_ISREG(status.st_mode);
+    FILE* stream = std::fopen(systemPath.c_str(), "r");
+    if (stream == nullptr)
+        return false;
+    std::fclose(stream);
+    return true;
+}
+
+bool isDirectory(const std::string& path) {
+    struct stat status;
+    return ::stat(toSystemPath(path).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+void deleteFile(const std::string& path) {
+    if (::unlink(toSystemPath(path).c_str()) != 0)
+        throw ExceptionSystem("error while deleting file %s", "", "", 0, path.c_str());
+}
+
+void copyFile(const std::string& source, const std::string& destination) {
+    const std::string from = toSystemPath(source);
+    std::string target = toSystemPath(destination);
+    if (isDirectory(target))
+        target += "/" + getFileName(from, false);
+
+    FileDescriptor input(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+    if (input.get() < 0)
+        throw ExceptionSystem("unable to open file %s", "", "", 0, source.c_str());
+
+    std::string temporary;
+    FileDescriptor output(createSiblingFile(target, temporary));
+    if (output.get() < 0)
+        throw ExceptionSystem("unable to create file %s", "", "", 0, target.c_str());
+
+    // A replaced target keeps its permission bits, as when it is overwritten.
+    struct stat existing;
+    bool done = copyBytes(input.get(), output.get());
+    if (done && ::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
+        done = ::fchmod(output.get(), existing.st_mode & 07777) == 0;
+    done = output.close() && done;
+    done = done && ::rename(temporary.c_str(), target.c_str()) == 0;
+    if (!done) {
+        ::unlink(temporary.c_str());
+        throw ExceptionSystem("error while copying %s to %s", "", "", 0, source.c_str(), target.c_str());
+    }
+}
+
+FILE* openFile(const std::string& path, const char* mode) {
+    if (mode == nullptr)
+        return nullptr;
+    return std::fopen(toSystemPath(path).c_str(), mode);
+}
+
+void seekFile(FILE* stream, int64_t offset, int origin) {
+    int whence = -1;
+    switch (origin) {
+    case 0:
+        whence = SEEK_SET;
+        break;
+    case 1:
+        whence = SEEK_CUR;
+        break;
+    case 2:
+        whence = SEEK_END;
+        break;
+    default:
+        break;
+    }
+    const int result =
+        (stream == nullptr || whence < 0) ? -1 : ::fseeko(stream, static_cast<off_t>(offset), whence);
+    if (result != 0)
+        throw ExceptionFile("unable to seek (error=%d)", "", "", 0, result);
+}
+
+int64_t tellFile(FILE* stream) {
+    const int64_t position = stream == nullptr ? -1 : static_cast<int64_t>(::ftello(stream));
+    if (position < 0)
+        throw ExceptionFile("unable to tell (error=%d)", "", "", 0, static_cast<int>(position));
+    return position;
+}
+
+} // namespace Ormel::Core
