@@ -33,17 +33,6 @@ int hexValue(char c) {
     return -1;
 }
 
-void replaceAll(std::string& text, std::string_view from, std::string_view to) {
-    std::string result;
-    std::size_t start = 0;
-    for (std::size_t found = text.find(from); found != std::string::npos; found = text.find(from, start)) {
-        result.append(text, start, found - start);
-        result.append(to);
-        start = found + from.size();
-    }
-    result.append(text, start, std::string::npos);
-    text.swap(result);
-}
 
 const char* const hexDigits = "0123456789abcdef";
 
@@ -70,6 +59,18 @@ bool isContinuation(unsigned char byte) {
 }
 
 } // namespace
+
+void replaceAll(std::string& text, std::string_view from, std::string_view to) {
+    std::string result;
+    std::size_t start = 0;
+    for (std::size_t found = text.find(from); found != std::string::npos; found = text.find(from, start)) {
+        result.append(text, start, found - start);
+        result.append(to);
+        start = found + from.size();
+    }
+    result.append(text, start, std::string::npos);
+    text.swap(result);
+}
 
 std::string toUpper(std::string_view text) {
     std::string upper(text);

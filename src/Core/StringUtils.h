@@ -12,6 +12,9 @@
 
 namespace Ormel::Core {
 
+// Replaces every occurrence of `from` (not empty) in `text`, left to right.
+void replaceAll(std::string& text, std::string_view from, std::string_view to);
+
 // Copy with every ASCII lower-case letter upper-cased.
 std::string toUpper(std::string_view text);
 

@@ -1,5 +1,7 @@
 #include "Core/TextConversions.h"
 
+#include "Core/StringUtils.h"
+
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -124,17 +126,6 @@ std::string groupSigned(std::string_view text, char separator) {
     return groupDigits(text, separator);
 }
 
-void replaceAll(std::string& text, std::string_view from, std::string_view to) {
-    std::string result;
-    std::size_t start = 0;
-    for (std::size_t found = text.find(from); found != std::string::npos; found = text.find(from, start)) {
-        result.append(text, start, found - start);
-        result.append(to);
-        start = found + from.size();
-    }
-    result.append(text, start, std::string::npos);
-    text.swap(result);
-}
 
 } // namespace
 
