@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "Core/Exception.h"
+#include "Core/Serializer.h"
 
 namespace Ormel::Core {
 
@@ -148,6 +149,14 @@ bool Date::operator<(const Date& other) const {
         return month < other.month;
     }
     return day < other.day;
+}
+
+void Date::write(Serializer& serializer) const {
+    serializer.writeInt32(year).writeInt32(month).writeInt32(day);
+}
+
+void Date::read(Serializer& serializer) {
+    serializer.readInt32(year).readInt32(month).readInt32(day);
 }
 
 } // namespace Ormel::Core

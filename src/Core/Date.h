@@ -8,6 +8,8 @@
 
 namespace Ormel::Core {
 
+class Serializer;
+
 // Splits the current time: year in full, month 1-12, day of the month, hour
 // 0-23, minute, second, weekday 0-6 (0 is Sunday). The pointed outputs are
 // optional. Safe on any thread.
@@ -44,6 +46,10 @@ public:
     void setFromString(const std::string& text);
 
     bool operator<(const Date& other) const;
+
+    // Year, month, day as signed 32-bit integers in the stream's byte order.
+    void write(Serializer& serializer) const;
+    void read(Serializer& serializer);
 
     int32_t year = -1;
     int32_t month = -1;
