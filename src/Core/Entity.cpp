@@ -1,6 +1,7 @@
 #include "Core/Entity.h"
 
 #include "Core/CloneMap.h"
+#include "Core/EntityReference.h"
 #include "Core/Exception.h"
 #include "Core/Log.h"
 #include "Core/OrmelCore.h"
@@ -242,6 +243,7 @@ Entity* createEntity(std::int32_t typeCode, bool assignId) {
 
 Entity* readEntity(Serializer& serializer) {
     Entity* entity = nullptr;
+    Serializer::EntityResolver::ReadScope references(serializer.getResolver());
     try {
         std::uint32_t code = 0;
         serializer.readUInt32(code);
@@ -265,6 +267,8 @@ Entity* readEntity(Serializer& serializer) {
     // dropped with the id its read stored cleared, so that its destruction
     // touches neither the table nor the session.
     if (entity != nullptr && getEntity(entity->getId()) != entity) {
+        // References it left waiting would be filled in after its deletion.
+        references.withdraw();
         entity->id_ = 0;
         delete entity;
     }

@@ -19,6 +19,10 @@ namespace {
 // at a time, so a corrupt length costs at most one chunk of memory before the
 // stream runs dry.
 constexpr size_t stringChunk = size_t(1) << 20;
+// The same for the ids of a reference list.
+constexpr size_t idChunk = size_t(1) << 16;
+// First format version whose lists carry a 64-bit entry count.
+constexpr int32_t firstVersionWithWideListCounts = 20000011;
 
 template <typename T> inline void reverseBytes(T& value) {
     static_assert(std::is_trivially_copyable_v<T>);
@@ -256,6 +260,46 @@ Serializer& Serializer::writeEntityRef(const Entity* entity) {
     return *this;
 }
 
+uint64_t Serializer::readListCount() {
+    if (hasFormatVersion() && getFormatVersion() < firstVersionWithWideListCounts) {
+        uint32_t count = 0;
+        readUInt32(count);
+        return count;
+    }
+    uint64_t count = 0;
+    readUInt64(count);
+    return count;
+}
+
+void Serializer::readEntityIds(uint64_t count, std::vector<uint32_t>& ids) {
+    uint64_t left = count;
+    while (left != 0) {
+        const size_t part = static_cast<size_t>(std::min<uint64_t>(idChunk, left));
+        const size_t first = ids.size();
+        ids.resize(first + part);
+        const size_t bytes = part * sizeof(uint32_t);
+        // A reader may deliver a large request in pieces; only nothing at all
+        // means the stream has run dry.
+        auto* target = reinterpret_cast<unsigned char*>(ids.data() + first);
+        size_t got = 0;
+        while (got < bytes) {
+            const size_t delivered = Serializer::read(target + got, bytes - got);
+            if (delivered == 0)
+                break;
+            got += delivered;
+        }
+        if (got != bytes) {
+            ids.resize(first);
+            throw ExceptionCore("unable to read an unsigned 32 bits integer", "", "", 0);
+        }
+        if (reader_->isLittleEndian() != isLittleEndianHost()) {
+            for (size_t i = first; i < ids.size(); ++i)
+                reverseBytes(ids[i]);
+        }
+        left -= part;
+    }
+}
+
 Module* Serializer::readModule() {
     std::string name;
     readString(name);
@@ -299,39 +343,6 @@ size_t Serializer::countAfterDeserializationCallbacks() const {
         count += callbacks.size();
     }
     return count;
-}
-
-Serializer::EntityResolver::~EntityResolver() {
-    for (auto& [id, records] : pending) {
-        for (PointerAddress* record : records) {
-            delete record;
-        }
-    }
-}
-
-void Serializer::EntityResolver::entityRead(Entity* entity) {
-    ThreadLock guard(mutex);
-    const uint32_t storedId = entity->getId();
-    DataBase& table = OrmelCore::instance()->getDataBase();
-    if (remapping) {
-        // Giving the entity its fresh id needs a way to store an id into an
-        // entity from here, which the entity class does not offer yet.
-        throw ExceptionNotYetImplemented("Not yet implemented", "", "", 0);
-    }
-    table.registerWithId(entity);
-    if (deferAll) {
-        return;
-    }
-    const auto waiting = pending.find(storedId);
-    if (waiting == pending.end()) {
-        return;
-    }
-    std::vector<PointerAddress*> records = std::move(waiting->second);
-    pending.erase(waiting);
-    for (PointerAddress* record : records) {
-        record->set(entity);
-        delete record;
-    }
 }
 
 } // namespace Ormel::Core

@@ -21,9 +21,12 @@ namespace Ormel::Core {
 
 class Entity;
 class Module;
+template <typename T> class LinkedList;
+template <typename V, typename E> struct PolygonGroupValue;
 
 // Where a pointer to an entity waits for that entity while a stream is read:
-// once the entity exists, `set` stores it into the pointer.
+// once the entity exists, `set` stores it into the pointer. The record for
+// a pointer to T is TypedPointerAddress<T> (Core/EntityReference.h).
 class PointerAddress {
 public:
     PointerAddress() = default;
@@ -65,8 +68,16 @@ public:
     };
 
     // Read-side helper that turns stored entity ids into pointers while a
-    // project is read; shared by the serializers of one load and owned by
-    // whoever drives it. Every operation holds `mutex`.
+    // stream is read: at once when the target has already been read,
+    // otherwise by recording where the pointer lives and filling it in when
+    // the target arrives or when the whole stream has been read. Shared by the
+    // serializers of one load (read on several threads) and owned by whoever
+    // drives it. Every operation holds `mutex`. The templates are defined in
+    // Core/EntityReference.h, which code that reads references includes.
+    //
+    // Remapping gives every entity read a fresh id and translates stored ids
+    // through the remap table (a stream imported into a session that already
+    // holds entities); deferring fills nothing in before resolvePending.
     class EntityResolver {
     public:
         explicit EntityResolver(bool remapping = false, bool deferAll = false)
@@ -76,12 +87,37 @@ public:
         // Drops the records still waiting.
         ~EntityResolver();
 
+        // Called right after a reference's stored id has been read. The
+        // target becomes none, then the entity when it can be found now;
+        // otherwise a record waits for it. Id 0 records nothing. A target
+        // that is not a T stays none.
+        template <typename T> void resolve(uint32_t storedId, T*& target);
+
+        // Tracks the records left waiting by one entity read on this thread,
+        // so that a failed read can take them back (Core/EntityReference.h).
+        class ReadScope;
+
         // Called once an entity has been read, carrying the id it was stored
-        // with: it is registered under that id and, unless deferAll is set,
-        // the records waiting for the id are given the entity and dropped.
-        // Remapping (a fresh id for every entity read, recorded as stored id
-        // -> new id) still throws ExceptionNotYetImplemented.
+        // with. Remapping: it gets a fresh id from the Core's table and the
+        // remap table maps the stored id to it. Otherwise it is registered
+        // under the stored id (an id held by another live entity is refused
+        // with ExceptionCore). Then, unless deferring, the records waiting for
+        // the stored id are given the entity and dropped.
         void entityRead(Entity* entity);
+
+        // Fills in every waiting reference whose target now exists and drops
+        // all records (the others stay none); deferring ends.
+        void resolvePending();
+
+        // The waiting references still unset, each logged at DEBUG.
+        uint32_t countUnassigned();
+
+        // The entity of that id in the Core's table; none for id 0.
+        Entity* getEntity(uint32_t id) const;
+
+        // Appends a record to the pending vector of the stored id (taking
+        // ownership) and tells the calling thread's read scope; under mutex.
+        void addPending(uint32_t storedId, PointerAddress* record);
 
         Mutex mutex;
         // Stored id -> records of the pointers waiting for that entity (owned).
@@ -153,6 +189,30 @@ public:
     // told of a non-none entity.
     Serializer& writeEntityRef(const Entity* entity);
 
+    // Reads a reference's id (readUInt32) and hands it with the target to
+    // the resolver. Without a resolver the target is left alone. Defined in
+    // Core/EntityReference.h.
+    template <typename T> Serializer& readEntityRef(T*& target);
+
+    // The entry count of a stored list: 32-bit in streams of format versions
+    // below 20000011, 64-bit from that version on and in streams without a
+    // format version.
+    uint64_t readListCount();
+    // The list readers are defined in Core/ReferenceList.h.
+    // A list of references: the count, then one 32-bit id per entry (0 for
+    // none). The list's previous nodes are destroyed first; each entry is a
+    // new node whose pointer goes through the resolver (it stays none
+    // without one). A stream that runs dry throws ExceptionCore and leaves
+    // the list empty with no reference waiting.
+    template <typename T> Serializer& readElementReferenceList(LinkedList<T*>*& list);
+    // The same list under the name entity readers use for their own lists.
+    template <typename T> Serializer& readEntityRefList(LinkedList<T*>*& list);
+    // A list of polygon groups: the count, then per group its element list
+    // (as above) and its value as three 32-bit floats, given to the value's
+    // constructor. Failures as above.
+    template <typename V, typename E>
+    Serializer& readPolygonGroupList(LinkedList<PolygonGroupValue<V, E>>*& list);
+
     // A module block: the module's name, then what the module reads itself.
     // An unknown name is logged and gives none, with nothing read beyond it.
     Module* readModule();
@@ -163,6 +223,12 @@ public:
     // of the same priority; this registry ends empty.
     void moveAfterDeserializationCallbacksTo(Serializer& other);
     size_t countAfterDeserializationCallbacks() const;
+    // Resolves the resolver's pending references, then runs every registered
+    // callback, priority by priority from the lowest, those of one priority
+    // in parallel; each is deleted once it has run (or thrown: the failure
+    // is logged and the others still run). Callbacks registered meanwhile
+    // wait for the next run.
+    void runAfterDeserializationCallbacks();
 
     IReader* getReader() const { return reader_; }
     IWriter* getWriter() const { return writer_; }
@@ -177,6 +243,10 @@ public:
 private:
     template <typename T> Serializer& readValue(T& value, const char* failure);
     template <typename T> Serializer& writeValue(T value, const char* failure);
+    // Appends count ids read in bounded chunks, so that a damaged count costs
+    // no more memory than the stream actually delivers.
+    void readEntityIds(uint64_t count, std::vector<uint32_t>& ids);
+    template <typename T> void buildReferenceList(const uint32_t* ids, size_t count, LinkedList<T*>*& list);
 
     IReader* reader_ = nullptr;
     IWriter* writer_ = nullptr;

@@ -1,88 +1,122 @@
-// Console front end. Until the script host exists it runs a short demonstration
-// of the Core services: levelled logging to the console and a log file, and
-// named engine threads sharing work under a lock.
+// Console front end: reads the command line, starts the engine, then runs a
+// script file with its arguments or the interactive Python prompt. The
+// process always ends through quick_exit (endProcess) with 0 after a normal
+// run, 1 when the script or the engine failed, 2 when memory ran out; a
+// script that calls sys.exit(n) ends with n. Only --help or a malformed
+// option returns from main, before anything has started.
+
+#include "Core/CommandLine.h"
+#include "Core/Console.h"
+#include "Core/CrashHandler.h"
 #include "Core/Exception.h"
 #include "Core/Log.h"
 #include "Core/Logger.h"
-#include "Core/Mutex.h"
-#include "Core/System/Directories.h"
-#include "Core/System/SystemInfo.h"
-#include "Core/Thread.h"
+#include "Core/OrmelCore.h"
+#include "Script/OrmelScript.h"
 
-#include <cstdint>
-#include <memory>
+#include <clocale>
+#include <cstring>
+#include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
+using namespace Ormel;
 using namespace Ormel::Core;
 
-// Sums a slice of 1..n and adds it to a shared total.
-class SliceSummer : public Thread {
-public:
-    SliceSummer(int number, std::uint64_t first, std::uint64_t last, Mutex& totalMutex, std::uint64_t& total)
-        : Thread("demo worker #" + std::to_string(number)), number_(number), first_(first), last_(last),
-          totalMutex_(totalMutex), total_(total) {}
-    ~SliceSummer() override { stop(); }
+enum OptionIndex { UNKNOWN = 0, HELP = 1 };
 
-    int run() override {
-        std::uint64_t sum = 0;
-        for (std::uint64_t i = first_; i <= last_; ++i)
-            sum += i;
-        ThreadLock lock(totalMutex_);
-        total_ += sum;
-        printInfo("worker %d summed %llu..%llu\n", number_, static_cast<unsigned long long>(first_),
-                  static_cast<unsigned long long>(last_));
-        return 0;
-    }
-
-private:
-    int number_;
-    std::uint64_t first_, last_;
-    Mutex& totalMutex_;
-    std::uint64_t& total_;
+const OptionDescriptor usage[] = {
+    {UNKNOWN, 0, "", "", OptionArgument::None, "USAGE: OrmelBatch [options]\n\nOptions:"},
+    {HELP, 0, "", "help", OptionArgument::None, "  --help  \tPrint usage and exit."},
+    {UNKNOWN, 0, "", "", OptionArgument::None,
+     "\nExamples:\n"
+     "  Interactive mode : \n"
+     "    OrmelBatch\n"
+     "  Non interactive mode :\n"
+     "    OrmelBatch pythonFile.py\n"
+     "    OrmelBatch pythonFile.py args1 args2 ...\n"},
+    {},
 };
 
-int runDemo(const std::string& logPath) {
-    Logger& logger = Logger::instance();
-    logger.setLogFile(logPath);
-    logger.addLogFileVerbose(LOG);
+const char* const PRODUCT_NAME = "OrmelStudio";
+const char* const PRODUCT_VERSION = "2020.2.2.18";
+const char* const EDITION = "Batch";
 
-    printInfo("Ormel Core demo\n");
-    printInfo("%u CPU cores\n", getProcessorCount());
-    printLog("this line goes to the log file only\n");
-    printWarning("a warning reaches the console and the log file\n");
+// The engine modules, in their start order after the Core. Each is a
+// singleton created on first use; only the Core exists so far.
+void startEngineModules() {}
 
-    const int threadCount = 4;
-    const std::uint64_t n = 10'000'000;
-    Mutex totalMutex;
-    std::uint64_t total = 0;
-    std::vector<std::unique_ptr<SliceSummer>> workers;
-    for (int t = 0; t < threadCount; ++t) {
-        std::uint64_t first = n * t / threadCount + 1;
-        std::uint64_t last = n * (t + 1) / threadCount;
-        workers.push_back(std::make_unique<SliceSummer>(t, first, last, totalMutex, total));
-        workers.back()->start();
+bool asksForQualification(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "-DoQualif") == 0)
+            return true;
+    return false;
+}
+
+// The qualification scenarios take over the run; the console asks no
+// question meanwhile.
+[[noreturn]] void runQualification() {
+    Console& console = Logger::instance().getConsole();
+    const bool wasInteractive = console.isInteractive();
+    console.setInteractive(false);
+    Script::OrmelScript::instance();
+    console.setInteractive(wasInteractive);
+    throw ExceptionNotYetImplemented("Not yet implemented", "", "", 0);
+}
+
+[[noreturn]] void runScript(const std::vector<std::string>& args) {
+    Script::Python& python = Script::OrmelScript::instance()->getPython();
+    python.setScriptArgv(args);
+    std::string errorText;
+    std::optional<int> exitStatus;
+    const bool succeeded = python.runScriptFile(args.front(), &errorText, &exitStatus);
+    if (!errorText.empty()) {
+        // On a line of its own, so that the log's next line starts clean.
+        if (errorText.back() != '\n')
+            errorText += '\n';
+        printError("%s", errorText.c_str());
+    } else if (!succeeded && !exitStatus) {
+        printError("Unknown error\n");
     }
-    for (auto& worker : workers)
-        worker->stop();
+    if (exitStatus)
+        endProcess(*exitStatus);
+    endProcess(succeeded ? 0 : 1);
+}
 
-    const std::uint64_t expected = n * (n + 1) / 2;
-    printInfo("sum of 1..%llu = %llu (%s)\n", static_cast<unsigned long long>(n),
-              static_cast<unsigned long long>(total), total == expected ? "correct" : "WRONG");
-    printInfo("log written to %s\n", logPath.c_str());
-    return total == expected ? 0 : 1;
+[[noreturn]] void runInteractive() {
+    Logger::instance().getConsole().setInteractive(true);
+    Script::OrmelScript::instance()->getPython().runInteractive();
+    endProcess(0);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string logPath = argc > 1 ? argv[1] : getTempPath() + "OrmelDemo.log";
+    const CommandLine commandLine(argc, argv, usage);
+    if (commandLine.hasError() || commandLine.hasOption(HELP)) {
+        commandLine.printUsage();
+        return 0;
+    }
+
+    installCrashHandlers();
+    std::setlocale(LC_ALL, "C");
+
     try {
-        return runDemo(logPath);
-    } catch (const Ormel::Exception& e) {
-        printError("%s\n", e.getMessage().c_str());
-        return 1;
+        OrmelCore::instance()->start(PRODUCT_NAME, PRODUCT_VERSION, EDITION);
+        startEngineModules();
+        if (asksForQualification(argc, argv))
+            runQualification();
+        if (commandLine.getNonOptionCount() > 0)
+            runScript(commandLine.getNonOptions());
+        runInteractive();
+    } catch (const std::bad_alloc&) {
+        printError("Error : Not enough available memory\n");
+        endProcess(2);
+    } catch (const Exception& exception) {
+        printError("%s\n", exception.getMessage().c_str());
+        endProcess(1);
     }
 }

@@ -1,0 +1,7 @@
+#include "Core/Catalogue/ConstantDesc.h"
+
+namespace Ormel::Core {
+
+ConstantDesc::~ConstantDesc() = default;
+
+} // namespace Ormel::Core

@@ -1,0 +1,56 @@
+// The Core settings and what a change of each does.
+
+#include "Core/CoreEventManager.h"
+#include "Core/Exception.h"
+#include "Core/Log.h"
+#include "Core/Logger.h"
+#include "Core/OrmelCore.h"
+#include "Core/Parallel.h"
+#include "Core/System/SystemInfo.h"
+
+namespace Ormel::Core {
+
+std::string OrmelCore::defaultThreadCountText() {
+    return std::to_string(getProcessorCount());
+}
+
+void OrmelCore::listProperties(std::vector<PropertyHandle>& list) {
+    Module::listProperties(list);
+    list.push_back(EnableEventManagerAsync_Tool_::handle(this, &enableEventManagerAsync_));
+    list.push_back(SoftwareUpdateNotifications_Tool_::handle(this, &softwareUpdateNotifications_));
+    list.push_back(ThreadCount_Tool_::handle(this, &threadCount_));
+    list.push_back(EnableDebugLog_Tool_::handle(this, &enableDebugLog_));
+    list.push_back(EnableUndoRedo_Tool_::handle(this, &enableUndoRedo_));
+    list.push_back(EnableAnalytics_Tool_::handle(this, &enableAnalytics_));
+}
+
+void OrmelCore::propertyChanged(const std::string& name) {
+    Module::propertyChanged(name);
+    if (name == "ThreadCount") {
+        if (threadCount_ < 1) {
+            const std::int32_t refused = threadCount_;
+            threadCount_ = appliedThreadCount_;
+            throw ExceptionCore("invalid ThreadCount %d: at least 1 thread is needed", "", "", 0, refused);
+        }
+        // The pool keeps the count even when it refuses to resize now, and so
+        // does the setting.
+        appliedThreadCount_ = threadCount_;
+        Parallel::Pool::setThreadCount(threadCount_);
+    } else if (name == "EnableDebugLog") {
+        if (enableDebugLog_)
+            Logger::instance().addSessionLogFileVerbose(DEBUG_LOG);
+        else
+            Logger::instance().removeSessionLogFileVerbose(DEBUG_LOG);
+    } else if (name == "EnableUndoRedo") {
+        undoRedoManager_.setEnabled(enableUndoRedo_);
+    } else if (name == "EnableEventManagerAsync") {
+        CoreEventManager::instance()->setAsync(enableEventManagerAsync_);
+    }
+}
+
+void OrmelCore::setUndoRedoStackSize(std::int32_t size) {
+    undoRedoManager_.setStackSize(size);
+    undoRedoStackSize_ = size;
+}
+
+} // namespace Ormel::Core

@@ -1,0 +1,37 @@
+#pragma once
+// The geometry module object: registers the module with the Core and holds
+// the debug-drawing interface in use. Created on first use of instance().
+
+#include "Core/Module.h"
+#include "Core/Singleton.h"
+
+#include <string>
+
+namespace Ormel::Geom {
+
+class DebugTools;
+
+class OrmelGeom : public Core::Singleton<OrmelGeom>, public Core::Module {
+public:
+    ~OrmelGeom() override;
+
+    // "Geom".
+    std::string getModuleName() const override;
+    // "Geometry".
+    std::string getOwnerName() const override;
+
+    DebugTools* getDebugTools() const { return debugTools_; }
+
+protected:
+    // Registers the module with the Core; finalize unregisters it.
+    void initialize() override;
+    void finalize() override;
+
+private:
+    friend class Core::Singleton<OrmelGeom>;
+    OrmelGeom();
+
+    DebugTools* debugTools_;
+};
+
+} // namespace Ormel::Geom

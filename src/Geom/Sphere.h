@@ -1,0 +1,12 @@
+#pragma once
+
+#include "Geom/Point3.h"
+
+namespace Ormel::Geom {
+
+struct Sphere {
+    Point3 center;
+    double radius = 0;
+};
+
+} // namespace Ormel::Geom

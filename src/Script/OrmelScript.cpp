@@ -1,0 +1,89 @@
+// The Script module object and the Core's way into Python.
+
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+
+#include "Script/OrmelScript.h"
+
+#include "Core/OrmelCore.h"
+#include "Script/GilGuard.h"
+
+namespace Ormel::Script {
+
+namespace {
+
+// What the Core calls to reach Python; every call goes to the singleton's
+// interpreter and takes the lock itself, from whatever thread it comes.
+class ScriptCallBack : public Core::OrmelCore::ScriptCallBack {
+public:
+    bool runScript(const std::string& code, std::string& errorText, std::int32_t /*flags*/) override {
+        Python& python = OrmelScript::instance()->getPython();
+        bool succeeded = false;
+        {
+            GilGuard gil;
+            succeeded = python.executeCode(code, &errorText, nullptr);
+        }
+        python.afterRunStep(true);
+        return succeeded;
+    }
+
+    std::string evaluate(const std::string& code) override {
+        GilGuard gil;
+        return OrmelScript::instance()->getPython().evaluate(code);
+    }
+
+    bool interruptionRequested() override { return OrmelScript::instance()->getPython().pollInterruption(); }
+
+    // No plug-in registry yet, so no module comes from a plug-in.
+    std::string getPluginPath(const Core::ModuleDesc* /*module*/) override { return {}; }
+
+    void restart(bool deferred) override { OrmelScript::instance()->restart(deferred); }
+
+    bool isInteractive() override { return OrmelScript::instance()->isInteractive(); }
+};
+
+} // namespace
+
+void OrmelScript::initialize() {
+    python_.startPython();
+    Core::OrmelCore::instance()->setScriptCallBack(new ScriptCallBack());
+}
+
+void OrmelScript::restart(bool afterRunStep) {
+    if (afterRunStep)
+        restartAfterRunStep_.store(true);
+    else
+        restartInterpreter();
+}
+
+void OrmelScript::restartInterpreter() {
+    restartAfterRunStep_.store(false);
+    python_.restartPython();
+}
+
+PyObject* raiseScriptError(Python& python, const std::string& message) {
+    PyErr_SetString(python.getErrorType() != nullptr ? python.getErrorType() : PyExc_RuntimeError, message.c_str());
+    return nullptr;
+}
+
+PyObject* getStructClass(Python& python, const std::string& moduleName, const std::string& className) {
+    PyObject* olm = python.getOlmModule();
+    PyObject* module = olm != nullptr ? PyDict_GetItemString(PyModule_GetDict(olm), toLowerCopy(moduleName).c_str())
+                                      : nullptr;
+    PyObject* found = module != nullptr && PyModule_Check(module)
+                          ? PyDict_GetItemString(PyModule_GetDict(module), className.c_str())
+                          : nullptr;
+    if (found == nullptr)
+        throw Exception("Unable to find a class %s on module %s", "", "", 0, className.c_str(), moduleName.c_str());
+    return found;
+}
+
+std::string toLowerCopy(const std::string& text) {
+    std::string copy = text;
+    for (char& c : copy)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return copy;
+}
+
+} // namespace Ormel::Script
