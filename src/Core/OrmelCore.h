@@ -171,6 +171,13 @@ public:
 
     // The descriptions of every scripting module.
     ModuleDescList& getCatalogue() { return *catalogue_; }
+    // Module name to the XML text of its compiled-in description, filled
+    // once at start and kept for the life of the process: every reading of a
+    // description, built-in or plug-in, resolves its includes in it.
+    std::map<std::string, std::string>& getDescriptionTexts() { return descriptionTexts_; }
+    // When the program was built: "Dec 17 2026" and "HH:MM:SS".
+    static std::string buildDate();
+    static std::string buildTime();
     // Called by the console program once the module objects exist: fills the
     // catalogue through the registered loader (nothing without one), then
     // refreshPlugins and reloadPresets.
@@ -408,6 +415,7 @@ private:
     std::atomic<bool> exitRoutineRan_{false};
 
     std::unique_ptr<ModuleDescList> catalogue_;
+    std::map<std::string, std::string> descriptionTexts_;
     InterfacesLoader interfacesLoader_;
     PluginsRefresher pluginsRefresher_;
     std::unique_ptr<IGuizmoProvider> guizmoProvider_;

@@ -3,6 +3,7 @@
 #include "Core/CoreEventManager.h"
 #include "Core/Exception.h"
 #include "Core/Log.h"
+#include "Core/InterfaceLoggerUndoHooks.h"
 #include "Core/OrmelCore.h"
 #include "Core/System/SystemInfo.h"
 
@@ -48,6 +49,7 @@ void OrmelCore::runExitRoutine() {
     } catch (...) {
         printError("Unknown error\n");
     }
+    setInterfaceLoggerUndoHooks(nullptr);
     removeTemporaryDirectory();
     // quick_exit flushes no stream.
     std::cout.flush();

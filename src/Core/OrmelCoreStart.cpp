@@ -1,7 +1,9 @@
 // The ordered start of the engine.
 
+#include "Core/BuiltinDescriptions.h"
 #include "Core/Catalogue/Presets.h"
 #include "Core/Exception.h"
+#include "Core/InterfaceLoggerUndoHooks.h"
 #include "Core/Log.h"
 #include "Core/Logger.h"
 #include "Core/OrmelCore.h"
@@ -86,6 +88,8 @@ void OrmelCore::start(const std::string& productName, const std::string& version
 
     undoRedoManager_.setEnabled(enableUndoRedo_);
     undoRedoManager_.setStackSize(undoRedoStackSize_);
+    // Every journalled call opens and closes its undo step through these.
+    setInterfaceLoggerUndoHooks(&undoRedoManager_);
 
     started_.store(true, std::memory_order_release);
 }
@@ -128,6 +132,14 @@ void OrmelCore::loadInterfaces() {
         loader(*catalogue_);
     refreshPlugins();
     reloadPresets();
+}
+
+std::string OrmelCore::buildDate() {
+    return ::Ormel::Core::buildDate();
+}
+
+std::string OrmelCore::buildTime() {
+    return ::Ormel::Core::buildTime();
 }
 
 void OrmelCore::setInterfacesLoader(InterfacesLoader loader) {

@@ -15,15 +15,25 @@ class Serializer;
 namespace Ormel::Geom {
 
 struct Affine;
+struct Point2;
 
 // 16 floats in column order: element (r, c) at position 4c + r.
 struct Matrix4F {
     float m[16] = {};
 };
 
-// 9 doubles row by row.
+// 9 doubles row by row; a 2D point (x, y) is transformed as the column
+// (x, y, 1).
 struct Matrix3 {
     double m[9] = {};
+
+    // The inverse by cofactors; the identity when |determinant| < 1e-12.
+    static Matrix3 inverted(const Matrix3& matrix);
+    void invert() { *this = inverted(*this); }
+    // With division by the third row.
+    Point2 transformPoint(const Point2& p) const;
+    // The upper-left 2x2 block only.
+    Point2 transformVector(const Point2& v) const;
 };
 
 class Matrix4 {

@@ -7,10 +7,12 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Ormel::Geom {
 
 struct AABB;
+struct FlippedOBB;
 class Matrix4;
 
 // Centre, half extents and unit axes.
@@ -46,6 +48,9 @@ struct OBB {
 
     std::string toString() const;
     bool fromString(std::string_view text);
+
+    // The fast oriented box of a point set (not of minimum volume).
+    static void fitToPoints(FlippedOBB& out, const std::vector<Point3>& points);
 };
 
 using MBB = OBB;

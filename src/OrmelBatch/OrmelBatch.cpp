@@ -5,6 +5,7 @@
 // script that calls sys.exit(n) ends with n. Only --help or a malformed
 // option returns from main, before anything has started.
 
+#include "Core/BuiltinDescriptions.h"
 #include "Core/CommandLine.h"
 #include "Core/Console.h"
 #include "Core/CrashHandler.h"
@@ -12,6 +13,7 @@
 #include "Core/Log.h"
 #include "Core/Logger.h"
 #include "Core/OrmelCore.h"
+#include "Geom/OrmelGeom.h"
 #include "Script/OrmelScript.h"
 
 #include <clocale>
@@ -46,8 +48,21 @@ const char* const PRODUCT_VERSION = "2020.2.2.18";
 const char* const EDITION = "Batch";
 
 // The engine modules, in their start order after the Core. Each is a
-// singleton created on first use; only the Core exists so far.
-void startEngineModules() {}
+// singleton created on first use.
+void startEngineModules() {
+    Geom::OrmelGeom::instance();
+}
+
+// The catalogue of the scripting surface: the compiled-in descriptions, then
+// plug-ins and the user's presets. Runs before the interpreter starts, which
+// builds the olm sub-modules from it.
+void loadCatalogue() {
+    OrmelCore* core = OrmelCore::instance();
+    core->setInterfacesLoader([core](ModuleDescList& catalogue) {
+        loadModuleDescriptions(catalogue, core->getDescriptionTexts());
+    });
+    core->loadInterfaces();
+}
 
 bool asksForQualification(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
@@ -107,6 +122,7 @@ int main(int argc, char** argv) {
     try {
         OrmelCore::instance()->start(PRODUCT_NAME, PRODUCT_VERSION, EDITION);
         startEngineModules();
+        loadCatalogue();
         if (asksForQualification(argc, argv))
             runQualification();
         if (commandLine.getNonOptionCount() > 0)
