@@ -2,6 +2,7 @@
 
 #include "Core/Exception.h"
 #include "Core/System/Directories.h"
+#include "Core/System/FileDescriptor.h"
 #include "Core/System/Paths.h"
 
 #include <cerrno>
@@ -16,28 +17,6 @@ namespace Ormel::Core {
 
 namespace {
 
-// A descriptor closed when it goes out of scope.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    int release() {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-private:
-    int fd_;
-};
-
 bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -45,14 +24,14 @@ bool sameFile(const struct stat& a, const struct stat& b) {
 // Opens (creating it when missing) the lock file of the folder open as
 // `folderFd` and tries to lock it without waiting. An invalid descriptor when
 // the file cannot be opened or another process holds the lock.
-Descriptor tryLockFolder(int folderFd) {
-    Descriptor lock(::openat(folderFd, SessionTemporaryDirectory::LOCK_FILE_NAME,
+FileDescriptor tryLockFolder(int folderFd) {
+    FileDescriptor lock(::openat(folderFd, SessionTemporaryDirectory::LOCK_FILE_NAME,
                              O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!lock.valid())
-        return Descriptor(-1);
+        return FileDescriptor(-1);
     if (::flock(lock.get(), LOCK_EX | LOCK_NB) != 0)
-        return Descriptor(-1);
-    return Descriptor(lock.release());
+        return FileDescriptor(-1);
+    return FileDescriptor(lock.release());
 }
 
 } // namespace
@@ -91,8 +70,8 @@ void SessionTemporaryDirectory::create(const std::string& path) {
     createPrivateDirectory(path, true);
     const std::string systemPath = toSystemPath(path);
     // The folder is ours from here on: whatever fails below takes it away.
-    Descriptor folder(::open(systemPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    Descriptor held = folder.valid() ? tryLockFolder(folder.get()) : Descriptor(-1);
+    FileDescriptor folder(::open(systemPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    FileDescriptor held = folder.valid() ? tryLockFolder(folder.get()) : FileDescriptor(-1);
     // A clean-up by another process of the same user may have taken the folder
     // for an ended one between its creation and the lock: the lock only counts
     // when the file locked is still the one in the folder at `path`.
@@ -157,7 +136,7 @@ void SessionTemporaryDirectory::clearEndedSessions(const std::string& root, cons
         const std::string path = prefix + name;
         // O_NOFOLLOW: a link named like a session folder stays, and so does
         // what it points to.
-        Descriptor folder(::open(toSystemPath(path).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        FileDescriptor folder(::open(toSystemPath(path).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (!folder.valid())
             continue;
         struct stat status;
@@ -165,7 +144,7 @@ void SessionTemporaryDirectory::clearEndedSessions(const std::string& root, cons
             continue;
         // Held while the folder is removed, so that it cannot be taken by a
         // session starting meanwhile.
-        const Descriptor lock = tryLockFolder(folder.get());
+        const FileDescriptor lock = tryLockFolder(folder.get());
         if (!lock.valid())
             continue;
         removeDirectory(path);

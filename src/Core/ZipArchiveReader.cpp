@@ -12,6 +12,7 @@
 
 #include "Core/Exception.h"
 #include "Core/System/Directories.h"
+#include "Core/System/FileDescriptor.h"
 #include "Core/System/Paths.h"
 #include "Core/ZipTemporaryFile.h"
 
@@ -61,27 +62,6 @@ bool isEmptyArchive(const std::string& path) {
            littleEndian(record + 10, 2) == 0 && littleEndian(record + 12, 4) == 0 &&
            littleEndian(record + 16, 4) == 0 && size == static_cast<long>(22 + littleEndian(record + 20, 2));
 }
-
-// Closes a descriptor on every way out of a scope.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    int get() const { return fd_; }
-    void reset(int fd) {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = fd;
-    }
-
-private:
-    int fd_;
-};
 
 template <typename Action> class ScopeExit {
 public:
@@ -392,7 +372,7 @@ void ZipArchiveReader::extract(const std::string& name, const std::string& desti
     const size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
     createFolder(folder);
-    Descriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (directory.get() < 0)
         fail("Zip extract error");
     writeLeaf(*file, directory.get(), target.substr(slash + 1));
@@ -406,7 +386,7 @@ void ZipArchiveReader::extractBelow(int directory, const std::string& name) {
     // Walk down one folder at a time without following links, so nothing
     // planted in the folder can lead the entry outside it.
     const size_t folders = isFolder ? segments.size() : segments.size() - 1;
-    Descriptor current(::dup(directory));
+    FileDescriptor current(::dup(directory));
     if (current.get() < 0)
         fail("Zip extract error");
     for (size_t i = 0; i < folders; ++i) {
@@ -453,7 +433,7 @@ void ZipArchiveReader::extractAll(const std::string& directory) {
 
     if (!isDirectory(directory))
         createFolder(directory);
-    Descriptor folder(::open(toSystemPath(directory).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor folder(::open(toSystemPath(directory).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() < 0)
         fail("Zip extract error");
     std::vector<std::string> names;

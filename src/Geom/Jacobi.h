@@ -8,7 +8,7 @@
 namespace Ormel::Geom {
 
 // Raised by the numerical routines of the geometry module.
-ORMEL_DECLARE_EXCEPTION(ExceptionNumerical, Exception);
+ORMEL_DECLARE_EXCEPTION(ExceptionNumerical, ExceptionCore);
 
 // `matrix` is n rows of n values (symmetric). Writes the n eigenvalues and the
 // eigenvectors as the columns of an orthonormal n x n matrix (rows first);

@@ -35,6 +35,10 @@ void OrmelGeom::finalize() {
         core->unregisterModule(this);
 }
 
+void OrmelGeom::setDebugTools(DebugTools* tools) {
+    debugTools_.store(tools != nullptr ? tools : &defaultDebugTools(), std::memory_order_release);
+}
+
 Matrix4 DebugTools::getMatrix() const {
     return Matrix4::identity();
 }
@@ -49,12 +53,36 @@ DebugScope::~DebugScope() {
         OrmelGeom::instance()->getDebugTools()->endGroup();
 }
 
-void DebugScope::drawSegment(const Point3& a, const Point3& b, const Matrix4& matrix) {
-    OrmelGeom::instance()->getDebugTools()->drawSegment(a, b, matrix);
+DebugScope& DebugScope::pause() {
+    OrmelGeom::instance()->getDebugTools()->pause();
+    return *this;
 }
 
-void DebugScope::drawColouredSegment(const Point3& a, const Point3& b, const Point3& colour, const Matrix4& matrix) {
+DebugScope& DebugScope::refresh() {
+    OrmelGeom::instance()->getDebugTools()->refresh();
+    return *this;
+}
+
+DebugScope& DebugScope::drawPoint(const Point3& point, const Point3& colour, const Matrix4& matrix) {
+    OrmelGeom::instance()->getDebugTools()->drawPoint(point, colour, matrix);
+    return *this;
+}
+
+DebugScope& DebugScope::drawSegment(const Point3& a, const Point3& b, const Matrix4& matrix) {
+    OrmelGeom::instance()->getDebugTools()->drawSegment(a, b, matrix);
+    return *this;
+}
+
+DebugScope& DebugScope::drawTriangle(const Point3& a, const Point3& b, const Point3& c, const Point3& colour,
+                                     const Matrix4& matrix) {
+    OrmelGeom::instance()->getDebugTools()->drawColouredTriangle(a, b, c, colour, matrix);
+    return *this;
+}
+
+DebugScope& DebugScope::drawColouredSegment(const Point3& a, const Point3& b, const Point3& colour,
+                                            const Matrix4& matrix) {
     OrmelGeom::instance()->getDebugTools()->drawColouredSegment(a, b, colour, matrix);
+    return *this;
 }
 
 } // namespace Ormel::Geom

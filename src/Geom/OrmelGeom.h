@@ -5,6 +5,7 @@
 #include "Core/Module.h"
 #include "Core/Singleton.h"
 
+#include <atomic>
 #include <string>
 
 namespace Ormel::Geom {
@@ -20,7 +21,11 @@ public:
     // "Geometry".
     std::string getOwnerName() const override;
 
-    DebugTools* getDebugTools() const { return debugTools_; }
+    DebugTools* getDebugTools() const { return debugTools_.load(std::memory_order_acquire); }
+    // Installs a debugging implementation that shows the drawings; null puts
+    // the default one, which draws nothing, back. The caller keeps `tools`
+    // alive while it is installed.
+    void setDebugTools(DebugTools* tools);
 
 protected:
     // Registers the module with the Core; finalize unregisters it.
@@ -31,7 +36,7 @@ private:
     friend class Core::Singleton<OrmelGeom>;
     OrmelGeom();
 
-    DebugTools* debugTools_;
+    std::atomic<DebugTools*> debugTools_;
 };
 
 } // namespace Ormel::Geom

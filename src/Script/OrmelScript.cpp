@@ -7,6 +7,7 @@
 
 #include "Core/OrmelCore.h"
 #include "Script/GilGuard.h"
+#include "Script/RegisterCallbacks.h"
 
 namespace Ormel::Script {
 
@@ -45,6 +46,8 @@ public:
 } // namespace
 
 void OrmelScript::initialize() {
+    // The engine's entries reach the catalogue before the modules are built.
+    registerCallbacks();
     python_.startPython();
     Core::OrmelCore::instance()->setScriptCallBack(new ScriptCallBack());
 }

@@ -40,16 +40,6 @@ PyMethodDef grabberMethods[] = {
 PyModuleDef grabberDefinition = {PyModuleDef_HEAD_INIT, "grabber", nullptr, -1, grabberMethods,
                                  nullptr,               nullptr,   nullptr, nullptr};
 
-void run(const char* code) {
-    PyObject* main = getMainDictionary();
-    PyObject* result = PyRun_String(code, Py_file_input, main, main);
-    if (result == nullptr) {
-        const std::string text = takeErrorText();
-        throw ExceptionScript("Python start-up failed: %s", "", "", 0, text.c_str());
-    }
-    Py_DECREF(result);
-}
-
 } // namespace
 
 void installOutputGrabber(Python& python) {
@@ -59,11 +49,11 @@ void installOutputGrabber(Python& python) {
         const std::string text = takeErrorText();
         throw ExceptionScript("Python start-up failed: %s", "", "", 0, text.c_str());
     }
-    run("from olm import grabber");
-    run("import sys");
-    run("class olmgrabclasserr:\n def flush(self):\n  return\n def write(self,s):\n  grabber.grab_err(s)\n");
-    run("class olmgrabclasslog:\n def flush(self):\n  return\n def write(self,s):\n  grabber.grab_log(s)\n");
-    run("sys.stderr=olmgrabclasserr()\nsys.stdout=olmgrabclasslog()\n");
+    runStartCode("from olm import grabber");
+    runStartCode("import sys");
+    runStartCode("class olmgrabclasserr:\n def flush(self):\n  return\n def write(self,s):\n  grabber.grab_err(s)\n");
+    runStartCode("class olmgrabclasslog:\n def flush(self):\n  return\n def write(self,s):\n  grabber.grab_log(s)\n");
+    runStartCode("sys.stderr=olmgrabclasserr()\nsys.stdout=olmgrabclasslog()\n");
 }
 
 } // namespace Ormel::Script

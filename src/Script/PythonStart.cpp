@@ -11,6 +11,7 @@
 #include "Core/System/SystemInfo.h"
 #include "Script/ExceptionScript.h"
 #include "Script/HelperModules.h"
+#include "Script/ModuleBuilder.h"
 #include "Script/PythonText.h"
 
 #include <cstring>
@@ -45,17 +46,6 @@ void check(PyStatus status) {
     if (PyStatus_Exception(status))
         throw ExceptionScript("Unable to start the Python interpreter: %s", "", "", 0,
                               status.err_msg != nullptr ? status.err_msg : "unknown error");
-}
-
-// Start-up code that must not fail: an exception stops the start.
-void runStartCode(const char* code) {
-    PyObject* main = getMainDictionary();
-    PyObject* result = PyRun_String(code, Py_file_input, main, main);
-    if (result == nullptr) {
-        const std::string text = takeErrorText();
-        throw ExceptionScript("Python start-up failed: %s", "", "", 0, text.c_str());
-    }
-    Py_DECREF(result);
 }
 
 std::string getInstallDirectoryOrEmpty() {
@@ -141,6 +131,8 @@ void Python::startPython() {
 
     installOutputGrabber(*this);
     installStringImporter(*this);
+    // One sub-module of olm per catalogue module.
+    buildAllModules(*this);
 
     PyEval_SaveThread();
 }

@@ -1,5 +1,7 @@
 #include "Script/PythonText.h"
 
+#include "Script/ExceptionScript.h"
+
 namespace Ormel::Script {
 
 std::string toUtf8(PyObject* object) {
@@ -36,6 +38,16 @@ std::string takeErrorText() {
     Py_XDECREF(value);
     Py_XDECREF(traceback);
     return text.empty() ? std::string("Unknown error") : text;
+}
+
+void runStartCode(const char* code) {
+    PyObject* main = getMainDictionary();
+    PyObject* result = PyRun_String(code, Py_file_input, main, main);
+    if (result == nullptr) {
+        const std::string text = takeErrorText();
+        throw ExceptionScript("Python start-up failed: %s", "", "", 0, text.c_str());
+    }
+    Py_DECREF(result);
 }
 
 } // namespace Ormel::Script

@@ -20,4 +20,8 @@ PyObject* getMainDictionary();
 // "Unknown error" when that text is empty. The error is cleared.
 std::string takeErrorText();
 
+// Runs start-up code in the main module; code that must not fail: an error
+// stops the start with ExceptionScript "Python start-up failed: <text>".
+void runStartCode(const char* code);
+
 } // namespace Ormel::Script

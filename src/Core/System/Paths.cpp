@@ -1,4 +1,5 @@
 #include "Core/System/Paths.h"
+#include "Core/System/FileDescriptor.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -17,29 +18,6 @@ std::string withSlashes(std::string text) {
     toSlashes(text);
     return text;
 }
-
-// Closes a descriptor on every way out of a scope.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    int get() const { return fd_; }
-    // Closes now and answers whether the close reported no error (a network
-    // file system may report a failed write only here).
-    bool close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd < 0 || ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
 
 // Creates a new, empty file beside `target`, named after it with a random
 // suffix. O_EXCL makes sure it is a file of ours and not something planted

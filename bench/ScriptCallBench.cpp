@@ -1,0 +1,114 @@
+// 10^5 calls of trivial scripting functions from Python through the binding
+// wrapper (catalogue lookup, argument parsing, conversions, lock release),
+// against the same loop calling a plain Python function.
+
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+
+#include <benchmark/benchmark.h>
+
+#include "Core/Catalogue/InterfaceDescriptionReader.h"
+#include "Core/Catalogue/ModuleDescList.h"
+#include "Core/OrmelCore.h"
+#include "Script/GilGuard.h"
+#include "Script/ModuleBuilder.h"
+#include "Script/OrmelScript.h"
+#include "Script/RegisterCallbacks.h"
+
+#include <iterator>
+#include <memory>
+
+namespace {
+
+using namespace Ormel;
+using namespace Ormel::Script;
+
+const char* const kBench = R"xml(<?xml version="1.0" encoding="utf-8"?>
+<module name="Bench">
+  <decltype name="Int"/>
+  <decltype name="String"/>
+  <function name="nothing"/>
+  <function name="add">
+    <parameters>
+      <parameter name="a" type="Int"/>
+      <parameter name="b" type="Int" optional="true" default="1"/>
+    </parameters>
+    <returns><return name="sum" type="Int"/></returns>
+  </function>
+  <function name="version"><returns><return name="version" type="String"/></returns></function>
+</module>
+)xml";
+
+void nothingEntry(const ScriptValues&, ScriptValues&) {}
+
+void addEntry(const ScriptValues& arguments, ScriptValues& results) {
+    results.push_back(ScriptValue::ofInteger(arguments[0].integer + arguments[1].integer));
+}
+
+void versionEntry(const ScriptValues&, ScriptValues& results) {
+    results.push_back(ScriptValue::ofText("2020.2.2.18"));
+}
+
+Python& setUp() {
+    static Python* python = [] {
+        Python& host = OrmelScript::instance()->getPython();
+        auto module = std::make_unique<Core::ModuleDesc>("Bench", false);
+        Core::ModuleDescReader(*module).readText(kBench, {{"Bench", kBench}});
+        Core::OrmelCore::instance()->getCatalogue().addModule(std::move(module));
+        static const CallbackRow rows[] = {
+            {"Bench", "", "nothing", CallbackRow::Slot::Function, toEntryPoint(&nothingEntry)},
+            {"Bench", "", "add", CallbackRow::Slot::Function, toEntryPoint(&addEntry)},
+            {"Bench", "", "version", CallbackRow::Slot::Function, toEntryPoint(&versionEntry)},
+        };
+        registerCallbackRows(rows, std::size(rows));
+        buildAllModules(host);
+        GilGuard gil;
+        std::string error;
+        host.executeCode("def plain():\n\tpass\n", &error, nullptr);
+        return &host;
+    }();
+    return *python;
+}
+
+void runLoop(benchmark::State& state, const char* call) {
+    Python& python = setUp();
+    const std::string code = std::string("for i in range(100000):\n\t") + call + "\n";
+    for (auto _ : state) {
+        GilGuard gil;
+        std::string error;
+        if (!python.executeCode(code, &error, nullptr)) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 100000);
+}
+
+void CallPlainPythonFunction(benchmark::State& state) {
+    runLoop(state, "plain()");
+}
+BENCHMARK(CallPlainPythonFunction)->Unit(benchmark::kMillisecond);
+
+void CallWithoutArguments(benchmark::State& state) {
+    runLoop(state, "olm.bench.nothing()");
+}
+BENCHMARK(CallWithoutArguments)->Unit(benchmark::kMillisecond);
+
+void CallReturningText(benchmark::State& state) {
+    runLoop(state, "olm.bench.version()");
+}
+BENCHMARK(CallReturningText)->Unit(benchmark::kMillisecond);
+
+void CallWithTwoInts(benchmark::State& state) {
+    runLoop(state, "olm.bench.add(i, 2)");
+}
+BENCHMARK(CallWithTwoInts)->Unit(benchmark::kMillisecond);
+
+void CallWithDefaultArgument(benchmark::State& state) {
+    runLoop(state, "olm.bench.add(i)");
+}
+BENCHMARK(CallWithDefaultArgument)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
