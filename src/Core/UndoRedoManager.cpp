@@ -264,30 +264,32 @@ void UndoRedoManager::onEntityModified(std::uint32_t id) {
         step->recordModified(id);
 }
 
+namespace {
+
+// The registered entity that owns the properties, or null.
+Entity* registeredEntity(PropertiesOwner* owner) {
+    Entity* entity = owner != nullptr ? owner->asEntity() : nullptr;
+    return entity != nullptr && entity->getId() != 0 ? entity : nullptr;
+}
+
+} // namespace
+
 void UndoRedoManager::onPropertyWillChange(PropertiesOwner* owner, const std::string& name) {
-    if (owner == nullptr)
+    Entity* entity = registeredEntity(owner);
+    if (entity == nullptr)
         return;
     ThreadLock lock(stepMutex_);
-    UndoRedoStep* step = recordingStep();
-    if (step == nullptr)
-        return;
-    Entity* entity = owner->asEntity();
-    if (entity == nullptr || entity->getId() == 0)
-        return;
-    step->recordPropertyOld(*owner, entity->getId(), name);
+    if (UndoRedoStep* step = recordingStep())
+        step->recordPropertyOld(*owner, entity->getId(), name);
 }
 
 void UndoRedoManager::onPropertyChanged(PropertiesOwner* owner, const std::string& name) {
-    if (owner == nullptr)
+    Entity* entity = registeredEntity(owner);
+    if (entity == nullptr)
         return;
     ThreadLock lock(stepMutex_);
-    UndoRedoStep* step = recordingStep();
-    if (step == nullptr)
-        return;
-    Entity* entity = owner->asEntity();
-    if (entity == nullptr || entity->getId() == 0)
-        return;
-    step->recordPropertyNew(*owner, entity->getId(), name);
+    if (UndoRedoStep* step = recordingStep())
+        step->recordPropertyNew(*owner, entity->getId(), name);
 }
 
 } // namespace Ormel::Core

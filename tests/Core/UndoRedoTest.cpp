@@ -7,6 +7,7 @@
 #include "CoreProcessTestSupport.h"
 #include "SystemTestSupport.h"
 #include "EntityTestSupport.h"
+#include "ValueEntityTestSupport.h"
 
 #include "Core/CoreI/ApiEntry.h"
 #include "Core/Entity.h"
@@ -24,32 +25,7 @@
 namespace Ormel::Core::Testing {
 namespace {
 
-// An entity with one property, Value, that it also serialises.
-class Item : public Entity {
-public:
-    static constexpr std::int32_t typeCode = 12002;
-    ORMEL_PROPERTY(Value, IntegerProperty, true, "", "0");
-
-    Item() = default;
-    explicit Item(Unregistered unregistered) : Entity(unregistered) {}
-    std::int32_t getTypeId() const override { return typeCode; }
-    std::string getTypeName() const override { return "Item"; }
-    void listProperties(std::vector<PropertyHandle>& list) override {
-        Entity::listProperties(list);
-        list.push_back(Value_Tool_::handle(this, &value));
-    }
-    void write(Serializer& serializer) const override {
-        Entity::write(serializer);
-        serializer.writeInt32(value);
-    }
-    void read(Serializer& serializer) override {
-        Entity::read(serializer);
-        serializer.readInt32(value);
-    }
-    void set(std::int32_t newValue) { getProperty("Value").setValueAsString(std::to_string(newValue), true, false); }
-
-    std::int32_t value = 0;
-};
+using Item = ValueEntity;
 
 // A started Core with undo on and a Scene module that makes Items.
 struct UndoSession {

@@ -9,6 +9,7 @@
 #include "CoreApiTestSupport.h"
 #include "Core/CoreProcessTestSupport.h"
 #include "Core/SystemTestSupport.h"
+#include "Core/ValueEntityTestSupport.h"
 
 #include "Core/CoreI/ApiEntry.h"
 #include "Core/CoreI/PropertiesApi.h"
@@ -223,31 +224,7 @@ TEST_F(SessionApiTest, UndoAndRedoAreRefusedOutsideInteractiveMode) {
 
 // ------------------------------------------------ undo on a started Core
 
-// An entity with a Value property that it serialises.
-class Counter : public Entity {
-public:
-    static constexpr std::int32_t typeCode = 12020;
-    ORMEL_PROPERTY(Value, IntegerProperty, true, "", "0");
-
-    Counter() = default;
-    explicit Counter(Unregistered unregistered) : Entity(unregistered) {}
-    std::int32_t getTypeId() const override { return typeCode; }
-    std::string getTypeName() const override { return "Counter"; }
-    void listProperties(std::vector<PropertyHandle>& list) override {
-        Entity::listProperties(list);
-        list.push_back(Value_Tool_::handle(this, &value));
-    }
-    void write(Serializer& serializer) const override {
-        Entity::write(serializer);
-        serializer.writeInt32(value);
-    }
-    void read(Serializer& serializer) override {
-        Entity::read(serializer);
-        serializer.readInt32(value);
-    }
-
-    std::int32_t value = 0;
-};
+using Counter = ValueEntity;
 
 std::string valueOf(std::uint32_t id) {
     auto* counter = dynamic_cast<Counter*>(getEntity(id));
