@@ -65,7 +65,8 @@ void registerCallbackRows(const CallbackRow* rows, std::size_t count) {
 void registerCallbacks() {
     using Rows = std::span<const CallbackRow> (*)();
     for (Rows rows : {coreCatalogueRows, coreEntitiesRows, coreInteractionRows, coreLoggingRows, coreProgressRows,
-                      corePropertiesRows, coreSessionRows}) {
+                      corePropertiesRows, coreSessionRows, coreSystemRows, corePluginRows, coreDocumentationRows,
+                      coreAnalyticsRows, geomRows}) {
         const std::span<const CallbackRow> table = rows();
         registerCallbackRows(table.data(), table.size());
     }

@@ -16,5 +16,10 @@ std::span<const CallbackRow> coreLoggingRows();
 std::span<const CallbackRow> coreProgressRows();
 std::span<const CallbackRow> corePropertiesRows();
 std::span<const CallbackRow> coreSessionRows();
+std::span<const CallbackRow> coreSystemRows();
+std::span<const CallbackRow> corePluginRows();
+std::span<const CallbackRow> coreDocumentationRows();
+std::span<const CallbackRow> coreAnalyticsRows();
+std::span<const CallbackRow> geomRows();
 
 } // namespace Ormel::Script
