@@ -23,7 +23,7 @@ namespace {
 
 using namespace Ormel::Core;
 
-constexpr int entityCount = 100'000;
+constexpr int entityCount = 1'000'000;
 
 class SmallEntity : public Entity {
 public:

@@ -125,7 +125,7 @@ void Serializer::EntityResolver::entityRead(Entity* entity) {
     std::vector<PointerAddress*> records = std::move(waiting->second);
     pending.erase(waiting);
     for (PointerAddress* record : records) {
-        record->set(entity);
+        typeMismatches += !record->set(entity);
         delete record;
     }
 }
@@ -143,12 +143,17 @@ void Serializer::EntityResolver::resolvePending() {
         Entity* entity = getEntity(id);
         for (PointerAddress*& record : records) {
             if (entity != nullptr)
-                record->set(entity);
+                typeMismatches += !record->set(entity);
             delete record;
             record = nullptr;
         }
     }
     deferAll = false;
+}
+
+uint32_t Serializer::EntityResolver::countTypeMismatches() {
+    ThreadLock guard(mutex);
+    return typeMismatches;
 }
 
 uint32_t Serializer::EntityResolver::countUnassigned() {

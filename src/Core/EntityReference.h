@@ -31,7 +31,10 @@ public:
     explicit TypedPointerAddress(T** target) : target_(target) {}
 
     // An entity that is not a T leaves the pointer at none.
-    void set(Entity* entity) override { *target_ = entityAs<T>(entity); }
+    bool set(Entity* entity) override {
+        *target_ = entityAs<T>(entity);
+        return *target_ != nullptr || entity == nullptr;
+    }
     bool isUnassigned() const override { return *target_ == nullptr; }
     T** getTarget() const { return target_; }
 
@@ -74,12 +77,15 @@ template <typename T> void Serializer::EntityResolver::resolve(uint32_t storedId
     if (remapping) {
         const auto found = remapTable.find(storedId);
         if (found != remapTable.end() && !deferAll) {
-            target = entityAs<T>(getEntity(found->second));
+            Entity* entity = getEntity(found->second);
+            target = entityAs<T>(entity);
+            typeMismatches += target == nullptr && entity != nullptr;
             return;
         }
     } else if (!deferAll) {
         if (Entity* entity = getEntity(storedId)) {
             target = entityAs<T>(entity);
+            typeMismatches += target == nullptr;
             return;
         }
     }

@@ -96,6 +96,21 @@ public:
         return released_.size();
     }
 
+    // Refills the released-id stack with every identifier from 1 to the
+    // counter whose entry is empty, in ascending order, so that the highest
+    // free one is handed out first. Called after entities were stored under
+    // their own identifiers (a load, an undo), which leaves gaps unknown to
+    // the stack.
+    void rebuildFreeIndices() {
+        ThreadLock lock(mutex_);
+        released_.clear();
+        const std::uint32_t last = counter_.load(std::memory_order_acquire);
+        for (std::uint32_t id = 1; id != 0 && id <= last; ++id)
+            if (table_.get(id) == nullptr)
+                released_.push_back(id);
+        hasReleased_.store(!released_.empty(), std::memory_order_release);
+    }
+
     // Frees the table, empties the released-id stack and restarts the
     // counter, so that the next identifier is 1. Not while others use it.
     void reset() {

@@ -141,6 +141,7 @@ void OrmelFile::readEntities(Serializer& serializer) {
         printDebug("deserializing\n");
         group.wait();
     }
+    OrmelCore::instance()->getDataBase().getIdProvider().rebuildFreeIndices();
     if (invalidEntityIds_ > 0)
         throw ExceptionCore("invalid entity id %u in file %s", "", "", 0, firstInvalidEntityId_.load(), path_.c_str());
 }
@@ -176,6 +177,12 @@ void OrmelFile::loadOnce() {
         Progress progress(2, "import ormel file");
         readEntities(serializer);
         progress.advance();
+        // A reference to an entity of another class cannot be repaired: the
+        // entity holding it would keep a hole where the file says there is
+        // something.
+        if (const uint32_t mismatches = resolver_.countTypeMismatches(); mismatches > 0)
+            throw ExceptionCore("%u entity references in file %s name an entity of another type", "", "", 0,
+                                mismatches, path_.c_str());
         if (resolver_.countUnassigned() > 0)
             printWarning("Some entities have not been assigned\n");
         printDebug("after deserialize callback ...\n");

@@ -34,7 +34,9 @@ public:
     PointerAddress& operator=(const PointerAddress&) = delete;
     virtual ~PointerAddress() = default;
 
-    virtual void set(Entity* entity) = 0;
+    // Stores the entity; false (the pointer left none) when it is not of the
+    // class the pointer holds.
+    virtual bool set(Entity* entity) = 0;
     // True while the waiting pointer is still none.
     virtual bool isUnassigned() const = 0;
 };
@@ -112,6 +114,10 @@ public:
         // The waiting references still unset, each logged at DEBUG.
         uint32_t countUnassigned();
 
+        // References whose stored id named an entity of another class (left
+        // none): a stream that holds any is damaged.
+        uint32_t countTypeMismatches();
+
         // The entity of that id in the Core's table; none for id 0.
         Entity* getEntity(uint32_t id) const;
 
@@ -127,6 +133,7 @@ public:
         std::map<uint32_t, uint32_t> remapTable;
         // No reference is filled in before the pending ones are resolved.
         bool deferAll = false;
+        uint32_t typeMismatches = 0;
     };
     using ReferenceResolver = EntityResolver;
 

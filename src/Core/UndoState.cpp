@@ -139,6 +139,7 @@ struct StepReader {
 
 void finishRestore(Serializer& serializer, const std::vector<std::uint32_t>& modified) {
     serializer.runAfterDeserializationCallbacks();
+    OrmelCore::instance()->getDataBase().getIdProvider().rebuildFreeIndices();
     for (std::uint32_t id : modified)
         if (Entity* entity = lookupEntity(id))
             entity->markModified();

@@ -4,6 +4,7 @@
 #include "Core/Mutex.h"
 #include "Core/OrmelCore.h"
 #include "Geom/AABB.h"
+#include "Geom/LocalFrame.h"
 #include "Geom/MatrixCache.h"
 #include "Geom/OBB.h"
 #include "Geom/Ray.h"
@@ -11,6 +12,7 @@
 #include "Geom/SpacePartitioning.h"
 #include "Geom/SpacePartitioningContainer.h"
 #include "Geom/Sphere.h"
+#include "Geom/Transformable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -140,7 +142,8 @@ Point3 Localizable::findClosestPoint(const Point3& point, LocalizableHit& hit, L
 }
 
 bool Localizable::collectLineHits(const Ray& line, LocalizableHits& hits, LocalizableFilter* filter,
-                                  std::vector<double>* distances, double tolerance, std::vector<Point3>* params) {
+                                  std::vector<double>* distances, double tolerance,
+                                  std::vector<Point3>* params) {
     FilterScope scope(filter, this);
     if (!scope.proceeds())
         return false;
@@ -157,8 +160,8 @@ bool Localizable::collectLineHits(const Ray& line, LocalizableHits& hits, Locali
 }
 
 bool Localizable::collectRayHits(const Ray& ray, LocalizableHits& hits, LocalizableFilter* filter,
-                                 std::vector<double>* distances, double tolerance, std::vector<Point3>* params,
-                                 int) {
+                                 std::vector<double>* distances, double tolerance,
+                                 std::vector<Point3>* params, int) {
     FilterScope scope(filter, this);
     if (!scope.proceeds())
         return false;
@@ -262,12 +265,34 @@ void Localizable::collectAll(LocalizableHits& hits, LocalizableFilter* filter, i
         hits.push_back({{}, this});
 }
 
-bool Localizable::intersects(Localizable* other, const Matrix4* transform, MatrixCache*, LocalizablePairs* pairs,
-                             const AABB* otherBox) {
+bool Localizable::intersects(Localizable* other, const Matrix4* transform, MatrixCache* inverse,
+                             LocalizablePairs* pairs, const AABB* otherBox) {
+    // A composite drives: it walks its index against this one, placed by the
+    // inverse transform; the pairs come back with their sides swapped.
+    if (other->isComposite() && other->hasPartitioning()) {
+        Matrix4 backward;
+        if (transform != nullptr) {
+            if (inverse == nullptr)
+                backward = checkedInverse(*transform);
+            else {
+                inverse->refreshInverse(*transform);
+                backward = inverse->get();
+            }
+        }
+        MatrixCache forward(transform != nullptr ? *transform : Matrix4());
+        LocalizablePairs found;
+        const bool result = other->intersects(this, transform != nullptr ? &backward : nullptr, &forward,
+                                              pairs != nullptr ? &found : nullptr, nullptr);
+        if (pairs != nullptr)
+            for (auto& [theirs, mine] : found)
+                pairs->push_back({std::move(mine), std::move(theirs)});
+        return result;
+    }
     const AABB mine = getAABB();
     const AABB theirs = otherBox != nullptr ? *otherBox : other->getAABB();
-    const bool meets = transform == nullptr ? mine.intersects(theirs)
-                                            : theirs.isValid() && mine.intersectsOBB(theirs.toOBB(*transform));
+    const bool meets = transform == nullptr
+                           ? mine.intersects(theirs)
+                           : theirs.isValid() && mine.intersectsOBB(theirs.toOBB(*transform));
     if (meets && pairs != nullptr)
         pairs->push_back({{{}, this}, {{}, other}});
     return meets;
@@ -284,7 +309,7 @@ Localizable::Record* Localizable::createRecord() {
 
 AABB Localizable::getAABB() {
     if (!cachesAABB())
-        return computeAABB();
+        return toOuterAABB(computeAABB());
     {
         LockGuard guard(this);
         if (Record* record = createRecord()) {
@@ -293,7 +318,7 @@ AABB Localizable::getAABB() {
                 return *record->box;
         }
     }
-    const AABB box = computeAABB();
+    const AABB box = toOuterAABB(computeAABB());
     LockGuard guard(this);
     if (Record* record = createRecord()) {
         Core::ThreadLock boxLock(record->boxMutex);
@@ -342,6 +367,22 @@ void Localizable::clearCache() {
     LockGuard guard(this);
     delete record_;
     record_ = nullptr;
+    for (Localizable* dependent : getDependents())
+        dependent->dropCachedAABB();
+}
+
+void Localizable::dropCachedAABB() {
+    if (!cachesAABB())
+        return;
+    LockGuard guard(this);
+    if (record_ == nullptr)
+        return;
+    {
+        Core::ThreadLock boxLock(record_->boxMutex);
+        record_->box.reset();
+    }
+    for (Localizable* dependent : getDependents())
+        dependent->dropCachedAABB();
 }
 
 void Localizable::addObserver(SpacePartitioningContainer* container) {
@@ -374,6 +415,110 @@ std::vector<SpacePartitioningContainer*> Localizable::getObserversOf(const Space
             if (container->getPartitioning() == partitioning)
                 result.push_back(container);
     return result;
+}
+
+double Localizable::distanceTo(const Point3& point) {
+    return getClosestPointOuter(point).distance(point);
+}
+
+Point3 Localizable::toLocalPoint(const Point3& point) const {
+    return LocalFrame(getTransformable()).toLocalPoint(point);
+}
+
+Point3 Localizable::toLocalVector(const Point3& vector) const {
+    return LocalFrame(getTransformable()).toLocalVector(vector);
+}
+
+Point3 Localizable::toOuterPoint(const Point3& point) const {
+    return LocalFrame(getTransformable()).toOuterPoint(point);
+}
+
+AABB Localizable::toOuterAABB(const AABB& box) const {
+    // Only the forward matrix: a box never needs the inverse.
+    const ITransformable* transformable = getTransformable();
+    return transformable == nullptr || transformable->isIdentity()
+               ? box
+               : box.transformed(transformable->getMatrix());
+}
+
+Point3 Localizable::getClosestPointOuter(const Point3& point) {
+    const LocalFrame frame(getTransformable());
+    return frame.toOuterPoint(getClosestPoint(frame.toLocalPoint(point)));
+}
+
+Point3 Localizable::findClosestPointOuter(const Point3& point, LocalizableHit& hit, LocalizableFilter* filter,
+                                          double maxDistance, Point3* params) {
+    return LocalFrame(getTransformable())
+        .findClosestPoint(point, hit, maxDistance, [&](const Point3& p, double d) {
+            return findClosestPoint(p, hit, filter, d, params);
+        });
+}
+
+bool Localizable::intersectRayOuter(const Ray& ray, double* t, double tolerance, Point3* params) {
+    try {
+        return intersectRay(LocalFrame(getTransformable()).toLocalRay(ray), t, tolerance, params);
+    } catch (const Ormel::Exception& error) {
+        error.log();
+        return false;
+    }
+}
+
+bool Localizable::collectLineHitsOuter(const Ray& line, LocalizableHits& hits, LocalizableFilter* filter,
+                                       std::vector<double>* distances, double tolerance,
+                                       std::vector<Point3>* params) {
+    return collectLineHits(LocalFrame(getTransformable()).toLocalLine(line), hits, filter, distances,
+                           tolerance, params);
+}
+
+bool Localizable::collectRayHitsOuter(const Ray& ray, LocalizableHits& hits, LocalizableFilter* filter,
+                                      std::vector<double>* distances, double tolerance,
+                                      std::vector<Point3>* params, int maxCount) {
+    return LocalFrame(getTransformable()).collectRayHits(ray, distances, [&](const Ray& local) {
+        return collectRayHits(local, hits, filter, distances, tolerance, params, maxCount);
+    });
+}
+
+LocalizableHit Localizable::findNearestRayHitOuter(const Ray& ray, double& best, LocalizableFilter* filter,
+                                                   double tolerance, Point3* params) {
+    return LocalFrame(getTransformable())
+        .findNearestRayHit(ray, best, [&](const Ray& local, double& localBest) {
+            return findNearestRayHit(local, localBest, filter, tolerance, params);
+        });
+}
+
+LocalizableHit Localizable::findNearestLineHitOuter(const Ray& line, double& best, LocalizableFilter* filter,
+                                                    double tolerance, Point3* params) {
+    return LocalFrame(getTransformable())
+        .findNearestLineHit(line, best, [&](const Ray& local, double& localBest) {
+            return findNearestLineHit(local, localBest, filter, tolerance, params);
+        });
+}
+
+bool Localizable::collectSegmentHitsOuter(const Segment& segment, LocalizableHits& hits,
+                                          LocalizableFilter* filter, std::vector<double>* parameters) {
+    return collectSegmentHits(LocalFrame(getTransformable()).toLocalSegment(segment), hits, filter,
+                              parameters);
+}
+
+bool Localizable::collectInAABBOuter(const AABB& box, LocalizableHits& hits, LocalizableFilter* filter) {
+    return LocalFrame(getTransformable())
+        .collectInAABB(
+            box, [&](const AABB& local) { return collectInAABB(local, hits, filter); },
+            [&](const OBB& local) { return collectInOBB(local, hits, filter); });
+}
+
+bool Localizable::collectInOBBOuter(const OBB& box, LocalizableHits& hits, LocalizableFilter* filter) {
+    return collectInOBB(LocalFrame(getTransformable()).toLocalOBB(box), hits, filter);
+}
+
+bool Localizable::collectInSphereOuter(const Sphere& sphere, LocalizableHits& hits, LocalizableFilter* filter,
+                                       std::vector<double>* distances, std::vector<Point3>* points,
+                                       std::vector<Point3>* params, int maxCount) {
+    return LocalFrame(getTransformable())
+        .collectInSphere(sphere, hits, distances, points, maxCount,
+                         [&](const Sphere& local, std::vector<double>* d, std::vector<Point3>* p) {
+                             return collectInSphere(local, hits, filter, d, p, params, maxCount);
+                         });
 }
 
 } // namespace Ormel::Geom

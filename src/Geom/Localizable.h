@@ -19,6 +19,8 @@ class Entity;
 namespace Ormel::Geom {
 
 struct AABB;
+class GeomEntity;
+class ITransformable;
 class Localizable;
 class Matrix4;
 class MatrixCache;
@@ -108,7 +110,8 @@ public:
     virtual Point3 findClosestPoint(const Point3& point, LocalizableHit& hit, LocalizableFilter* filter,
                                     double maxDistance, Point3* params);
     virtual bool collectLineHits(const Ray& line, LocalizableHits& hits, LocalizableFilter* filter,
-                                 std::vector<double>* distances, double tolerance, std::vector<Point3>* params);
+                                 std::vector<double>* distances, double tolerance,
+                                 std::vector<Point3>* params);
     virtual bool collectRayHits(const Ray& ray, LocalizableHits& hits, LocalizableFilter* filter,
                                 std::vector<double>* distances, double tolerance, std::vector<Point3>* params,
                                 int maxCount);
@@ -129,8 +132,20 @@ public:
     // reached yet; no enter or leave.
     virtual void collectAll(LocalizableHits& hits, LocalizableFilter* filter, int maxCount);
 
+    // Localizables whose boxes are computed from this one's (its owners).
+    virtual std::vector<Localizable*> getDependents() const { return {}; }
+
     // Composites are not judged by accept in their own queries.
     virtual bool isComposite() const { return false; }
+    // The placement, for changing it; null when there is none.
+    virtual ITransformable* getTransformable() { return nullptr; }
+    // The placement through which the outer forms below and getAABB carry
+    // queries between frames; null when the localizable's own queries
+    // already answer in its outer frame.
+    virtual const ITransformable* getTransformable() const { return nullptr; }
+    virtual GeomEntity* asGeomEntity() const { return nullptr; }
+    // The localizable that answers for the object in queries.
+    virtual Localizable* getLocalizable() { return this; }
     // True for composites that keep an index of their own over their parts.
     virtual bool hasPartitioning() const { return false; }
     virtual SpacePartitioning* getPartitioning() const { return nullptr; }
@@ -144,8 +159,43 @@ public:
     virtual bool intersects(Localizable* other, const Matrix4* transform, MatrixCache* inverse,
                             LocalizablePairs* pairs, const AABB* otherBox);
 
-    // The box, cached when cachesAABB is true.
+    // The box in the outer frame, cached when cachesAABB is true.
     AABB getAABB();
+    // Drops the cached box here and in the dependents, upwards; the observer
+    // lists stay.
+    void dropCachedAABB();
+    // Distance from a point of the outer frame to the localizable.
+    double distanceTo(const Point3& point);
+
+    // Frame conversions through the placement (identity without one).
+    Point3 toLocalPoint(const Point3& point) const;
+    Point3 toLocalVector(const Point3& vector) const;
+    Point3 toOuterPoint(const Point3& point) const;
+    AABB toOuterAABB(const AABB& box) const;
+
+    // The queries asked in the outer frame: arguments carried into the local
+    // frame, the virtual query run, its geometric results carried back.
+    Point3 getClosestPointOuter(const Point3& point);
+    Point3 findClosestPointOuter(const Point3& point, LocalizableHit& hit, LocalizableFilter* filter,
+                                 double maxDistance, Point3* params);
+    // A failing exact test is logged and counts as a miss.
+    bool intersectRayOuter(const Ray& ray, double* t, double tolerance, Point3* params);
+    bool collectLineHitsOuter(const Ray& line, LocalizableHits& hits, LocalizableFilter* filter,
+                              std::vector<double>* distances, double tolerance, std::vector<Point3>* params);
+    bool collectRayHitsOuter(const Ray& ray, LocalizableHits& hits, LocalizableFilter* filter,
+                             std::vector<double>* distances, double tolerance, std::vector<Point3>* params,
+                             int maxCount);
+    LocalizableHit findNearestRayHitOuter(const Ray& ray, double& best, LocalizableFilter* filter,
+                                          double tolerance, Point3* params);
+    LocalizableHit findNearestLineHitOuter(const Ray& line, double& best, LocalizableFilter* filter,
+                                           double tolerance, Point3* params);
+    bool collectSegmentHitsOuter(const Segment& segment, LocalizableHits& hits, LocalizableFilter* filter,
+                                 std::vector<double>* parameters);
+    bool collectInAABBOuter(const AABB& box, LocalizableHits& hits, LocalizableFilter* filter);
+    bool collectInOBBOuter(const OBB& box, LocalizableHits& hits, LocalizableFilter* filter);
+    bool collectInSphereOuter(const Sphere& sphere, LocalizableHits& hits, LocalizableFilter* filter,
+                              std::vector<double>* distances, std::vector<Point3>* points,
+                              std::vector<Point3>* params, int maxCount);
     // The geometry changed: drops cached data and re-files the localizable in
     // every index that holds it. Does nothing while the session is cleared.
     void invalidate();

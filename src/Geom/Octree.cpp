@@ -1,6 +1,5 @@
 #include "Geom/Octree.h"
 
-#include "Core/ReferenceList.h"
 #include "Geom/DebugTools.h"
 #include "Geom/ExceptionGeom.h"
 #include "Geom/Matrix4.h"
@@ -51,19 +50,16 @@ AABB unionBox(const std::vector<Localizable*>& localizables) {
 
 // Appends the entries of a subtree with their stored boxes.
 void collectEntries(const OctreeNode* node, std::vector<std::pair<Localizable*, AABB>>& out) {
-    const Core::LinkedList<AABB>* box = node->getBoxList();
-    for (const Core::LinkedList<Localizable*>* entry = node->getLocalizableList(); entry != nullptr;
-         entry = entry->next, box = box->next)
-        out.emplace_back(entry->value, box->value);
+    for (const PartitionedEntry& entry : node->getEntries())
+        out.emplace_back(entry.localizable, entry.box);
     for (int i = 0; i < 8; ++i)
         if (const OctreeNode* child = node->getChild(i))
             collectEntries(child, out);
 }
 
 void collectLocalizables(const OctreeNode* node, std::vector<Localizable*>& out) {
-    for (const Core::LinkedList<Localizable*>* entry = node->getLocalizableList(); entry != nullptr;
-         entry = entry->next)
-        out.push_back(entry->value);
+    for (const PartitionedEntry& entry : node->getEntries())
+        out.push_back(entry.localizable);
     for (int i = 0; i < 8; ++i)
         if (const OctreeNode* child = node->getChild(i))
             collectLocalizables(child, out);
@@ -73,8 +69,8 @@ void drawNode(OctreeNode* node) {
     node->getCell().drawDebug(Point3(1, 1, 1));
     {
         DebugScope boxes("localAABBs");
-        for (const Core::LinkedList<AABB>* box = node->getBoxList(); box != nullptr; box = box->next)
-            box->value.drawDebug(Point3(0.5, 0, 1));
+        for (const PartitionedEntry& entry : node->getEntries())
+            entry.box.drawDebug(Point3(0.5, 0, 1));
     }
     DebugScope children("children");
     for (int i = 0; i < 8; ++i) {
@@ -244,9 +240,10 @@ bool shapeMeets(const AABB& cell, const AABB& shape, const Matrix4* transform) {
     return shape.isValid() && cell.intersectsOBB(shape.toOBB(*transform));
 }
 
-// A localizable (with its box) against a node's subtree.
+// A localizable (with its box) against a node's subtree; with
+// `skipOwnEntries`, against the node's descendants only.
 bool localizableAgainstNode(OctreeNode* node, Localizable* localizable, const AABB& box,
-                            const InterferenceContext& context) {
+                            const InterferenceContext& context, bool skipOwnEntries = false) {
     if (!shapeMeets(node->getCell(), box, context.transform))
         return false;
     bool result = false;
@@ -256,14 +253,12 @@ bool localizableAgainstNode(OctreeNode* node, Localizable* localizable, const AA
             if (result && context.pairs == nullptr)
                 return true;
         }
-    if (!shapeMeets(node->getBoundingContentBox(), box, context.transform))
+    if (skipOwnEntries || !shapeMeets(node->getBoundingContentBox(), box, context.transform))
         return result;
-    const Core::LinkedList<AABB>* stored = node->getBoxList();
-    for (const Core::LinkedList<Localizable*>* entry = node->getLocalizableList(); entry != nullptr;
-         entry = entry->next, stored = stored->next) {
-        if (entry->value == localizable || !shapeMeets(stored->value, box, context.transform))
+    for (const PartitionedEntry& entry : node->getEntries()) {
+        if (entry.localizable == localizable || !shapeMeets(entry.box, box, context.transform))
             continue;
-        result = entry->value->intersects(localizable, context.transform, context.inverse, context.pairs, &box) ||
+        result = entry.localizable->intersects(localizable, context.transform, context.inverse, context.pairs, &box) ||
                  result;
         if (result && context.pairs == nullptr)
             return true;
@@ -289,12 +284,10 @@ bool nodePair(OctreeNode* a, OctreeNode* b, const InterferenceContext& forward, 
     if (a->getCount() > 0 && shapeMeets(a->getBoundingContentBox(), b->getCell(), forward.transform)) {
         // A's entries against B's subtree, seen from B's side.
         LocalizablePairs local;
-        const Core::LinkedList<AABB>* stored = a->getBoxList();
-        for (const Core::LinkedList<Localizable*>* entry = a->getLocalizableList(); entry != nullptr;
-             entry = entry->next, stored = stored->next) {
+        for (const PartitionedEntry& entry : a->getEntries()) {
             InterferenceContext swapped = backward;
             swapped.pairs = forward.pairs != nullptr ? &local : nullptr;
-            result = localizableAgainstNode(b, entry->value, stored->value, swapped) || result;
+            result = localizableAgainstNode(b, entry.localizable, entry.box, swapped) || result;
             if (result && forward.pairs == nullptr)
                 return true;
         }
@@ -302,10 +295,9 @@ bool nodePair(OctreeNode* a, OctreeNode* b, const InterferenceContext& forward, 
             forward.pairs->push_back({pair.second, pair.first});
     }
     if (b->getCount() > 0 && shapeMeets(a->getCell(), b->getBoundingContentBox(), forward.transform)) {
-        const Core::LinkedList<AABB>* stored = b->getBoxList();
-        for (const Core::LinkedList<Localizable*>* entry = b->getLocalizableList(); entry != nullptr;
-             entry = entry->next, stored = stored->next) {
-            result = localizableAgainstNode(a, entry->value, stored->value, forward) || result;
+        for (const PartitionedEntry& entry : b->getEntries()) {
+            // A's own entries met B's in the pass above: each pair once.
+            result = localizableAgainstNode(a, entry.localizable, entry.box, forward, true) || result;
             if (result && forward.pairs == nullptr)
                 return true;
         }

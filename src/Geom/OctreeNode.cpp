@@ -1,8 +1,10 @@
 #include "Geom/OctreeNode.h"
 
-#include "Core/ReferenceList.h"
 #include "Geom/Localizable.h"
 #include "Geom/Octree.h"
+
+#include <utility>
+#include <vector>
 
 namespace Ormel::Geom {
 
@@ -89,16 +91,15 @@ bool OctreeNode::insertBox(Localizable* localizable, const AABB& box) {
 void OctreeNode::afterAdd() {
     if (hasChildren() || count_ <= static_cast<Octree*>(partitioning_)->getCapacity() || level_ == 0)
         return;
-    const Core::LinkedList<Localizable*>* node = localizables_;
-    while (node != nullptr) {
-        const Core::LinkedList<Localizable*>* next = node->next;
-        Localizable* localizable = node->value;
-        const int i = findOctant(localizable->getAABB());
-        if (i >= 0) {
-            getOrCreateChild(i)->insert(localizable);
-            remove(localizable);
-        }
-        node = next;
+    // Newest first, the entries that fit an octant move down; the others
+    // keep their order.
+    std::vector<std::pair<int, Localizable*>> moving;
+    for (auto entry = entries_.rbegin(); entry != entries_.rend(); ++entry)
+        if (const int i = findOctant(entry->localizable->getAABB()); i >= 0)
+            moving.emplace_back(i, entry->localizable);
+    for (const auto& [i, localizable] : moving) {
+        getOrCreateChild(i)->insert(localizable);
+        remove(localizable);
     }
 }
 

@@ -4,7 +4,6 @@
 // the values of its closest hit; otherwise its own hits are taken over.
 
 #include "Core/Exception.h"
-#include "Core/ReferenceList.h"
 #include "Geom/OBB.h"
 #include "Geom/Octree.h"
 #include "Geom/OctreeNode.h"
@@ -21,8 +20,18 @@ namespace Ormel::Geom {
 
 namespace {
 
-using BoxNode = Core::LinkedList<AABB>;
-using EntryNode = Core::LinkedList<Localizable*>;
+// The squared distance from a point to a box, inline: the nearest search runs
+// it on every entry of every cell it passes through.
+inline double gap(double value, double low, double high) {
+    return value < low ? low - value : (value > high ? value - high : 0.0);
+}
+
+inline double squaredDistanceToBox(const AABB& box, const Point3& p) {
+    const double dx = gap(p.x, box.low.x, box.high.x);
+    const double dy = gap(p.y, box.low.y, box.high.y);
+    const double dz = gap(p.z, box.low.z, box.high.z);
+    return dx * dx + dy * dy + dz * dz;
+}
 
 LocalizableFilter* orAcceptAll(LocalizableFilter* filter) {
     return filter != nullptr ? filter : &acceptAllFilter();
@@ -129,12 +138,10 @@ bool collectNode(const OctreeNode* node, bool childrenFirst, Collector& collecto
     auto entries = [&]() {
         if (node->getCount() == 0 || !entriesTest(node))
             return false;
-        const BoxNode* box = node->getBoxList();
-        for (const EntryNode* entry = node->getLocalizableList(); entry != nullptr;
-             entry = entry->next, box = box->next) {
-            if (!entryTest(box->value))
+        for (const PartitionedEntry& entry : node->getEntries()) {
+            if (!entryTest(entry.box))
                 continue;
-            handle(entry->value);
+            handle(entry.localizable);
             if (collector.full())
                 return true;
         }
@@ -163,8 +170,8 @@ void collect(const OctreeNode* root, Collector& collector, NodeTest nodeTest, En
 
 // Every localizable of a subtree adds itself (or its accepted parts).
 bool collectWholeSubtree(const OctreeNode* node, Collector& collector) {
-    for (const EntryNode* entry = node->getLocalizableList(); entry != nullptr; entry = entry->next) {
-        entry->value->collectAll(collector.hits, collector.filter, collector.maxCount);
+    for (const PartitionedEntry& entry : node->getEntries()) {
+        entry.localizable->collectAll(collector.hits, collector.filter, collector.maxCount);
         if (collector.full())
             return true;
     }
@@ -176,11 +183,10 @@ bool collectWholeSubtree(const OctreeNode* node, Collector& collector) {
 }
 
 bool collectSphereNode(const OctreeNode* node, const Sphere& sphere, Collector& collector, bool shortcut) {
-    const BoxNode* box = node->getBoxList();
-    for (const EntryNode* entry = node->getLocalizableList(); entry != nullptr; entry = entry->next, box = box->next) {
-        if (!sphere.intersectsBox(box->value))
+    for (const PartitionedEntry& entry : node->getEntries()) {
+        if (!sphere.intersectsBox(entry.box))
             continue;
-        Localizable* localizable = entry->value;
+        Localizable* localizable = entry.localizable;
         collector.handle(localizable, [&](LocalizableFilter* filter) {
             localizable->collectInSphere(sphere, collector.scratchHits, filter, collector.valueList(),
                                          collector.pointList(), collector.paramList(), collector.maxCount);
@@ -232,6 +238,7 @@ struct FirstHitSearch {
     Point3* params;
     double m;
     LocalizableHit best;
+    std::vector<std::pair<double, Localizable*>> scratch;
 
     FirstHitSearch(const Ray& ray, double tolerance, bool line, LocalizableFilter* filter, Point3* params, double m)
         : ray(ray), tolerance(tolerance), line(line), filter(filter), override(filter), params(params), m(m) {
@@ -273,11 +280,13 @@ struct FirstHitSearch {
         }
         if (node->getCount() == 0 || !meets(node->getBoundingContentBox(), 1e-12, t) || t > limit())
             return;
-        std::vector<std::pair<double, Localizable*>> entries;
-        const BoxNode* box = node->getBoxList();
-        for (const EntryNode* entry = node->getLocalizableList(); entry != nullptr; entry = entry->next, box = box->next)
-            if (meets(box->value, tolerance, t))
-                entries.emplace_back(t, entry->value);
+        // Filled only after the children are done, so one buffer serves
+        // every level of the descent.
+        std::vector<std::pair<double, Localizable*>>& entries = scratch;
+        entries.clear();
+        for (const PartitionedEntry& entry : node->getEntries())
+            if (meets(entry.box, tolerance, t))
+                entries.emplace_back(t, entry.localizable);
         std::stable_sort(entries.begin(), entries.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
         for (const auto& [entryT, localizable] : entries) {
@@ -306,6 +315,7 @@ struct NearestSearch {
     double d;
     LocalizableHit best;
     bool found = false;
+    std::vector<std::pair<double, Localizable*>> scratch;
 
     NearestSearch(const Point3& point, LocalizableFilter* filter, Point3* closest, Point3* params, double d)
         : point(point), filter(filter), override(filter), closest(closest), params(params), d(d) {}
@@ -315,21 +325,23 @@ struct NearestSearch {
         int count = 0;
         for (int i = 0; i < 8; ++i)
             if (const OctreeNode* child = node->getChild(i)) {
-                const double d2 = child->getCell().squaredDistance(point);
+                const double d2 = squaredDistanceToBox(child->getCell(), point);
                 if (d2 < d * d)
                     order[count++] = {d2, i};
             }
         sortSmall(order, count);
         for (int k = 0; k < count && order[k].first < d * d; ++k)
             visit(node->getChild(order[k].second));
-        if (node->getCount() == 0 || !(node->getBoundingContentBox().squaredDistance(point) < d * d))
+        if (node->getCount() == 0 || !(squaredDistanceToBox(node->getBoundingContentBox(), point) < d * d))
             return;
-        std::vector<std::pair<double, Localizable*>> entries;
-        const BoxNode* box = node->getBoxList();
-        for (const EntryNode* entry = node->getLocalizableList(); entry != nullptr; entry = entry->next, box = box->next) {
-            const double d2 = box->value.squaredDistance(point);
+        // Filled only after the children are done, so one buffer serves
+        // every level of the descent.
+        std::vector<std::pair<double, Localizable*>>& entries = scratch;
+        entries.clear();
+        for (const PartitionedEntry& entry : node->getEntries()) {
+            const double d2 = squaredDistanceToBox(entry.box, point);
             if (d2 < d * d)
-                entries.emplace_back(d2, entry->value);
+                entries.emplace_back(d2, entry.localizable);
         }
         std::stable_sort(entries.begin(), entries.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -2,9 +2,10 @@
 
 #include "Core/Exception.h"
 #include "Core/OrmelCore.h"
-#include "Core/ReferenceList.h"
 #include "Geom/Localizable.h"
 #include "Geom/SpacePartitioning.h"
+
+#include <iterator>
 
 namespace Ormel::Geom {
 
@@ -26,19 +27,17 @@ SpacePartitioningContainer::~SpacePartitioningContainer() {
 
 void SpacePartitioningContainer::clear(bool deleteLocalizables) {
     const bool clearing = sessionIsClearing();
-    while (localizables_ != nullptr) {
-        Core::LinkedList<Localizable*>* node = localizables_;
-        localizables_ = node->next;
-        Localizable* localizable = node->value;
-        delete node;
-        --count_;
-        if (!clearing)
-            localizable->removeObserver(this);
-        if (deleteLocalizables)
-            delete localizable;
-    }
-    Core::clearLinkedList(boxes_);
+    // Newest first, as they were added; the array is emptied before anything
+    // is deleted, since a deleted localizable may reach back into the index.
+    std::vector<PartitionedEntry> entries;
+    entries.swap(entries_);
     count_ = 0;
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+        if (!clearing)
+            entry->localizable->removeObserver(this);
+        if (deleteLocalizables)
+            delete entry->localizable;
+    }
     contentBox_ = AABB();
     contentBoxStale_ = false;
 }
@@ -64,18 +63,7 @@ bool SpacePartitioningContainer::add(Localizable* localizable) {
 }
 
 void SpacePartitioningContainer::addUnlocked(Localizable* localizable, const AABB& box) {
-    auto* boxNode = new Core::LinkedList<AABB>(box);
-    Core::LinkedList<Localizable*>* node;
-    try {
-        node = new Core::LinkedList<Localizable*>(localizable);
-    } catch (...) {
-        delete boxNode;
-        throw;
-    }
-    node->next = localizables_;
-    localizables_ = node;
-    boxNode->next = boxes_;
-    boxes_ = boxNode;
+    entries_.push_back({box, localizable});
     contentBox_.add(box);
     ++count_;
     localizable->addObserver(this);
@@ -87,20 +75,13 @@ bool SpacePartitioningContainer::remove(Localizable* localizable) {
 }
 
 bool SpacePartitioningContainer::removeUnlocked(Localizable* localizable) {
-    Core::LinkedList<Localizable*>** link = &localizables_;
-    Core::LinkedList<AABB>** boxLink = &boxes_;
-    while (*link != nullptr && (*link)->value != localizable) {
-        link = &(*link)->next;
-        boxLink = &(*boxLink)->next;
-    }
-    if (*link == nullptr)
+    // The newest entry of the localizable goes; the others keep their order.
+    auto entry = entries_.rbegin();
+    while (entry != entries_.rend() && entry->localizable != localizable)
+        ++entry;
+    if (entry == entries_.rend())
         return false;
-    Core::LinkedList<Localizable*>* node = *link;
-    Core::LinkedList<AABB>* boxNode = *boxLink;
-    *link = node->next;
-    *boxLink = boxNode->next;
-    delete node;
-    delete boxNode;
+    entries_.erase(std::next(entry).base());
     --count_;
     // The content box stays a valid bound; it is tightened on request.
     if (count_ == 0) {
@@ -118,8 +99,8 @@ AABB SpacePartitioningContainer::getContentBox() {
     Core::WriteLock lock(partitioning_->getLock());
     if (contentBoxStale_) {
         AABB box;
-        for (const Core::LinkedList<AABB>* node = boxes_; node != nullptr; node = node->next)
-            box.add(node->value);
+        for (const PartitionedEntry& entry : entries_)
+            box.add(entry.box);
         contentBox_ = box;
         contentBoxStale_ = false;
     }

@@ -1,21 +1,26 @@
 #pragma once
-// One bucket of a spatial index: the localizables it holds (newest first), the
-// boxes they had when added (in step), and the union of those boxes. Changes
-// take the owning index's write lock; list nodes come from per-thread pools.
+// One bucket of a spatial index: the localizables it holds, each with the box
+// it had when added, and the union of those boxes. Changes take the owning
+// index's write lock. The entries sit in one array: a query scans every entry
+// of each cell it passes through, and the cells near the root of a large index
+// hold thousands (everything that straddles their centre planes), so the scan
+// must not chase pointers.
 
 #include "Geom/AABB.h"
 
 #include <cstdint>
 #include <vector>
 
-namespace Ormel::Core {
-template <typename T> class LinkedList;
-}
-
 namespace Ormel::Geom {
 
 class Localizable;
 class SpacePartitioning;
+
+// A stored localizable with the box it had when it was added.
+struct PartitionedEntry {
+    AABB box;
+    Localizable* localizable;
+};
 
 class SpacePartitioningContainer {
 public:
@@ -48,17 +53,20 @@ public:
     int getCount() const { return count_; }
     SpacePartitioning* getPartitioning() const { return partitioning_; }
 
-    // The heads of the two lists, walked in step (newest first).
-    const Core::LinkedList<Localizable*>* getLocalizableList() const { return localizables_; }
-    const Core::LinkedList<AABB>* getBoxList() const { return boxes_; }
+    // The entries newest first, the order in which queries meet them.
+    struct NewestFirst {
+        const std::vector<PartitionedEntry>& entries;
+        auto begin() const { return entries.rbegin(); }
+        auto end() const { return entries.rend(); }
+    };
+    NewestFirst getEntries() const { return {entries_}; }
 
 protected:
     // Stores without locking or notifying; the caller holds the write lock.
     void addUnlocked(Localizable* localizable, const AABB& box);
     bool removeUnlocked(Localizable* localizable);
 
-    Core::LinkedList<Localizable*>* localizables_ = nullptr;
-    Core::LinkedList<AABB>* boxes_ = nullptr;
+    std::vector<PartitionedEntry> entries_;
     // Grows with every addition; recomputed lazily after a removal, under
     // the write lock only, so that readers never write it.
     AABB contentBox_;

@@ -3,7 +3,8 @@
 // `grabber`, which sends what Python writes to sys.stdout (INFO) and
 // sys.stderr (ERR) into the engine's log, and `stringimporter`, which lets
 // Python import the modules of packed plug-ins from texts held in memory
-// (the class StringImporter in the main module, a sys.meta_path finder).
+// (the class StringImporter in the main module, a sys.meta_path finder), and
+// `vsrunner`, whose vs_run(path, list) runs a visual-script file.
 
 #include <functional>
 #include <string>
@@ -12,9 +13,10 @@ namespace Ormel::Script {
 
 class Python;
 
-// Both called by Python::startPython with the interpreter lock held.
+// Called by Python::startPython in this order, with the interpreter lock held.
 void installOutputGrabber(Python& python);
 void installStringImporter(Python& python);
+void installVisualScriptRunner(Python& python);
 
 // How the string importer reads the plug-in registry: whether the plug-in
 // named `plugin` lists the module file `fileName` (exact, case-sensitive

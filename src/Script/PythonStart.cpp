@@ -131,6 +131,7 @@ void Python::startPython() {
 
     installOutputGrabber(*this);
     installStringImporter(*this);
+    installVisualScriptRunner(*this);
     // One sub-module of olm per catalogue module.
     buildAllModules(*this);
 

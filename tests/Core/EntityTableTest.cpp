@@ -116,6 +116,21 @@ TEST(IndexProviderTest, ReusesReleasedIdsLastReleasedFirst) {
     EXPECT_EQ(provider.add(&storage[5]), 5u);
 }
 
+TEST(IndexProviderTest, RebuiltFreeIdsAreTheGapsHighestFirst) {
+    IndexProvider<int*> provider;
+    provider.addWithId(&storage[0], 2);
+    provider.addWithId(&storage[1], 5);
+    provider.add(&storage[2]); // 6
+    provider.remove(&storage[2], 6);
+    provider.rebuildFreeIndices();
+    EXPECT_EQ(provider.countReleased(), 4u); // 1, 3, 4, 6
+    EXPECT_EQ(provider.add(&storage[3]), 6u);
+    EXPECT_EQ(provider.add(&storage[4]), 4u);
+    EXPECT_EQ(provider.add(&storage[5]), 3u);
+    EXPECT_EQ(provider.add(&storage[6]), 1u);
+    EXPECT_EQ(provider.add(&storage[7]), 7u);
+}
+
 TEST(IndexProviderTest, RemoveOnlyClearsAnEntryHoldingThatValue) {
     IndexProvider<int*> provider;
     const std::uint32_t id = provider.add(&storage[0]);

@@ -1,4 +1,5 @@
 #include "Core/Entity.h"
+#include "Core/EntityReference.h"
 #include "Core/CloneMap.h"
 #include "Core/UndoRedoManager.h"
 #include "Core/UserProperties.h"
@@ -491,12 +492,7 @@ TEST_F(CreateEntityTest, CustomPropertiesAreListedBeforeTheIdAndStreamedAfterIt)
 }
 
 // A pointer waiting for an entity of the stream being read.
-struct WaitingPointer : PointerAddress {
-    explicit WaitingPointer(Entity** target) : target(target) {}
-    void set(Entity* entity) override { *target = entity; }
-    bool isUnassigned() const override { return *target == nullptr; }
-    Entity** target;
-};
+using WaitingPointer = TypedPointerAddress<Entity>;
 
 TEST_F(CreateEntityTest, ReadEntityHandsTheEntityToTheResolver) {
     auto* live = new Thing(); // 1

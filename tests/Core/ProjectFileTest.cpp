@@ -8,6 +8,7 @@
 #include "EntityTestSupport.h"
 #include "SystemTestSupport.h"
 
+#include "Core/EntityReference.h"
 #include "Core/Exception.h"
 #include "Core/System/Paths.h"
 
@@ -93,11 +94,38 @@ public:
     std::int32_t afterReadVersion = 0;
 };
 
-// Makes Things from the worker threads that decode entity blocks.
+// An entity whose one reference is typed: it may only ever hold a Thing.
+class ThingPointer : public Entity {
+public:
+    static constexpr std::int32_t typeCode = 12002;
+
+    ThingPointer() = default;
+    explicit ThingPointer(Unregistered unregistered) : Entity(unregistered) {}
+
+    std::int32_t getTypeId() const override { return typeCode; }
+    std::string getTypeName() const override { return "ThingPointer"; }
+    void write(Serializer& serializer) const override {
+        Entity::write(serializer);
+        serializer.writeEntityRef(target);
+    }
+    void read(Serializer& serializer) override {
+        Entity::read(serializer);
+        serializer.readEntityRef(target);
+    }
+
+    Thing* target = nullptr;
+};
+
+// Makes Things and ThingPointers from the worker threads that decode entity
+// blocks.
 class ThingModule : public Module {
 public:
     std::string getModuleName() const override { return "Scene"; }
-    Entity* createEntity(std::int32_t) override { return new Thing(Entity::Unregistered{}); }
+    Entity* createEntity(std::int32_t typeCode) override {
+        if (typeCode == ThingPointer::typeCode)
+            return new ThingPointer(Entity::Unregistered{});
+        return new Thing(Entity::Unregistered{});
+    }
 };
 
 class ProjectFileTest : public EntitySession {
@@ -197,6 +225,9 @@ TEST_F(ProjectFileTest, SessionComesBackWithIdsValuesReferencesAndModuleData) {
     EXPECT_EQ(core->getSessionFile(), path);
     EXPECT_FALSE(core->isModified());
     EXPECT_FALSE(core->isLoading());
+    // The gap the file left is handed out again before fresh ids.
+    EXPECT_EQ((new Thing)->getId(), 100u);
+    EXPECT_EQ((new Thing)->getId(), 258u);
 }
 
 TEST_F(ProjectFileTest, ModuleThatReadsLessIsSkippedToItsBlockEnd) {
@@ -259,6 +290,41 @@ TEST_F(ProjectFileTest, BadFilesFailWithTheirMessageAndLeaveAnEmptyUsableSession
     const std::string path = save("after.olm");
     OrmelFile(path).load();
     EXPECT_EQ(table().listEntities().size(), 2u);
+}
+
+// A typed reference comes back as its entity; one whose stored id names an
+// entity of another class fails the load instead of quietly becoming none.
+TEST_F(ProjectFileTest, TypedReferenceNamingAnotherClassFailsTheLoad) {
+    auto* thing = new Thing;
+    auto* first = new ThingPointer;
+    auto* second = new ThingPointer;
+    first->target = thing;
+    second->target = thing;
+    const std::uint32_t thingId = thing->getId();
+    const std::uint32_t firstId = first->getId();
+    const std::uint32_t secondId = second->getId();
+    std::string bytes = readText(save("typed.olm"));
+
+    OrmelFile(folder / "typed.olm").load();
+    for (std::uint32_t id : {firstId, secondId}) {
+        auto* pointer = dynamic_cast<ThingPointer*>(table().getEntity(id));
+        ASSERT_NE(pointer, nullptr);
+        EXPECT_EQ(pointer->target, table().getEntity(thingId));
+    }
+
+    // The second pointer's block ends with its reference: make it name the
+    // first pointer (read before or after it, depending on the batch).
+    const Layout layout = parse(bytes);
+    ASSERT_EQ(layout.entityBlocks.size(), 3u);
+    const auto& [at, size] = layout.entityBlocks.back();
+    ASSERT_EQ(readU32(bytes, at + 12), secondId);
+    ASSERT_EQ(readU32(bytes, at + 8 + size - 4), thingId);
+    putU32(bytes, at + 8 + size - 4, firstId);
+    const std::string path = folder / "typed-bad.olm";
+    writeText(path, bytes);
+    const std::string message = loadFailure(path);
+    EXPECT_NE(message.find("name an entity of another type"), std::string::npos) << message;
+    EXPECT_TRUE(table().listEntities().empty());
 }
 
 TEST_F(ProjectFileTest, DuplicateIdIsRefusedAndTheOtherEntitiesLoad) {

@@ -11,6 +11,7 @@
 #include "Core/ByteStreamTestSupport.h"
 #include "Core/Date.h"
 #include "Core/Entity.h"
+#include "Core/EntityReference.h"
 #include "Core/Exception.h"
 #include "Core/Module.h"
 #include "Core/OrmelCore.h"
@@ -500,16 +501,8 @@ TEST(SerializerTest, EntityReferenceWritesTheIdAndTellsTheHook) {
     EXPECT_EQ(hook.seen, (std::vector<const Entity*>{entity.get()}));
 }
 
-// A pointer member waiting for its entity.
-class WaitingPointer : public PointerAddress {
-public:
-    explicit WaitingPointer(Entity** target) : target_(target) {}
-    void set(Entity* entity) override { *target_ = entity; }
-    bool isUnassigned() const override { return *target_ == nullptr; }
-
-private:
-    Entity** target_;
-};
+// A pointer waiting for an entity of the stream being read.
+using WaitingPointer = TypedPointerAddress<Entity>;
 
 TEST(SerializerTest, ResolverRegistersTheEntityAndFillsWhatWaitsForIt) {
     constexpr uint32_t storedId = 3900001;

@@ -383,6 +383,7 @@ TEST(Octree, InterferenceBetweenIndexes) {
             if (l->box.intersects(r->box))
                 expected.insert({l.get(), r.get()});
     EXPECT_EQ(found, expected);
+    EXPECT_EQ(pairs.size(), expected.size()) << "a pair reported twice";
 
     // Moved far away by the transform: nothing meets.
     const Matrix4 away = Matrix4::translation(Point3(1000, 0, 0));
