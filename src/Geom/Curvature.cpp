@@ -1,5 +1,6 @@
 #include "Geom/Curvature.h"
 
+#include "Core/Serializer.h"
 #include "Geom/Affine.h"
 #include "Geom/Angles.h"
 #include "Geom/Matrix4.h"
@@ -12,6 +13,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace Ormel::Geom {
 
@@ -48,6 +50,32 @@ std::vector<Point3> completedRing(const Point3& p, const std::vector<Point3>& ri
 }
 
 } // namespace
+
+bool Curvatures::operator==(const Curvatures& o) const {
+    return std::fabs(k1 - o.k1) <= 1e-12 && std::fabs(k2 - o.k2) <= 1e-12 && v1.isEqual(o.v1) && v2.isEqual(o.v2);
+}
+
+void Curvatures::sort() {
+    if (k2 > k1) {
+        std::swap(k1, k2);
+        std::swap(v1, v2);
+    }
+}
+
+void Curvatures::write(Core::Serializer& serializer) const {
+    serializer.writeDouble(k1).writeDouble(k2);
+    v1.serialize(serializer);
+    v2.serialize(serializer);
+}
+
+void Curvatures::read(Core::Serializer& serializer) {
+    // A short stream leaves the record as it was.
+    Curvatures r;
+    serializer.readDouble(r.k1).readDouble(r.k2);
+    r.v1.deserialize(serializer);
+    r.v2.deserialize(serializer);
+    *this = r;
+}
 
 void fanNormal(Point3& out, const Point3& p, const std::vector<Point3>& ring, bool open) {
     const std::size_t m = ring.size();

@@ -5,13 +5,49 @@
 // that interpolates a curved surface through a triangle with vertex normals.
 // A ring lists the neighbours x0 .. x(m-1) so that (p, xi, xi+1) are the fan
 // triangles; a boundary vertex's fan is open between the last and the first.
+// Curvatures is the record of the two principal curvatures at a point.
+
+#include "Geom/Point3.h"
 
 #include <vector>
+
+namespace Ormel::Core {
+class Serializer;
+}
 
 namespace Ormel::Geom {
 
 struct Point2;
-struct Point3;
+
+// Principal curvatures and their directions, stored as given: nothing is
+// normalised, and k1 >= k2 only after sort(). Averages are sums divided by a
+// count (or weighted products); directions keep whatever length that gives.
+struct Curvatures {
+    double k1 = 0;
+    double k2 = 0;
+    Point3 v1;
+    Point3 v2;
+
+    Curvatures() = default;
+    Curvatures(double k1, double k2, const Point3& v1, const Point3& v2) : k1(k1), k2(k2), v1(v1), v2(v2) {}
+
+    // Every value within 1e-12, bounds included.
+    bool operator==(const Curvatures& o) const;
+    bool operator!=(const Curvatures& o) const { return !(*this == o); }
+    // On all eight numbers.
+    Curvatures operator*(double f) const { return {k1 * f, k2 * f, v1 * f, v2 * f}; }
+    Curvatures operator+(const Curvatures& o) const { return {k1 + o.k1, k2 + o.k2, v1 + o.v1, v2 + o.v2}; }
+    // The product with 1 / f.
+    Curvatures operator/(double f) const { return *this * (1 / f); }
+
+    // Exchanges (k1, v1) and (k2, v2) when k2 > k1; a NaN changes nothing.
+    void sort();
+
+    // k1, k2, v1, v2: 64 bytes in the stream's byte order. A short stream
+    // throws the serializer's exception and leaves the record unchanged.
+    void write(Core::Serializer& serializer) const;
+    void read(Core::Serializer& serializer);
+};
 
 // Angle-weighted mean of the fan's unit normals, not normalised; an open fan
 // skips the pair (x(m-1), x0).

@@ -1,3 +1,6 @@
+#include "Core/ByteStreamTestSupport.h"
+#include "Core/Exception.h"
+#include "Core/Serializer.h"
 #include "Geom/Curvature.h"
 #include "Geom/Point2.h"
 #include "GeomTestSupport.h"
@@ -5,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <numbers>
 #include <vector>
 
@@ -174,6 +180,120 @@ TEST(NagataTest, CoefficientsAndPatchPoints) {
     EXPECT_TRUE(near(out, {0.3, 0.2, 0}, 1e-12));
     nagataPoint(out, {1, 0, 0}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {-1, -1, 1}, {1, 0, 1}, {0, 1, 1});
     EXPECT_TRUE(near(out, {1, 0, 0}, 1e-12));
+}
+
+TEST(CurvaturesTest, TolerantEquality) {
+    const Curvatures base(0, -0.5, {1, 0, 0}, {0, 1, 0});
+    struct Case {
+        const char* name;
+        Curvatures other;
+        bool equal;
+    };
+    const Case cases[] = {
+        {"same", base, true},
+        {"k1 off by exactly 1e-12", {1e-12, -0.5, {1, 0, 0}, {0, 1, 0}}, true},
+        {"k1 off by 1.5e-12", {1.5e-12, -0.5, {1, 0, 0}, {0, 1, 0}}, false},
+        {"k2 off", {1, -0.5 - 2e-12, {1, 0, 0}, {0, 1, 0}}, false},
+        {"v1 off within tolerance", {0, -0.5, {1, 1e-12, 0}, {0, 1, 0}}, true},
+        {"v1 off", {0, -0.5, {1, 0, 3e-12}, {0, 1, 0}}, false},
+        {"v2 off", {0, -0.5, {1, 0, 0}, {0, 1, -1e-11}}, false},
+        {"v2 opposite", {0, -0.5, {1, 0, 0}, {0, -1, 0}}, false},
+        {"NaN", {std::nan(""), -0.5, {1, 0, 0}, {0, 1, 0}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(base == c.other, c.equal);
+        EXPECT_EQ(c.other == base, c.equal);
+        EXPECT_EQ(base != c.other, !c.equal);
+    }
+    EXPECT_EQ(Curvatures(), Curvatures(0, 0, {}, {}));
+}
+
+TEST(CurvaturesTest, ArithmeticOnAllEightNumbers) {
+    const Curvatures a(2, 1, {1, 2, 3}, {4, 5, 6});
+    const Curvatures b(-1, 0.5, {0.5, 0, -1}, {1, 1, 1});
+    const Curvatures sum = a + b;
+    EXPECT_EQ(sum.k1, 1);
+    EXPECT_EQ(sum.k2, 1.5);
+    EXPECT_EQ(sum.v1, Point3(1.5, 2, 2));
+    EXPECT_EQ(sum.v2, Point3(5, 6, 7));
+    const Curvatures scaled = a * 3;
+    EXPECT_EQ(scaled.k1, 6);
+    EXPECT_EQ(scaled.k2, 3);
+    EXPECT_EQ(scaled.v1, Point3(3, 6, 9));
+    EXPECT_EQ(scaled.v2, Point3(12, 15, 18));
+
+    // Averaging keeps the arithmetic's direction lengths; division is the
+    // product with the reciprocal, bit for bit.
+    const Curvatures x(0.1, 0.7, {0.3, 1.0 / 3, 0.9}, {2.0 / 7, 0.11, 5});
+    const Curvatures divided = x / 3;
+    const Curvatures multiplied = x * (1.0 / 3);
+    EXPECT_EQ(std::memcmp(&divided.k1, &multiplied.k1, sizeof(double)), 0);
+    EXPECT_EQ(divided.k2, multiplied.k2);
+    EXPECT_EQ(divided.v1, multiplied.v1);
+    EXPECT_EQ(divided.v2, multiplied.v2);
+    const Curvatures half = x / 2;
+    const Curvatures timesHalf = x * 0.5;
+    EXPECT_EQ(half.k1, timesHalf.k1);
+    EXPECT_EQ(half.v2, timesHalf.v2);
+    const Curvatures mean = (a + b) / 2;
+    EXPECT_EQ(mean.v1, Point3(0.75, 1, 1));
+}
+
+TEST(CurvaturesTest, SortPutsTheLargerFirst) {
+    Curvatures c(1, 2, {1, 0, 0}, {0, 1, 0});
+    c.sort();
+    EXPECT_EQ(c.k1, 2);
+    EXPECT_EQ(c.k2, 1);
+    EXPECT_EQ(c.v1, Point3(0, 1, 0));
+    EXPECT_EQ(c.v2, Point3(1, 0, 0));
+    c.sort(); // already ordered
+    EXPECT_EQ(c.k1, 2);
+    EXPECT_EQ(c.v1, Point3(0, 1, 0));
+
+    Curvatures equal(1, 1, {1, 0, 0}, {0, 1, 0});
+    equal.sort();
+    EXPECT_EQ(equal.v1, Point3(1, 0, 0));
+    Curvatures nan(std::nan(""), 5, {1, 0, 0}, {0, 1, 0});
+    nan.sort();
+    EXPECT_EQ(nan.k2, 5);
+    EXPECT_EQ(nan.v1, Point3(1, 0, 0));
+}
+
+TEST(CurvaturesTest, BinaryForm) {
+    const Curvatures c(0.25, -3, {1, 2, 3}, {-4, 5.5, 6});
+    for (const bool little : {true, false}) {
+        SCOPED_TRACE(little ? "little-endian" : "big-endian");
+        Core::Testing::MemoryStream stream;
+        stream.littleEndian = little;
+        Core::Serializer serializer(stream);
+        c.write(serializer);
+        ASSERT_EQ(stream.bytes.size(), 64u);
+        // k1, k2, v1.x ... v2.z at 8-byte steps in the stream's byte order.
+        const double expected[8] = {0.25, -3, 1, 2, 3, -4, 5.5, 6};
+        for (int i = 0; i < 8; ++i) {
+            std::uint8_t bytes[8];
+            std::memcpy(bytes, stream.bytes.data() + 8 * i, 8);
+            if (!little)
+                std::reverse(bytes, bytes + 8);
+            double value;
+            std::memcpy(&value, bytes, 8);
+            EXPECT_EQ(value, expected[i]) << "field " << i;
+        }
+        Curvatures read;
+        read.read(serializer);
+        EXPECT_EQ(read, c);
+        EXPECT_EQ(read.v2.y, 5.5);
+    }
+
+    // A short stream fails and leaves the record as it was.
+    Core::Testing::MemoryStream stream;
+    Core::Serializer serializer(stream);
+    c.write(serializer);
+    stream.bytes.resize(60);
+    Curvatures target(9, 9, {9, 9, 9}, {9, 9, 9});
+    EXPECT_THROW(target.read(serializer), Exception);
+    EXPECT_EQ(target, Curvatures(9, 9, {9, 9, 9}, {9, 9, 9}));
 }
 
 } // namespace
