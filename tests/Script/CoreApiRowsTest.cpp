@@ -110,6 +110,9 @@ TEST_F(CoreApiRows, EveryCoreEntryHasACallback) {
         {"Desc", "getFunctions"},
         {"Desc", "getFunction"},
         {"Desc", "getEvent"},
+        // Documentation.
+        {"", "generateHTMLDocumentation"},
+        {"", "updateDocumentation"},
     };
     Core::ModuleDesc& core = Core::OrmelCore::instance()->getCatalogue().getModule("Core");
     for (const Entry& entry : entries) {

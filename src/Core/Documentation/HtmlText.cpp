@@ -1,0 +1,13 @@
+#include "Core/Documentation/HtmlText.h"
+
+#include "Core/StringUtils.h"
+
+namespace Ormel::Core {
+
+std::string htmlEscape(std::string_view text) {
+    std::string escaped = xmlEscape(text);
+    replaceAll(escaped, "'", "&#39;");
+    return escaped;
+}
+
+} // namespace Ormel::Core
