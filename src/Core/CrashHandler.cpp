@@ -1,5 +1,6 @@
 // Crash handlers and the end of the process.
 
+#include "Core/AnalyticsRecorder.h"
 #include "Core/CrashHandler.h"
 
 #include "Core/Date.h"
@@ -106,6 +107,8 @@ void crashExit() {
         // The exit routine and the abort still follow.
     }
     try {
+        // A crashing process posts no usage event.
+        AnalyticsRecorder::closeForProcess(false, 0);
         if (OrmelCore* core = OrmelCore::existingInstance())
             core->runExitRoutine();
     } catch (...) {

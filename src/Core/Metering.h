@@ -1,8 +1,8 @@
 #pragma once
 // The usage-analytics recorder as the call journal sees it: the journal hands
 // each call over at its start and at its end. Which functions are tracked and
-// how events are sent belong to the recorder; until one is installed nothing
-// is recorded.
+// how events are sent belong to the recorder (AnalyticsRecorder.h, whose
+// events and sender thread are the nested classes declared here).
 
 #include <cstdint>
 #include <string>
@@ -12,6 +12,14 @@ namespace Ormel::Core {
 
 class Metering {
 public:
+    // Defined with the recorder (AnalyticsEvents.h, AnalyticsRecorder.cpp).
+    class Event;
+    class StartEvent;
+    class EndEvent;
+    class EmptyProductStructureEvent;
+    class CustomEvent;
+    class Sender;
+
     virtual ~Metering() = default;
 
     // The event id of a tracked call ("module.function" in the recorder's
@@ -28,6 +36,9 @@ public:
     // The process's recorder (not owned; null removes it). It must outlive
     // every journal opened while it is installed.
     static void install(Metering* recorder);
+    // The installed recorder. While none was ever installed, the program's
+    // own recorder (AnalyticsRecorder::forProcess) once the Core has started
+    // and until its exit routine stopped analytics; null otherwise.
     static Metering* getInstalled();
 };
 

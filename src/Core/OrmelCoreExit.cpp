@@ -1,5 +1,6 @@
 // What runs when the process ends, and the temporary folders of sessions.
 
+#include "Core/AnalyticsRecorder.h"
 #include "Core/CoreEventManager.h"
 #include "Core/Exception.h"
 #include "Core/Log.h"
@@ -8,6 +9,7 @@
 #include "Core/System/SystemInfo.h"
 
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -16,6 +18,26 @@
 namespace Ormel::Core {
 
 namespace {
+
+// How long the end of the program waits for queued usage events to be posted
+// before it drops them.
+constexpr int ANALYTICS_EXIT_WAIT_MS = 5000;
+
+// Whether a fault handler was in place when the exit routine was installed.
+std::atomic<bool> faultHandlerInstalled{false};
+
+bool hasFaultHandler() {
+    struct sigaction current = {};
+    if (::sigaction(SIGSEGV, nullptr, &current) != 0)
+        return false;
+    return current.sa_handler != SIG_DFL && current.sa_handler != SIG_IGN;
+}
+
+// The crash path puts the default fault handlers back before it runs the exit
+// routine (a second fault must end the process at once).
+bool isCrashing() {
+    return faultHandlerInstalled.load() && !hasFaultHandler();
+}
 
 void runExistingCoreExitRoutine() {
     if (OrmelCore* core = OrmelCore::existingInstance())
@@ -28,6 +50,7 @@ void OrmelCore::installExitRoutine() {
     static std::atomic<bool> installed{false};
     if (installed.exchange(true))
         return;
+    faultHandlerInstalled.store(hasFaultHandler());
     std::atexit(&runExistingCoreExitRoutine);
     std::at_quick_exit(&runExistingCoreExitRoutine);
 }
@@ -35,7 +58,14 @@ void OrmelCore::installExitRoutine() {
 void OrmelCore::runExitRoutine() {
     if (exitRoutineRan_.exchange(true))
         return;
-    // The usage-analytics sender, once the Core has one, is stopped first.
+    // The usage-analytics sender is stopped first: it posts what is queued
+    // for a bounded time; a crashing process sends nothing more.
+    try {
+        const bool crashing = isCrashing();
+        AnalyticsRecorder::closeForProcess(!crashing, ANALYTICS_EXIT_WAIT_MS);
+    } catch (const Exception& exception) {
+        printError("%s\n", exception.getMessage().c_str());
+    }
     try {
         CoreEventManager* events = CoreEventManager::instance();
         // Handed to the callback thread, the calls would race the end of the

@@ -1,11 +1,13 @@
 // The Core settings and what a change of each does.
 
+#include "Core/AnalyticsSettings.h"
 #include "Core/CoreEventManager.h"
 #include "Core/Exception.h"
 #include "Core/Log.h"
 #include "Core/Logger.h"
 #include "Core/OrmelCore.h"
 #include "Core/Parallel.h"
+#include "Core/Plugins/PluginSettings.h"
 #include "Core/System/SystemInfo.h"
 
 namespace Ormel::Core {
@@ -22,6 +24,11 @@ void OrmelCore::listProperties(std::vector<PropertyHandle>& list) {
     list.push_back(EnableDebugLog_Tool_::handle(this, &enableDebugLog_));
     list.push_back(EnableUndoRedo_Tool_::handle(this, &enableUndoRedo_));
     list.push_back(EnableAnalytics_Tool_::handle(this, &enableAnalytics_));
+    // Where web requests go (usage analytics, update checks) and the user
+    // identity usage events carry.
+    CoreWebSettings::instance().listProperties(this, list);
+    // The key plug-in packages are read with (never logged).
+    PluginSettings::instance().listProperties(this, list);
 }
 
 void OrmelCore::propertyChanged(const std::string& name) {
@@ -45,6 +52,8 @@ void OrmelCore::propertyChanged(const std::string& name) {
         undoRedoManager_.setEnabled(enableUndoRedo_);
     } else if (name == "EnableEventManagerAsync") {
         CoreEventManager::instance()->setAsync(enableEventManagerAsync_);
+    } else if (!CoreWebSettings::instance().applyChange(name)) {
+        PluginSettings::instance().applyChange(name);
     }
 }
 

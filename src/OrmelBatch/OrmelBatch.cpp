@@ -14,6 +14,7 @@
 #include "Core/Logger.h"
 #include "Core/OrmelCore.h"
 #include "Geom/OrmelGeom.h"
+#include "PluginHooks.h"
 #include "Script/OrmelScript.h"
 
 #include <clocale>
@@ -58,6 +59,7 @@ void startEngineModules() {
 // builds the olm sub-modules from it.
 void loadCatalogue() {
     OrmelCore* core = OrmelCore::instance();
+    installPluginHooks();
     core->setInterfacesLoader([core](ModuleDescList& catalogue) {
         loadModuleDescriptions(catalogue, core->getDescriptionTexts());
     });

@@ -56,11 +56,25 @@ PluginFolderLookup& pluginFolderLookup() {
     return lookup;
 }
 
-// The Python functions of plug-in modules: the folder and file names reach
-// Python as objects (kept in a list of the main module and referred to by
-// position), never as pieces of code text.
+PluginScriptLookup& pluginScriptLookup() {
+    static PluginScriptLookup lookup;
+    return lookup;
+}
+
+PluginVisualScriptLookup& pluginVisualScriptLookup() {
+    static PluginVisualScriptLookup lookup;
+    return lookup;
+}
+
+// The Python functions of plug-in modules: folder and file names, script
+// texts and visual-script parameters reach Python as objects (kept in a list
+// of the main module and referred to by position), never as pieces of code
+// text. A source is (folder, file) for a plug-in folder, (None, file, code,
+// modules folder, plug-in) for a script held in memory, and (path, parameter
+// names, default texts) for a visual script.
 const char* const kPluginSources = "__olm_plugin_sources__";
 const char* const kPluginRunner = "__olm_run_plugin_script__";
+const char* const kVisualScriptFunction = "__olm_visual_script_function__";
 
 std::string pluginRunnerText() {
     return std::string("try:\n\t") + kPluginSources + "\nexcept NameError:\n\t" + kPluginSources +
@@ -68,37 +82,111 @@ std::string pluginRunnerText() {
            "def " +
            kPluginRunner +
            "(source):\n"
-           "\tfolder, name = source\n"
-           "\tsys.path.insert(0, folder + '/modules')\n"
-           "\tsys.path.insert(0, folder + '/scripts')\n"
+           "\tfolder, name = source[0], source[1]\n"
+           "\tif folder is None:\n"
+           "\t\tcode, fileName, paths, importer = source[2], name, [source[3]], StringImporter(source[4])\n"
+           "\telse:\n"
+           "\t\tfileName, paths, importer = folder + '/scripts/' + name, [folder + '/modules', folder + "
+           "'/scripts'], None\n"
+           "\tfor path in paths:\n"
+           "\t\tsys.path.insert(0, path)\n"
+           "\tif importer is not None:\n"
+           "\t\tsys.meta_path.insert(0, importer)\n"
            "\ttry:\n"
-           "\t\twith open(folder + '/scripts/' + name, encoding='utf8') as f:\n"
-           "\t\t\tcode = f.read()\n"
+           "\t\tif folder is not None:\n"
+           "\t\t\twith open(fileName, encoding='utf8') as f:\n"
+           "\t\t\t\tcode = f.read()\n"
            "\t\ttry:\n"
-           "\t\t\texec(compile(code, folder + '/scripts/' + name, 'exec'), globals())\n"
+           "\t\t\texec(compile(code, fileName, 'exec'), globals())\n"
            "\t\texcept:\n"
            "\t\t\tprint('Error in file : ' + name)\n"
            "\t\t\traise\n"
            "\tfinally:\n"
-           "\t\tsys.path.pop(0)\n"
-           "\t\tsys.path.pop(0)\n";
+           "\t\tif importer is not None:\n"
+           "\t\t\tsys.meta_path.remove(importer)\n"
+           "\t\tfor path in paths:\n"
+           "\t\t\tdel sys.path[0]\n"
+           "def " +
+           kVisualScriptFunction +
+           "(source):\n"
+           "\tpath, names, texts = source\n"
+           "\tdefaults = {}\n"
+           "\tfor name, text in texts.items():\n"
+           "\t\ttry:\n"
+           "\t\t\tdefaults[name] = __import__('ast').literal_eval(text)\n"
+           "\t\texcept Exception:\n"
+           "\t\t\tdefaults[name] = text\n"
+           "\tdef call(*args, **kwargs):\n"
+           "\t\tif len(args) > len(names):\n"
+           "\t\t\traise TypeError('too many arguments')\n"
+           "\t\tvalues = list(args)\n"
+           "\t\tfor name in names[len(args):]:\n"
+           "\t\t\tif name in kwargs:\n"
+           "\t\t\t\tvalues.append(kwargs.pop(name))\n"
+           "\t\t\telif name in defaults:\n"
+           "\t\t\t\tvalues.append(defaults[name])\n"
+           "\t\t\telse:\n"
+           "\t\t\t\traise TypeError('missing argument: ' + name)\n"
+           "\t\tif kwargs:\n"
+           "\t\t\traise TypeError('unexpected argument: ' + next(iter(kwargs)))\n"
+           "\t\treturn olm.vsrunner.vs_run(path, values)\n"
+           "\treturn call\n";
 }
 
-// Appends (folder, file) to the main module's source list; its position.
-Py_ssize_t addPluginSource(const std::string& folder, const std::string& fileName) {
+PyObject* newText(const std::string& text) {
+    return PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "surrogateescape");
+}
+
+// Appends the source (a new reference, taken) to the main module's source
+// list; its position.
+Py_ssize_t addSource(PyObject* created) {
+    PythonReference source(created);
     PyObject* main = getMainDictionary();
     PyObject* list = PyDict_GetItemString(main, kPluginSources);
     if (list == nullptr || !PyList_Check(list)) {
-        PythonReference created(PyList_New(0));
-        if (!created || PyDict_SetItemString(main, kPluginSources, created.get()) != 0)
+        PythonReference fresh(PyList_New(0));
+        if (!fresh || PyDict_SetItemString(main, kPluginSources, fresh.get()) != 0)
             throw std::bad_alloc();
-        list = created.get();
+        list = fresh.get();
     }
-    PythonReference source(Py_BuildValue("(s#s#)", folder.data(), static_cast<Py_ssize_t>(folder.size()),
-                                         fileName.data(), static_cast<Py_ssize_t>(fileName.size())));
     if (!source || PyList_Append(list, source.get()) != 0)
         throw std::bad_alloc();
     return PyList_GET_SIZE(list) - 1;
+}
+
+Py_ssize_t addPluginSource(const std::string& folder, const std::string& fileName) {
+    return addSource(Py_BuildValue("(s#s#)", folder.data(), static_cast<Py_ssize_t>(folder.size()),
+                                   fileName.data(), static_cast<Py_ssize_t>(fileName.size())));
+}
+
+Py_ssize_t addPackedSource(const std::string& fileName, const std::string& code, const std::string& modulesFolder,
+                           const std::string& plugin) {
+    PythonReference codeText(newText(code));
+    if (!codeText)
+        throw std::bad_alloc();
+    return addSource(Py_BuildValue("(Os#Os#s#)", Py_None, fileName.data(), static_cast<Py_ssize_t>(fileName.size()),
+                                   codeText.get(), modulesFolder.data(),
+                                   static_cast<Py_ssize_t>(modulesFolder.size()), plugin.data(),
+                                   static_cast<Py_ssize_t>(plugin.size())));
+}
+
+Py_ssize_t addVisualScriptSource(const std::string& path, const Core::FunctionDesc& function) {
+    PythonReference names(PyList_New(0));
+    PythonReference defaults(PyDict_New());
+    PythonReference pathText(newText(path));
+    if (!names || !defaults || !pathText)
+        throw std::bad_alloc();
+    for (const auto& parameter : function.getParameters()) {
+        PythonReference name(newText(parameter->name));
+        if (!name || PyList_Append(names.get(), name.get()) != 0)
+            throw std::bad_alloc();
+        if (!parameter->optional)
+            continue;
+        PythonReference value(newText(parameter->defaultValue));
+        if (!value || PyDict_SetItem(defaults.get(), name.get(), value.get()) != 0)
+            throw std::bad_alloc();
+    }
+    return addSource(PyTuple_Pack(3, pathText.get(), names.get(), defaults.get()));
 }
 
 // One method entry to add to the sub-module once it exists.
@@ -209,30 +297,67 @@ std::string removeDoc(const std::string& name) {
     return "Remove a callback off " + name + " event";
 }
 
+// Binds olm.<m>.<f> to `value` (Python text), keeping the entry's docstring.
+void appendBinding(const std::string& m, const std::string& f, const std::string& value, std::string& text) {
+    text += "__tmp_doc__ = olm." + m + "." + f + ".__doc__\n";
+    text += "olm." + m + "." + f + " = " + value + "\n";
+    text += "olm." + m + "." + f + ".__doc__ = __tmp_doc__\n";
+}
+
 // A plug-in function written in Python: its script file is run once per
 // build, then the function it defines replaces the entry, keeping the
-// entry's docstring.
+// entry's docstring. One backed by a visual script is a Python function that
+// runs it.
 void appendPluginFunction(const Core::ModuleDesc& module, const Core::FunctionDesc& function,
                           std::set<std::string>& loadedScripts, std::string& text) {
     std::string folder;
+    PluginScriptLookup scriptLookup;
+    PluginVisualScriptLookup visualScriptLookup;
     {
         std::lock_guard<std::mutex> lock(lookupMutex);
         if (pluginFolderLookup())
             folder = pluginFolderLookup()(module);
-    }
-    if (folder.empty()) {
-        Core::printWarning("Plugin %s : No folder known for the script file of the function %s\n",
-                           module.name.c_str(), function.name.c_str());
-        return;
+        scriptLookup = pluginScriptLookup();
+        visualScriptLookup = pluginVisualScriptLookup();
     }
     const std::string m = toLowerCopy(module.name);
-    if (loadedScripts.insert(function.scriptFile).second)
-        text += std::string(kPluginRunner) + "(" + kPluginSources + "[" +
-                std::to_string(addPluginSource(folder, function.scriptFile)) + "])\n";
     const std::string& f = function.name;
-    text += "__tmp_doc__ = olm." + m + "." + f + ".__doc__\n";
-    text += "olm." + m + "." + f + " = " + f + "\n";
-    text += "olm." + m + "." + f + ".__doc__ = __tmp_doc__\n";
+    if (function.scriptFile.empty()) {
+        std::string path;
+        if (visualScriptLookup)
+            path = visualScriptLookup(module, function.vsScriptFile);
+        else if (!folder.empty())
+            path = folder + "/scripts/" + function.vsScriptFile;
+        if (path.empty()) {
+            Core::printWarning("Plugin %s : No folder known for the visual script file of the function %s\n",
+                               module.name.c_str(), f.c_str());
+            return;
+        }
+        appendBinding(m, f,
+                      std::string(kVisualScriptFunction) + "(" + kPluginSources + "[" +
+                          std::to_string(addVisualScriptSource(path, function)) + "])",
+                      text);
+        return;
+    }
+    std::string code;
+    std::string modulesFolder;
+    Py_ssize_t source = -1;
+    if (loadedScripts.count(function.scriptFile) != 0) {
+        // Already run for an earlier function.
+    } else if (!folder.empty()) {
+        source = addPluginSource(folder, function.scriptFile);
+    } else if (scriptLookup && scriptLookup(module, function.scriptFile, code, modulesFolder)) {
+        source = addPackedSource(function.scriptFile, code, modulesFolder, module.name);
+    } else {
+        Core::printWarning("Plugin %s : No folder known for the script file of the function %s\n",
+                           module.name.c_str(), f.c_str());
+        return;
+    }
+    if (source >= 0) {
+        loadedScripts.insert(function.scriptFile);
+        text += std::string(kPluginRunner) + "(" + kPluginSources + "[" + std::to_string(source) + "])\n";
+    }
+    appendBinding(m, f, f, text);
 }
 
 void appendFunctionEntries(const Core::ModuleDesc& module, const Core::FunctionDesc& function,
@@ -262,7 +387,7 @@ void appendFunctionEntries(const Core::ModuleDesc& module, const Core::FunctionD
         Core::printDebug("Function pointer is missing for function %s, pointers must be defined for built-in "
                          "modules\n",
                          function.name.c_str());
-    else if (function.scriptFile.empty())
+    else if (function.scriptFile.empty() && function.vsScriptFile.empty())
         Core::printWarning("Plugin %s : No Script file or Visual Script file for the function %s\n", M.c_str(),
                            function.name.c_str());
     else
@@ -380,6 +505,16 @@ void setPluginFolderLookup(PluginFolderLookup lookup) {
     pluginFolderLookup() = std::move(lookup);
 }
 
+void setPluginScriptLookup(PluginScriptLookup lookup) {
+    std::lock_guard<std::mutex> lock(lookupMutex);
+    pluginScriptLookup() = std::move(lookup);
+}
+
+void setPluginVisualScriptLookup(PluginVisualScriptLookup lookup) {
+    std::lock_guard<std::mutex> lock(lookupMutex);
+    pluginVisualScriptLookup() = std::move(lookup);
+}
+
 void setEntityTypeCodeLookup(EntityTypeCodeLookup lookup) {
     std::lock_guard<std::mutex> lock(lookupMutex);
     entityTypeCodeLookup() = std::move(lookup);
@@ -436,6 +571,16 @@ void buildAllModules(Python& python) {
         names.push_back(name);
     for (const std::string& name : names)
         buildModuleWithDependencies(python, catalogue, name, visiting, built);
+    // Plug-ins set themselves up in every new interpreter.
+    GilGuard gil;
+    for (const std::string& name : names) {
+        const Core::ModuleDesc* module = catalogue.findModule(name);
+        if (module == nullptr || !module->isPlugin || module->findFunction("__init__") == nullptr)
+            continue;
+        std::string errorText;
+        if (!python.executeCode("olm." + toLowerCopy(name) + ".__init__()", &errorText, nullptr))
+            Core::printError("Plugin %s : __init__ failed: %s\n", name.c_str(), errorText.c_str());
+    }
 }
 
 } // namespace Ormel::Script

@@ -28,7 +28,8 @@ void buildPythonModule(Python& python, const Core::ModuleDesc& module);
 
 // Every module of the Core's catalogue, in ascending name order, each
 // after the modules it includes (an include that would close a cycle is
-// skipped). Failures as buildPythonModule.
+// skipped); then the function "__init__" of every plug-in module that has
+// one is called (its failure is logged). Failures as buildPythonModule.
 void buildAllModules(Python& python);
 
 // The entity type code registered for "Module.Type"; 0 for none. Without a
@@ -43,5 +44,24 @@ void setEntityTypeCodeLookup(EntityTypeCodeLookup lookup);
 // unserved ("Not yet implemented").
 using PluginFolderLookup = std::function<std::string(const Core::ModuleDesc& module)>;
 void setPluginFolderLookup(PluginFolderLookup lookup);
+
+// The script of a plug-in held in memory (a package), asked for when the
+// folder lookup knows no folder: its text and the folder of the plug-in's
+// Python modules. While it runs, that folder is on sys.path and the
+// plug-in's other scripts import through a StringImporter named after the
+// module. False when there is no such script.
+using PluginScriptLookup = std::function<bool(const Core::ModuleDesc& module, const std::string& fileName,
+                                              std::string& code, std::string& modulesFolder)>;
+void setPluginScriptLookup(PluginScriptLookup lookup);
+
+// The file of a plug-in function's visual script (empty when none); the
+// function then calls olm.vsrunner.vs_run(path, [arguments]) with its
+// arguments in parameter order, missing optional ones given their default
+// values (default texts read as Python literals where they are one). Without
+// this lookup the file is looked for in the known folder's
+// "/scripts".
+using PluginVisualScriptLookup =
+    std::function<std::string(const Core::ModuleDesc& module, const std::string& fileName)>;
+void setPluginVisualScriptLookup(PluginVisualScriptLookup lookup);
 
 } // namespace Ormel::Script

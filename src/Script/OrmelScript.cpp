@@ -6,6 +6,7 @@
 #include "Script/OrmelScript.h"
 
 #include "Core/OrmelCore.h"
+#include "Core/Plugins/CorePlugins.h"
 #include "Script/GilGuard.h"
 #include "Script/RegisterCallbacks.h"
 
@@ -24,7 +25,9 @@ public:
             GilGuard gil;
             succeeded = python.executeCode(code, &errorText, nullptr);
         }
-        python.afterRunStep(true);
+        // A restart asked for during a run (installPlugin) waits for the end
+        // of the outer run step: this code runs inside it.
+        python.afterRunStep(false);
         return succeeded;
     }
 
@@ -35,8 +38,10 @@ public:
 
     bool interruptionRequested() override { return OrmelScript::instance()->getPython().pollInterruption(); }
 
-    // No plug-in registry yet, so no module comes from a plug-in.
-    std::string getPluginPath(const Core::ModuleDesc* /*module*/) override { return {}; }
+    // The folder or package file of the plug-in providing the module.
+    std::string getPluginPath(const Core::ModuleDesc* module) override {
+        return module != nullptr ? Core::getPluginPath(*module) : std::string();
+    }
 
     void restart(bool deferred) override { OrmelScript::instance()->restart(deferred); }
 

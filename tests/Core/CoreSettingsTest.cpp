@@ -9,6 +9,7 @@
 #include "Core/Logger.h"
 #include "Core/OrmelCore.h"
 #include "Core/Parallel.h"
+#include "Core/Plugins/PluginSettings.h"
 #include "Core/Property.h"
 #include "Core/System/SystemInfo.h"
 
@@ -52,10 +53,18 @@ std::vector<SettingRow> expectedSettings() {
         {"EnableDebugLog", PropertyTypeCode::Boolean, "False"},
         {"EnableUndoRedo", PropertyTypeCode::Boolean, "False"},
         {"EnableAnalytics", PropertyTypeCode::Boolean, "True"},
+        {"AnalyticsHost", PropertyTypeCode::String, "\"\""},
+        {"AnalyticsKey", PropertyTypeCode::String, "\"OrmelUsageEvents\""},
+        {"UserName", PropertyTypeCode::String, "\"\""},
+        {"UserCompany", PropertyTypeCode::String, "\"\""},
+        {"UserEmail", PropertyTypeCode::String, "\"\""},
+        {"SoftwareUpdateHost", PropertyTypeCode::String, "\"\""},
+        {"CertificateAuthorityFile", PropertyTypeCode::FilePath, "\"\""},
+        {"PluginPackageKey", PropertyTypeCode::String, quoteEscaped(DEFAULT_PLUGIN_PACKAGE_KEY)},
     };
 }
 
-TEST(CoreSettingsTest, TheSixSettingsAreListedInOrderWithTheirDescriptions) {
+TEST(CoreSettingsTest, TheSettingsAreListedInOrderWithTheirDescriptions) {
     OrmelCore* core = OrmelCore::instance();
     std::vector<PropertyHandle> listed;
     core->listProperties(listed);
@@ -91,8 +100,9 @@ TEST(CoreSettingsTest, TheSixSettingsAreListedInOrderWithTheirDescriptions) {
         EXPECT_EQ(copyOfCopy->toString(), copy->toString());
 
         const std::string before = handle.getValueAsString();
-        const std::string other = row.typeCode == PropertyTypeCode::Boolean ? (before == "True" ? "False" : "True")
-                                                                            : std::to_string(getProcessorCount() + 3);
+        const std::string other = row.typeCode == PropertyTypeCode::Boolean   ? (before == "True" ? "False" : "True")
+                                  : row.typeCode == PropertyTypeCode::Integer ? std::to_string(getProcessorCount() + 3)
+                                                                              : "\"abcdefghij123456\"";
         ASSERT_TRUE(virtualHandle.setValueAsString(other, false, false));
         EXPECT_EQ(virtualHandle.getValueAsString(), other);
         EXPECT_EQ(handle.getValueAsString(), before);

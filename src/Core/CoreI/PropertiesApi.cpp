@@ -178,8 +178,12 @@ String setModuleProperty(const String& module, const String& propertyName, const
         "core", "setModuleProperty", {},
         [&](Core::InterfaceLogger& journal) {
             journal.addStringParameter("module", module, false)
-                .addStringParameter("propertyName", propertyName, false)
-                .addStringParameter("propertyValue", propertyValue, false);
+                .addStringParameter("propertyName", propertyName, false);
+            // Keys are never written to a log.
+            if (propertyName.view() == "AnalyticsKey" || propertyName.view() == "PluginPackageKey")
+                journal.addPasswordParameter("propertyValue", propertyValue);
+            else
+                journal.addStringParameter("propertyValue", propertyValue, false);
         },
         [&] {
             return String(

@@ -48,7 +48,7 @@ void saveSession(const String& fileName) {
     Core::OrmelFile(path).save();
     core().setSessionFile(fileName.str());
     if (Core::InterfaceLogger* journal = Core::InterfaceLogger::current())
-        journal->addStatistic("fileName", fileName.str());
+        journal->addStatistic("fileName", path);
 }
 
 void loadSession(const String& fileName) {

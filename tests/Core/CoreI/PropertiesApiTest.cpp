@@ -97,7 +97,9 @@ TEST_F(CoreApiTest, ModuleSettingsAreReadAndWrittenByModuleName) {
     const std::vector<std::string> names = texts(CoreI::listModuleProperties(String("Core")));
     EXPECT_EQ(names, (std::vector<std::string>{"EnableEventManagerAsync", "SoftwareUpdateNotifications",
                                                "ThreadCount", "EnableDebugLog", "EnableUndoRedo",
-                                               "EnableAnalytics"}));
+                                               "EnableAnalytics", "AnalyticsHost", "AnalyticsKey", "UserName",
+                                               "UserCompany", "UserEmail", "SoftwareUpdateHost",
+                                               "CertificateAuthorityFile", "PluginPackageKey"}));
     EXPECT_EQ(CoreI::getModuleProperty(String("Core"), String("EnableDebugLog")).str(), "False");
     EXPECT_EQ(CoreI::setModuleProperty(String("Core"), String("EnableDebugLog"), String("True")).str(),
               "True");

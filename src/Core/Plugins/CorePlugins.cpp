@@ -1,0 +1,190 @@
+#include "Core/Plugins/CorePlugins.h"
+
+#include "Core/Catalogue/ModuleDesc.h"
+#include "Core/Exception.h"
+#include "Core/Log.h"
+#include "Core/Mutex.h"
+#include "Core/OrmelCore.h"
+#include "Core/Plugins/Plugins.h"
+#include "Core/Plugins/StagedFolder.h"
+#include "Core/RegularFile.h"
+#include "Core/System/Directories.h"
+#include "Core/System/Paths.h"
+#include "Core/ZipArchiveReader.h"
+
+#include <algorithm>
+
+namespace Ormel::Core {
+
+namespace {
+
+constexpr int32_t kProgramFolderFlags = 5;
+constexpr int32_t kDataFolderFlags = 3;
+constexpr const char* kUnlistedProduct = "olmpublishplugin";
+constexpr const char* kModulesFolderName = "__modules__";
+
+// Guards the registry against the scripting layer's questions, which may
+// come from any thread; reloads hold it throughout.
+Mutex& registryMutex() {
+    static Mutex* const mutex = new Mutex();
+    return *mutex;
+}
+
+Plugins*& registry() {
+    static Plugins* plugins = nullptr;
+    return plugins;
+}
+
+void checkInstalledName(const std::string& path) {
+    if (!isPluginFileName(getFileName(path, true)))
+        throw ExceptionPlugin("Invalid plugin file name : %s", "", "", 0, path.c_str());
+}
+
+void installArchive(OrmelCore& core, const std::string& path) {
+    checkInstalledName(path);
+    const std::string pluginsFolder = core.getPluginsDirectory();
+    createDirectory(pluginsFolder, false);
+    StagedFolder staged(pluginsFolder + "/" + kModulesFolderName);
+    {
+        ZipArchiveReader zip(path);
+        zip.open();
+        // Refuses entries that would leave the staging folder.
+        zip.extractAll(staged.getPath());
+        zip.close();
+    }
+    std::vector<std::string> folders;
+    std::vector<std::string> files = listDirectory(staged.getPath(), &folders);
+    if (std::find(folders.begin(), folders.end(), kModulesFolderName) != folders.end() ||
+        std::find(files.begin(), files.end(), kModulesFolderName) != files.end())
+        throw ExceptionPlugin("Invalid plugin file name : %s", "", "", 0, (path + "/" + kModulesFolderName).c_str());
+    removeDirectory(pluginsFolder + "/" + getFileName(path, true));
+    staged.moveEntriesInto(pluginsFolder);
+}
+
+void installPackage(OrmelCore& core, const std::string& path, bool forAllUsers) {
+    if (!path.ends_with(".olmext"))
+        throw Exception("Invalid plugin file : must have .olmext extension", "", "", 0);
+    checkInstalledName(path);
+    const std::string folder =
+        (forAllUsers ? core.getAllUsersDataDirectory() : core.getUserDataDirectory()) + "/plugins/";
+    createDirectory(folder, false);
+    const std::string target = folder + getFileName(path);
+    if (fileExists(path))
+        copyFile(path, target);
+    if (!fileExists(target))
+        throw Exception("Plugin installation failed", "", "", 0);
+}
+
+Plugin* findLoaded(const ModuleDesc& module) {
+    return registry() != nullptr ? registry()->findPlugin(&module) : nullptr;
+}
+
+} // namespace
+
+Plugins* getCorePlugins() {
+    ThreadLock lock(registryMutex());
+    return registry();
+}
+
+void reloadCorePlugins(OrmelCore& core) {
+    ThreadLock lock(registryMutex());
+    if (registry() != nullptr)
+        registry()->unloadAll();
+    else
+        registry() = new Plugins();
+    Plugins::Errors errors;
+    if (core.getProductName() != kUnlistedProduct) {
+        try {
+            registry()->loadPlugins({core.getInstallDirectory() + "/plugins"}, errors, kProgramFolderFlags);
+        } catch (const Exception& exception) {
+            printException("%s\n", exception.getMessage().c_str());
+        }
+    }
+    try {
+        registry()->loadPlugins({core.getPluginsDirectory(), core.getAllUsersDataDirectory() + "/plugins"}, errors,
+                                kDataFolderFlags);
+    } catch (const Exception& exception) {
+        printException("%s\n", exception.getMessage().c_str());
+    }
+}
+
+void installCorePluginsRefresher() {
+    OrmelCore::instance()->setPluginsRefresher([](OrmelCore& core) { reloadCorePlugins(core); });
+}
+
+void installPlugin(OrmelCore& core, const std::string& path, bool forAllUsers, bool restartLater) {
+    if (path.ends_with(".zip"))
+        installArchive(core, path);
+    else
+        installPackage(core, path, forAllUsers);
+    OrmelCore::ScriptCallBack* callback = core.getScriptCallBack();
+    if (callback != nullptr && !callback->isInteractive()) {
+        core.refreshPlugins();
+        core.reloadPresets();
+        callback->restart(restartLater);
+    } else {
+        printInfo("Plugin installation successfull, %s need to be restarted\n", core.getDisplayProductName().c_str());
+    }
+}
+
+std::string getPluginFolder(const ModuleDesc& module) {
+    ThreadLock lock(registryMutex());
+    const Plugin* plugin = findLoaded(module);
+    return plugin != nullptr && !plugin->isPackage() ? plugin->getPath() : std::string();
+}
+
+std::string getPluginPath(const ModuleDesc& module) {
+    ThreadLock lock(registryMutex());
+    const Plugin* plugin = findLoaded(module);
+    return plugin != nullptr ? plugin->getPath() : std::string();
+}
+
+bool getPackedPluginScript(const ModuleDesc& module, const std::string& fileName, std::string& code,
+                           std::string& modulesFolder) {
+    ThreadLock lock(registryMutex());
+    const Plugin* plugin = findLoaded(module);
+    const std::string* text = plugin != nullptr && plugin->isPackage() ? plugin->findScriptContent(fileName) : nullptr;
+    if (text == nullptr)
+        return false;
+    code = *text;
+    modulesFolder = plugin->modulesFolder();
+    return true;
+}
+
+bool findPluginModuleCode(const std::string& pluginName, const std::string& fileName, std::string* code) {
+    ThreadLock lock(registryMutex());
+    const Plugin* plugin = registry() != nullptr ? registry()->findPlugin(pluginName) : nullptr;
+    if (plugin == nullptr)
+        return false;
+    const auto& scripts = plugin->getScripts();
+    if (std::find(scripts.begin(), scripts.end(), fileName) == scripts.end())
+        return false;
+    if (code != nullptr) {
+        const std::string* text = plugin->findScriptContent(fileName);
+        *code = text != nullptr ? *text : std::string();
+    }
+    return true;
+}
+
+std::string getPluginVisualScriptPath(const ModuleDesc& module, const std::string& fileName) {
+    ThreadLock lock(registryMutex());
+    const Plugin* plugin = findLoaded(module);
+    if (plugin == nullptr || !isPluginFileName(fileName))
+        return {};
+    if (!plugin->isPackage())
+        return plugin->getPath() + plugin->scriptsFolder + "/" + fileName;
+    const std::string* text = plugin->findScriptContent(fileName);
+    const std::string temporary = OrmelCore::instance()->getTempDirectory();
+    if (text == nullptr || temporary.empty() || !isPluginFileName(module.name))
+        return {};
+    const std::string folder = temporary + "/plugins/" + module.name;
+    createDirectory(folder, false);
+    const std::string path = folder + "/" + fileName;
+    RegularFile file(path);
+    file.open(FILE_MODE_WRITE);
+    const bool written = text->empty() || file.write(text->data(), text->size()) == text->size();
+    file.close();
+    return written ? path : std::string();
+}
+
+} // namespace Ormel::Core

@@ -1,0 +1,116 @@
+// Plug-ins read from folders; the package form is in PluginPackage.cpp.
+
+#include "Core/Plugins/Plugin.h"
+
+#include "Core/Catalogue/MenuDesc.h"
+#include "Core/Catalogue/MenuReader.h"
+#include "Core/Catalogue/ModuleDescList.h"
+#include "Core/OrmelCore.h"
+#include "Core/Plugins/PluginSettings.h"
+#include "Core/StringUtils.h"
+#include "Core/System/Directories.h"
+#include "Core/System/Paths.h"
+
+namespace Ormel::Core {
+
+namespace {
+
+constexpr const char* kPackageSuffix = "olmext";
+
+bool hasExtension(const std::string& fileName, const char* lowerCaseExtension) {
+    return toUpper(getExtension(fileName)) == toUpper(lowerCaseExtension);
+}
+
+// Files of a plug-in sub-folder with the extension; none when the folder is
+// missing.
+std::vector<std::string> filesWithExtension(const std::string& folder, std::initializer_list<const char*> extensions) {
+    std::vector<std::string> names;
+    if (!isDirectory(folder))
+        return names;
+    for (const std::string& name : listDirectory(folder))
+        for (const char* extension : extensions)
+            if (hasExtension(name, extension)) {
+                names.push_back(name);
+                break;
+            }
+    return names;
+}
+
+} // namespace
+
+PluginContext PluginContext::fromCore() {
+    OrmelCore& core = *OrmelCore::instance();
+    PluginContext context;
+    context.catalogue = &core.getCatalogue();
+    context.descriptionTexts = &core.getDescriptionTexts();
+    context.userPluginsFolder = core.getPluginsDirectory();
+    context.packageKey = PluginSettings::instance().getPackageKey();
+    return context;
+}
+
+bool isPluginFileName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
+}
+
+Plugin::Plugin(const std::string& path, int32_t flags) : Plugin(path, flags, PluginContext::fromCore()) {}
+
+Plugin::Plugin(const std::string& path, int32_t flags, const PluginContext& context)
+    : context_(context), path_(path), flags_(flags) {
+    if (path_.ends_with(kPackageSuffix))
+        flags_ |= PackageFlag;
+    if (isPackage())
+        readPackage();
+    else
+        readFolder();
+}
+
+Plugin::~Plugin() {
+    // Does nothing when the module is no longer listed.
+    if (module_ != nullptr)
+        context_.catalogue->removeModule(module_);
+}
+
+void Plugin::addModule(const std::string& description, bool isFile) {
+    auto module = std::make_unique<ModuleDesc>("", true);
+    ModuleDescReader reader(*module);
+    if (isFile)
+        reader.readFile(description, *context_.descriptionTexts);
+    else
+        reader.readText(description, *context_.descriptionTexts);
+    module_ = &context_.catalogue->addModule(std::move(module));
+}
+
+void Plugin::readFolder() {
+    addModule(path_ + "/plugin.xml", true);
+    try {
+        scripts_ = filesWithExtension(path_ + scriptsFolder, {"py", "json"});
+        icons_ = filesWithExtension(path_ + iconsFolder, {"png"});
+        const std::string menus = path_ + menusFolder;
+        for (const std::string& name : filesWithExtension(menus, {"menu"})) {
+            // Kept even when its reading fails, with what was read.
+            menus_.push_back(std::make_unique<MenuDesc>());
+            MenuReader::readMenuFile(*menus_.back(), menus + "/" + name);
+        }
+    } catch (...) {
+        // A plug-in that does not load leaves no module behind, so that a
+        // later plug-in of that name can still load.
+        context_.catalogue->removeModule(module_);
+        module_ = nullptr;
+        throw;
+    }
+}
+
+const std::string* Plugin::findScriptContent(const std::string& fileName) const {
+    const auto found = scriptContents_.find(toUpper(fileName));
+    return found == scriptContents_.end() ? nullptr : &found->second;
+}
+
+std::string Plugin::modulesArchivePath() const {
+    return context_.userPluginsFolder + "/__modules__/" + getFileName(path_, true) + "_modules.zip";
+}
+
+std::string Plugin::modulesFolder() const {
+    return context_.userPluginsFolder + "/__modules__/" + getFileName(path_, true) + "_modules";
+}
+
+} // namespace Ormel::Core

@@ -1,0 +1,10 @@
+#pragma once
+// Connects the Core's plug-in registry to the Core's reload and to the
+// scripting layer, which builds plug-in modules from what the registry holds.
+
+namespace Ormel {
+
+// Called once at start, before the catalogue is loaded.
+void installPluginHooks();
+
+} // namespace Ormel
