@@ -3,6 +3,7 @@
 // threads, beside the brute-force scan of the parts for the same rays; and
 // the same query through instances placed by transformed localizables.
 
+#include "BenchBoxes.h"
 #include "Geom/AABB.h"
 #include "Geom/Matrix4.h"
 #include "Geom/MetaLocalizable.h"
@@ -20,16 +21,7 @@ namespace {
 
 using namespace Ormel::Geom;
 
-class BoxLeaf : public Localizable {
-public:
-    explicit BoxLeaf(const AABB& box) : box(box) {}
-    AABB computeAABB() const override { return box; }
-    Point3 getClosestPoint(const Point3& point) override { return box.clamp(point); }
-    bool intersectRay(const Ray& ray, double* t, double tolerance, Point3*) override {
-        return box.intersectRay(ray.origin, ray.direction, tolerance, t);
-    }
-    AABB box;
-};
+using Ormel::Bench::BoxLeaf;
 
 class Composite : public MetaLocalizable {
 public:
@@ -49,15 +41,11 @@ struct Scene {
     std::vector<Ray> rays;
 
     Scene() {
-        std::mt19937 random(1);
+        boxes = Ormel::Bench::makeBoxes(partCount, 1);
+        for (const auto& box : boxes)
+            composite.parts.push_back(box.get());
+        std::mt19937 random(2);
         std::uniform_real_distribution<double> position(0, 1000);
-        std::uniform_real_distribution<double> size(0.01, 2);
-        for (int i = 0; i < partCount; ++i) {
-            const Point3 low(position(random), position(random), position(random));
-            boxes.push_back(
-                std::make_unique<BoxLeaf>(AABB(low, low + Point3(size(random), size(random), size(random)))));
-            composite.parts.push_back(boxes.back().get());
-        }
         std::normal_distribution<double> direction;
         for (int i = 0; i < queryCount; ++i)
             rays.push_back({Point3(position(random), position(random), position(random)),

@@ -2,6 +2,7 @@
 // over that index on one and on all threads, and resident memory across
 // insert/remove cycles.
 
+#include "BenchBoxes.h"
 #include "Geom/AABB.h"
 #include "Geom/Localizable.h"
 #include "Geom/Octree.h"
@@ -19,29 +20,8 @@ namespace {
 
 using namespace Ormel::Geom;
 
-class BoxLeaf : public Localizable {
-public:
-    explicit BoxLeaf(const AABB& box) : box(box) {}
-    AABB computeAABB() const override { return box; }
-    Point3 getClosestPoint(const Point3& point) override { return box.clamp(point); }
-    bool intersectRay(const Ray& ray, double* t, double tolerance, Point3*) override {
-        return box.intersectRay(ray.origin, ray.direction, tolerance, t);
-    }
-    AABB box;
-};
-
-std::vector<std::unique_ptr<BoxLeaf>> makeBoxes(int count, unsigned seed) {
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<double> position(0, 1000);
-    std::uniform_real_distribution<double> size(0.01, 2);
-    std::vector<std::unique_ptr<BoxLeaf>> boxes;
-    boxes.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        const Point3 low(position(random), position(random), position(random));
-        boxes.push_back(std::make_unique<BoxLeaf>(AABB(low, low + Point3(size(random), size(random), size(random)))));
-    }
-    return boxes;
-}
+using Ormel::Bench::BoxLeaf;
+using Ormel::Bench::makeBoxes;
 
 std::vector<Localizable*> pointers(const std::vector<std::unique_ptr<BoxLeaf>>& boxes) {
     std::vector<Localizable*> out;

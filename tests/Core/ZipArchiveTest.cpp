@@ -30,6 +30,7 @@
 
 #include "Core/Exception.h"
 #include "Core/SystemTestSupport.h"
+#include "Core/ZipTestSupport.h"
 
 namespace Ormel::Core {
 namespace {
@@ -105,19 +106,6 @@ void writeRawArchive(const std::string& path, const std::vector<RawEntry>& entri
         ASSERT_EQ(zipCloseFileInZip(archive), ZIP_OK);
     }
     ASSERT_EQ(zipClose(archive, nullptr), ZIP_OK);
-}
-
-// Writes the entries with the engine's writer, in order.
-void writeArchive(const std::string& path, const std::vector<std::pair<std::string, std::string>>& entries) {
-    ZipArchiveWriter writer(path);
-    writer.create();
-    for (const auto& [name, content] : entries) {
-        ZipFileWrite* entry = writer.openFile(name);
-        entry->open();
-        entry->write(content.data(), content.size());
-        entry->close();
-    }
-    writer.close();
 }
 
 // The whole content of one entry, read in small pieces.
@@ -211,7 +199,7 @@ TEST_F(ZipArchiveTest, WrittenArchiveCarriesFixedSettingsAndReadsBackIdentical) 
         {"dir/", ""},
     };
     const std::string archive = path("out.zip");
-    writeArchive(archive, entries);
+    Testing::writeZip(archive, entries);
 
     const ArchiveFacts facts = factsOf(archive);
     EXPECT_EQ(facts.comment, "Created by Ormel framework");
@@ -347,7 +335,7 @@ TEST_F(ZipArchiveTest, WriterLifecycleErrors) {
 
 TEST_F(ZipArchiveTest, ArchiveReplacesTheDestinationOnlyWhenComplete) {
     const std::string archive = path("keep.zip");
-    writeArchive(archive, {{"old", "old content"}});
+    Testing::writeZip(archive, {{"old", "old content"}});
     const std::string before = readText(archive);
 
     // Abandoned by an exception while an entry was being written.
@@ -376,7 +364,7 @@ TEST_F(ZipArchiveTest, ArchiveReplacesTheDestinationOnlyWhenComplete) {
     EXPECT_EQ(listTree(scratch_.path()), std::vector<std::string>{"keep.zip"}) << "no temporary file left";
 
     // A complete archive replaces it.
-    writeArchive(archive, {{"new", "new content"}});
+    Testing::writeZip(archive, {{"new", "new content"}});
     ZipArchiveReader reader(archive);
     reader.open();
     EXPECT_FALSE(reader.contains("old"));
@@ -452,7 +440,7 @@ TEST_F(ZipArchiveTest, ReaderOpenErrors) {
 TEST_F(ZipArchiveTest, EmptyArchiveOpensWithNoEntries) {
     // Without and with the archive comment.
     writeRawArchive(path("bare.zip"), {});
-    writeArchive(path("engine.zip"), {});
+    Testing::writeZip(path("engine.zip"), {});
     for (const std::string name : {"bare.zip", "engine.zip"}) {
         SCOPED_TRACE(name);
         ZipArchiveReader reader(path(name));
@@ -498,7 +486,7 @@ TEST_F(ZipArchiveTest, TableKeepsLaterDuplicateAndLongNames) {
 
 TEST_F(ZipArchiveTest, EntryObjectsForAbsentNamesAndClosedArchives) {
     const std::string archive = path("a.zip");
-    writeArchive(archive, {{"present", "data"}});
+    Testing::writeZip(archive, {{"present", "data"}});
     ZipArchiveReader reader(archive);
     EXPECT_EQ(messageOf([&]() { reader.extract("present", path("out")); }), "Zip file not found");
 
@@ -528,7 +516,7 @@ TEST_F(ZipArchiveTest, EntryObjectsForAbsentNamesAndClosedArchives) {
 
 TEST_F(ZipArchiveTest, OnlyTheEntryOpenedLastCanBeRead) {
     const std::string archive = path("two.zip");
-    writeArchive(archive, {{"a", "AAAA"}, {"b", "BBBB"}});
+    Testing::writeZip(archive, {{"a", "AAAA"}, {"b", "BBBB"}});
     ZipArchiveReader reader(archive);
     reader.open();
     ZipFileRead* a = reader.openFile("a");
@@ -578,7 +566,7 @@ TEST_F(ZipArchiveTest, ThreadsReadEntriesUnderTheReadersMutex) {
     for (int i = 0; i < 16; ++i)
         entries.emplace_back("entry" + std::to_string(i),
                              textBytes(20000 + static_cast<size_t>(i) * 1000, static_cast<unsigned>(i)));
-    writeArchive(archive, entries);
+    Testing::writeZip(archive, entries);
     ZipArchiveReader reader(archive);
     reader.open();
     std::vector<int> mismatches(4, 0);
@@ -605,7 +593,7 @@ TEST_F(ZipArchiveTest, ThreadsReadEntriesUnderTheReadersMutex) {
 TEST_F(ZipArchiveTest, ExtractAllRecreatesFoldersAndFiles) {
     const std::string archive = path("tree.zip");
     const std::string binary = randomBytes(150000, 3);
-    writeArchive(archive, {{"dir/", ""}, {"dir/a.txt", "alpha"}, {"deep/er/b.bin", binary}, {"top", ""}});
+    Testing::writeZip(archive, {{"dir/", ""}, {"dir/a.txt", "alpha"}, {"deep/er/b.bin", binary}, {"top", ""}});
     ZipArchiveReader reader(archive);
     const std::string target = path("absent/target");
     reader.extractAll(target);
@@ -709,7 +697,7 @@ TEST_F(ZipArchiveTest, LinksAreNeitherCreatedNorFollowed) {
 
 TEST_F(ZipArchiveTest, TruncatedArchivesFailCleanly) {
     const std::string whole = path("whole.zip");
-    writeArchive(whole, {{"one.txt", textBytes(5000, 1)}, {"two/three.bin", randomBytes(3000, 2)}});
+    Testing::writeZip(whole, {{"one.txt", textBytes(5000, 1)}, {"two/three.bin", randomBytes(3000, 2)}});
     const std::string bytes = readText(whole);
     // The end record is 22 bytes plus the 26-byte comment: every cut below
     // loses at least its signature.
@@ -751,7 +739,7 @@ TEST_F(ZipArchiveTest, DamagedEntryDataEndsExtractionWithoutPartialFile) {
 
 TEST_F(ZipArchiveTest, DiskFullWhileExtractingIsReportedAndLeavesNothing) {
     const std::string archive = path("big.zip");
-    writeArchive(archive, {{"big", std::string(1 << 20, 'z')}});
+    Testing::writeZip(archive, {{"big", std::string(1 << 20, 'z')}});
     const std::string target = path("target");
     expectUnderFileSizeLimit(64 << 10, scratch_.path(), [&]() {
         try {
@@ -765,7 +753,7 @@ TEST_F(ZipArchiveTest, DiskFullWhileExtractingIsReportedAndLeavesNothing) {
 
 TEST_F(ZipArchiveTest, UnwritableDestinationIsAnExtractError) {
     const std::string archive = path("a.zip");
-    writeArchive(archive, {{"file", "x"}, {"file/inside", "y"}});
+    Testing::writeZip(archive, {{"file", "x"}, {"file/inside", "y"}});
     ZipArchiveReader reader(archive);
     reader.open();
     // A file where a folder is needed, and a folder where the file goes.
@@ -869,7 +857,7 @@ TEST_F(ZipArchiveTest, DestroyingTheParallelWriterWritesEveryQueuedEntry) {
 
 TEST_F(ZipArchiveTest, FailedEntrySpoilsTheParallelArchive) {
     const std::string archive = path("keep.zip");
-    writeArchive(archive, {{"old", "old"}});
+    Testing::writeZip(archive, {{"old", "old"}});
     const std::string before = readText(archive);
     for (const bool finishFirst : {true, false}) {
         SCOPED_TRACE(finishFirst);

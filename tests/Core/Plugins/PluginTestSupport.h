@@ -6,7 +6,7 @@
 #include "Core/Plugins/Plugin.h"
 #include "Core/Plugins/Xorizer.h"
 #include "Core/Serializer.h"
-#include "Core/ZipArchiveWriter.h"
+#include "Core/ZipTestSupport.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -80,19 +80,6 @@ inline void writeBytes(const std::filesystem::path& path, const std::vector<uint
 inline void writeText(const std::filesystem::path& path, const std::string& text) {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << text;
-}
-
-// A zip archive of the (entry name, content) pairs, written at `path`.
-inline void writeZip(const std::string& path, const std::vector<std::pair<std::string, std::string>>& entries) {
-    ZipArchiveWriter writer(path);
-    writer.create();
-    for (const auto& [name, content] : entries) {
-        ZipFileWrite* entry = writer.openFile(name);
-        entry->open();
-        entry->write(content.data(), content.size());
-        entry->close();
-    }
-    writer.close();
 }
 
 inline std::string readBytes(const std::filesystem::path& path) {
