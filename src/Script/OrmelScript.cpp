@@ -21,13 +21,18 @@ public:
     bool runScript(const std::string& code, std::string& errorText, std::int32_t /*flags*/) override {
         Python& python = OrmelScript::instance()->getPython();
         bool succeeded = false;
+        bool insideRun = false;
         {
             GilGuard gil;
+            // Called by a running script (a command it runs): Python frames
+            // are on this thread's stack.
+            insideRun = PyEval_GetFrame() != nullptr;
             succeeded = python.executeCode(code, &errorText, nullptr);
         }
-        // A restart asked for during a run (installPlugin) waits for the end
-        // of the outer run step: this code runs inside it.
-        python.afterRunStep(false);
+        // A restart asked for during a script's run (installPlugin) waits for
+        // the end of that run step: restarting here would pull the
+        // interpreter from under the script.
+        python.afterRunStep(!insideRun);
         return succeeded;
     }
 

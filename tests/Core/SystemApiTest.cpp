@@ -117,8 +117,9 @@ TEST(CoreWebSettingsTest, SettingsAreListedWithTheirDefaults) {
         {"UserEmail", "\"\""},          {"SoftwareUpdateHost", "\"\""},
         {"CertificateAuthorityFile", "\"\""},
     };
-    ASSERT_GE(listed.size(), expected.size());
-    const std::size_t first = listed.size() - expected.size();
+    // They follow the Core's own settings; the plug-in package key comes last.
+    ASSERT_GE(listed.size(), expected.size() + 1);
+    const std::size_t first = listed.size() - expected.size() - 1;
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(listed[first + i].getName(), expected[i].first);
         EXPECT_EQ(listed[first + i].getDefaultValue(), expected[i].second);

@@ -440,7 +440,7 @@ TEST_F(BuiltinDescriptionsTest, CoreParametersDefaultsAndReturns) {
         {"getTypeStats", " -> stats:IntListList"},
         {"getOutputFilePath", "fileName:String, data:String=\"none\"? -> filePath:OutputFilePath"},
         {"installPlugin",
-         "pluginFile:FilePath, installForAllUsers:Boolean=true?, generateDocumentation:Boolean=true?"},
+         "pluginFile:FilePath, installForAllUsers:Boolean=false?, generateDocumentation:Boolean=true?"},
         // Documented default, yet required.
         {"executeCommand", "cmd:String=\"\""},
         {"pushProgression", "stepCount:Int, progressName:String=\"\"?"},
