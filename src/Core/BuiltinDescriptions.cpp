@@ -14,6 +14,8 @@ void loadModuleDescriptions(ModuleDescList& catalogue, DescriptionTexts& descrip
         const NamedCompiledResource& entry = descriptions.entries[i];
         descriptionTexts[entry.name] = joinResourceChunks(entry.resource);
     }
+    // Most descriptions include the same few: each is parsed once.
+    const ModuleDescReader::SharedIncludes sharedIncludes;
     for (std::size_t i = 0; i < descriptions.count; ++i) {
         auto module = std::make_unique<ModuleDesc>(std::string(), false);
         ModuleDescReader(*module).readText(joinResourceChunks(descriptions.entries[i].resource), descriptionTexts);

@@ -10,6 +10,8 @@
 #include "Core/Xml.h"
 
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <utility>
 
 namespace Ormel::Core {
@@ -25,7 +27,31 @@ public:
     ~XmlUse() { releaseXml(); }
 };
 
+// The include texts parsed on this thread while a shared-includes scope
+// lasts, by the address of the text in the table (with the text itself, to
+// tell a changed one). A description that many others include, directly and
+// through their own includes, is then parsed once, not once per include.
+struct ParsedIncludes {
+    int depth = 0;
+    std::map<const std::string*, std::pair<std::string, std::unique_ptr<XmlDocument>>> documents;
+};
+thread_local ParsedIncludes parsedIncludes;
+
 } // namespace
+
+// The library stays in use while parsed documents are kept.
+struct ModuleDescReader::SharedIncludes::Use {
+    XmlUse xml;
+};
+
+ModuleDescReader::SharedIncludes::SharedIncludes() : use_(std::make_unique<Use>()) {
+    ++parsedIncludes.depth;
+}
+
+ModuleDescReader::SharedIncludes::~SharedIncludes() {
+    if (--parsedIncludes.depth == 0)
+        parsedIncludes.documents.clear();
+}
 
 ModuleDescReader::ModuleDescReader(ModuleDesc& module) : module_(module) {}
 
@@ -49,8 +75,13 @@ void ModuleDescReader::readFile(const std::string& path, const DescriptionTexts&
 
 void ModuleDescReader::readIncludedText(const std::string& moduleName, const std::string& text,
                                         const DescriptionTexts& descriptionTexts) {
-    const XmlUse use;
-    const std::unique_ptr<XmlDocument> document = parseDescriptionText(text, " in included module " + moduleName);
+    const SharedIncludes shared;
+    auto& [parsedText, document] = parsedIncludes.documents[&text];
+    if (document == nullptr || parsedText != text) {
+        document.reset();
+        document = parseDescriptionText(text, " in included module " + moduleName);
+        parsedText = text;
+    }
     readDocument(*document, descriptionTexts);
 }
 

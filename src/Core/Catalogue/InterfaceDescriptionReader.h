@@ -42,6 +42,22 @@ public:
     // complaint reads "XML API Exception parsing file <path> at line ...").
     void readFile(const std::string& path, const DescriptionTexts& descriptionTexts);
 
+    // While one lives on a thread, the readings on that thread parse each
+    // include text once and read the parsed document for every include of
+    // it. Held around the loading of several descriptions that include the
+    // same ones; the texts must stay where they are while it lives.
+    class SharedIncludes {
+    public:
+        SharedIncludes();
+        SharedIncludes(const SharedIncludes&) = delete;
+        SharedIncludes& operator=(const SharedIncludes&) = delete;
+        ~SharedIncludes();
+
+    private:
+        struct Use;
+        std::unique_ptr<Use> use_;
+    };
+
     // Element readers of readText and readFile. Type names written in
     // parameters and constants must name a type known at that point of the
     // document (ExceptionCore "Unknown type \"%s\" !").

@@ -557,6 +557,26 @@ TEST(InterfaceDescriptionReaderTest, IncludeIsEnteredUnderTheNameItsDocumentGive
     EXPECT_EQ(module->findConstant("c")->type->module->name, "LongName");
 }
 
+// Several readings under one shared-includes scope parse an include once,
+// yet each still gets its own copy, and a text changed in the table is read
+// anew.
+TEST(InterfaceDescriptionReaderTest, SharedIncludesStillGivePrivateCopiesOfTheCurrentText) {
+    DescriptionTexts texts{{"Base", R"(<module name="Base"><decltype name="T"/></module>)"}};
+    const ModuleDescReader::SharedIncludes shared;
+    const auto first = readModule(R"(<module name="A"><include module="Base"/></module>)", texts);
+    const auto second = readModule(R"(<module name="B"><include module="Base"/></module>)", texts);
+    const ModuleDesc* firstBase = first->getIncludes().at("Base");
+    const ModuleDesc* secondBase = second->getIncludes().at("Base");
+    EXPECT_NE(firstBase, secondBase);
+    EXPECT_NE(firstBase->findType("T", false), nullptr);
+    EXPECT_NE(secondBase->findType("T", false), nullptr);
+
+    texts["Base"] = R"(<module name="Base"><decltype name="U"/></module>)";
+    const auto third = readModule(R"(<module name="C"><include module="Base"/></module>)", texts);
+    EXPECT_EQ(third->getIncludes().at("Base")->findType("T", false), nullptr);
+    EXPECT_NE(third->getIncludes().at("Base")->findType("U", false), nullptr);
+}
+
 TEST(InterfaceDescriptionReaderTest, ReadsAPluginDescriptionFile) {
     ModuleDesc module("placeholder", true);
     ModuleDescReader(module).readFile(fixture("plugin.xml"), standardTexts());
