@@ -29,6 +29,12 @@ struct Localizable::Record {
 
 namespace {
 
+// Appends to a result list the caller asked for.
+template <typename T> void appendIfAsked(std::vector<T>* list, const T& value) {
+    if (list != nullptr)
+        list->push_back(value);
+}
+
 // While the session is cleared every entity goes at once: nothing is re-filed.
 bool sessionIsClearing() {
     Core::OrmelCore* core = Core::OrmelCore::existingInstance();
@@ -151,10 +157,8 @@ bool Localizable::collectLineHits(const Ray& line, LocalizableHits& hits, Locali
     Point3 p;
     if (!intersectLine(line, &t, tolerance, params != nullptr ? &p : nullptr))
         return false;
-    if (distances != nullptr)
-        distances->push_back(t);
-    if (params != nullptr)
-        params->push_back(p);
+    appendIfAsked(distances, t);
+    appendIfAsked(params, p);
     hits.push_back({{}, this});
     return true;
 }
@@ -169,10 +173,8 @@ bool Localizable::collectRayHits(const Ray& ray, LocalizableHits& hits, Localiza
     Point3 p;
     if (!intersectRay(ray, &t, tolerance, params != nullptr ? &p : nullptr) || t < -1e-12)
         return false;
-    if (distances != nullptr)
-        distances->push_back(t);
-    if (params != nullptr)
-        params->push_back(p);
+    appendIfAsked(distances, t);
+    appendIfAsked(params, p);
     hits.push_back({{}, this});
     return true;
 }
@@ -215,8 +217,7 @@ bool Localizable::collectSegmentHits(const Segment& segment, LocalizableHits& hi
     double t = 0;
     if (!intersectSegment(segment, &t))
         return false;
-    if (parameters != nullptr)
-        parameters->push_back(t);
+    appendIfAsked(parameters, t);
     hits.push_back({{}, this});
     return true;
 }
@@ -248,12 +249,9 @@ bool Localizable::collectInSphere(const Sphere& sphere, LocalizableHits& hits, L
     Point3 p;
     if (!intersectsSphere(sphere, &d, &point, params != nullptr ? &p : nullptr))
         return false;
-    if (distances != nullptr)
-        distances->push_back(d);
-    if (points != nullptr)
-        points->push_back(point);
-    if (params != nullptr)
-        params->push_back(p);
+    appendIfAsked(distances, d);
+    appendIfAsked(points, point);
+    appendIfAsked(params, p);
     hits.push_back({{}, this});
     return true;
 }

@@ -369,6 +369,19 @@ struct NearestSearch {
     }
 };
 
+// The first hit along a ray or line from the root, bounded by m; the bound
+// reached goes back through maxDistance when something was hit.
+LocalizableHit firstHit(const OctreeNode* root, const Ray& ray, bool line, double m, double* maxDistance,
+                        LocalizableFilter* filter, double tolerance, Point3* params) {
+    if (root == nullptr)
+        return {};
+    FirstHitSearch search(ray, tolerance, line, orAcceptAll(filter), params, m);
+    search.visit(root);
+    if (search.best.localizable != nullptr && maxDistance != nullptr)
+        *maxDistance = search.m;
+    return search.best;
+}
+
 } // namespace
 
 LocalizableHit Octree::findNearest(const Point3& point, LocalizableFilter* filter, double* maxDistance,
@@ -387,14 +400,8 @@ LocalizableHit Octree::findNearest(const Point3& point, LocalizableFilter* filte
 LocalizableHit Octree::findFirstAlongRay(const Ray& ray, double* maxDistance, LocalizableFilter* filter,
                                          double tolerance, Point3* params) {
     Core::ReadLock lock(getLock());
-    if (root_ == nullptr)
-        return {};
     const double m = maxDistance != nullptr && *maxDistance >= 0 ? *maxDistance : 1e12;
-    FirstHitSearch search(ray, tolerance, false, orAcceptAll(filter), params, m);
-    search.visit(root_);
-    if (search.best.localizable != nullptr && maxDistance != nullptr)
-        *maxDistance = search.m;
-    return search.best;
+    return firstHit(root_, ray, false, m, maxDistance, filter, tolerance, params);
 }
 
 LocalizableHit Octree::findFirstAlongRay(const Ray& ray, LocalizableFilter* filter, double* distance,
@@ -409,14 +416,9 @@ LocalizableHit Octree::findFirstAlongRay(const Ray& ray, LocalizableFilter* filt
 LocalizableHit Octree::findFirstAlongLine(const Ray& line, double* maxDistance, LocalizableFilter* filter,
                                           double tolerance, Point3* params) {
     Core::ReadLock lock(getLock());
-    if (root_ == nullptr)
-        return {};
+    // Along a line a negative bound is meaningful (hits behind the origin).
     const double m = maxDistance != nullptr ? *maxDistance : 1e12;
-    FirstHitSearch search(line, tolerance, true, orAcceptAll(filter), params, m);
-    search.visit(root_);
-    if (search.best.localizable != nullptr && maxDistance != nullptr)
-        *maxDistance = search.m;
-    return search.best;
+    return firstHit(root_, line, true, m, maxDistance, filter, tolerance, params);
 }
 
 LocalizableHit Octree::findFirstAlongLine(const Ray& line, LocalizableFilter* filter, double* distance,
