@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Core/Allocator.h"
+#include "Core/Memory/Allocator.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "Core/AnalyticsCipher.h"
-#include "Core/AnalyticsEvents.h"
-#include "Core/AnalyticsPayload.h"
+#include "Core/Analytics/AnalyticsCipher.h"
+#include "Core/Analytics/AnalyticsEvents.h"
+#include "Core/Analytics/AnalyticsPayload.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 
 #include <string>
 
-#include "Core/BuiltinDescriptions.h"
+#include "Core/Resources/BuiltinDescriptions.h"
 #include "Core/Catalogue/ModuleDesc.h"
 #include "Core/Catalogue/ModuleDescList.h"
-#include "Core/CompiledResources.h"
-#include "Core/XmlLibrary.h"
+#include "Core/Resources/CompiledResources.h"
+#include "Core/Xml/XmlLibrary.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "Core/Catalogue/InterfaceDescriptionReader.h"
 #include "Core/Catalogue/ModuleDesc.h"
-#include "Core/XmlDocument.h"
-#include "Core/XmlLibrary.h"
+#include "Core/Xml/XmlDocument.h"
+#include "Core/Xml/XmlLibrary.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "Core/BuiltinDescriptions.h"
+#include "Core/Resources/BuiltinDescriptions.h"
 #include "Core/Catalogue/ModuleDescList.h"
 #include "Core/Documentation/DocumentationImages.h"
 #include "Core/Documentation/DocumentationWriter.h"

@@ -4,7 +4,7 @@
 // (recorders return at once).
 
 #include "Core/CoreI/ApiEntry.h"
-#include "Core/InterfaceLogger.h"
+#include "Core/Logging/InterfaceLogger.h"
 #include "Core/OrmelCore.h"
 
 #include <benchmark/benchmark.h>

@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <string>
 
-#include "Core/IWriter.h"
-#include "Core/JSONReader.h"
-#include "Core/JSONWriter.h"
-#include "Core/MemoryFile.h"
+#include "Core/Persistence/IWriter.h"
+#include "Core/Json/JSONReader.h"
+#include "Core/Json/JSONWriter.h"
+#include "Core/Persistence/MemoryFile.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "Core/Log.h"
-#include "Core/Logger.h"
+#include "Core/Logging/Log.h"
+#include "Core/Logging/Logger.h"
 
 namespace {
 

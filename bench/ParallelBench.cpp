@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Core/Parallel.h"
+#include "Core/Threads/Parallel.h"
 #include "Core/System/SystemInfo.h"
 
 using namespace Ormel::Core;

@@ -10,13 +10,13 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "Core/Entity.h"
-#include "Core/EntityTable.h"
-#include "Core/Module.h"
+#include "Core/Entities/Entity.h"
+#include "Core/Entities/EntityTable.h"
+#include "Core/Entities/Module.h"
 #include "Core/OrmelCore.h"
-#include "Core/Parallel.h"
-#include "Core/ProjectFile.h"
-#include "Core/Serializer.h"
+#include "Core/Threads/Parallel.h"
+#include "Core/Persistence/ProjectFile.h"
+#include "Core/Persistence/Serializer.h"
 #include "Core/System/SystemInfo.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "Core/IWriter.h"
-#include "Core/ReadBuffer.h"
-#include "Core/Serializer.h"
+#include "Core/Persistence/IWriter.h"
+#include "Core/Persistence/ReadBuffer.h"
+#include "Core/Persistence/Serializer.h"
 
 namespace {
 

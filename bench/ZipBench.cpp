@@ -14,10 +14,10 @@
 #include <thread>
 #include <vector>
 
-#include "Core/File.h"
+#include "Core/Persistence/File.h"
 #include "Core/System/Directories.h"
-#include "Core/ZipArchiveWriter.h"
-#include "Core/ZipParallelWriter.h"
+#include "Core/Zip/ZipArchiveWriter.h"
+#include "Core/Zip/ZipParallelWriter.h"
 
 namespace {
 

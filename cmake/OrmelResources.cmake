@@ -1,6 +1,6 @@
 # Resources compiled into the program (interface descriptions, shaders, fonts,
 # icons, ...). Each file is packed at build time into a bzip2 stream cut into
-# pieces of 1024 bytes; Core/CompiledResources.h unpacks them at run time.
+# pieces of 1024 bytes; Core/Resources/CompiledResources.h unpacks them at run time.
 #
 #   ormel_compiled_resources(<target> TABLE <symbol> NAMESPACE <ns>
 #                            RESOURCES <name> <file> [<name> <file>...])

@@ -1,6 +1,6 @@
 #include "Core/Exception.h"
 
-#include "Core/Log.h"
+#include "Core/Logging/Log.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,17 +1,17 @@
 #include "Core/OrmelCore.h"
 
 #include "Core/Catalogue/ModuleDescList.h"
-#include "Core/CoreEventManager.h"
-#include "Core/CoreSelfTests.h"
+#include "Core/Events/CoreEventManager.h"
+#include "Core/Startup/CoreSelfTests.h"
 #include "Core/Exception.h"
-#include "Core/GuizmoProvider.h"
-#include "Core/Log.h"
-#include "Core/MainThread.h"
-#include "Core/StringUtils.h"
+#include "Core/Utilities/GuizmoProvider.h"
+#include "Core/Logging/Log.h"
+#include "Core/Threads/MainThread.h"
+#include "Core/Text/StringUtils.h"
 #include "Core/System/Directories.h"
 #include "Core/System/Paths.h"
 #include "Core/System/SystemInfo.h"
-#include "Core/XmlLibrary.h"
+#include "Core/Xml/XmlLibrary.h"
 
 #include <functional>
 

@@ -7,16 +7,16 @@
 // (start) and ends the process through quick_exit, which runs only the exit
 // routine (runExitRoutine).
 
-#include "Core/Emitter.h"
-#include "Core/EntityTable.h"
-#include "Core/Module.h"
-#include "Core/Mutex.h"
-#include "Core/PropertyKinds.h"
-#include "Core/RWMutex.h"
-#include "Core/SessionTemporaryDirectory.h"
-#include "Core/Singleton.h"
-#include "Core/ThreadCallbacks.h"
-#include "Core/UndoRedoManager.h"
+#include "Core/Events/Emitter.h"
+#include "Core/Entities/EntityTable.h"
+#include "Core/Entities/Module.h"
+#include "Core/Threads/Mutex.h"
+#include "Core/Entities/PropertyKinds.h"
+#include "Core/Threads/RWMutex.h"
+#include "Core/Startup/SessionTemporaryDirectory.h"
+#include "Core/Memory/Singleton.h"
+#include "Core/Threads/ThreadCallbacks.h"
+#include "Core/Undo/UndoRedoManager.h"
 
 #include <atomic>
 #include <cstdint>

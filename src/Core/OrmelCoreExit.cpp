@@ -1,10 +1,10 @@
 // What runs when the process ends, and the temporary folders of sessions.
 
-#include "Core/AnalyticsRecorder.h"
-#include "Core/CoreEventManager.h"
+#include "Core/Analytics/AnalyticsRecorder.h"
+#include "Core/Events/CoreEventManager.h"
 #include "Core/Exception.h"
-#include "Core/Log.h"
-#include "Core/InterfaceLoggerUndoHooks.h"
+#include "Core/Logging/Log.h"
+#include "Core/Logging/InterfaceLoggerUndoHooks.h"
 #include "Core/OrmelCore.h"
 #include "Core/System/SystemInfo.h"
 

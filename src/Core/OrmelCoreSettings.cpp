@@ -1,12 +1,12 @@
 // The Core settings and what a change of each does.
 
-#include "Core/AnalyticsSettings.h"
-#include "Core/CoreEventManager.h"
+#include "Core/Analytics/AnalyticsSettings.h"
+#include "Core/Events/CoreEventManager.h"
 #include "Core/Exception.h"
-#include "Core/Log.h"
-#include "Core/Logger.h"
+#include "Core/Logging/Log.h"
+#include "Core/Logging/Logger.h"
 #include "Core/OrmelCore.h"
-#include "Core/Parallel.h"
+#include "Core/Threads/Parallel.h"
 #include "Core/Plugins/PluginSettings.h"
 #include "Core/System/SystemInfo.h"
 

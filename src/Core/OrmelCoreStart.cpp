@@ -1,19 +1,19 @@
 // The ordered start of the engine.
 
-#include "Core/BuiltinDescriptions.h"
+#include "Core/Resources/BuiltinDescriptions.h"
 #include "Core/Catalogue/Presets.h"
 #include "Core/Exception.h"
-#include "Core/InterfaceLoggerUndoHooks.h"
-#include "Core/Log.h"
-#include "Core/Logger.h"
+#include "Core/Logging/InterfaceLoggerUndoHooks.h"
+#include "Core/Logging/Log.h"
+#include "Core/Logging/Logger.h"
 #include "Core/OrmelCore.h"
-#include "Core/Parallel.h"
+#include "Core/Threads/Parallel.h"
 #include "Core/System/Directories.h"
 #include "Core/System/Paths.h"
 #include "Core/System/SystemInfo.h"
 #include "Core/System/ThreadServices.h"
-#include "Core/ThreadIndex.h"
-#include "Core/XmlLibrary.h"
+#include "Core/Threads/ThreadIndex.h"
+#include "Core/Xml/XmlLibrary.h"
 
 namespace Ormel::Core {
 

@@ -1,8 +1,8 @@
 #include "Geom/Constraint.h"
 
-#include "Core/ListParsing.h"
-#include "Core/Serializer.h"
-#include "Core/TextConversions.h"
+#include "Core/Text/ListParsing.h"
+#include "Core/Persistence/Serializer.h"
+#include "Core/Text/TextConversions.h"
 #include "Geom/ParseDoubleList.h"
 
 #include <numbers>

@@ -1,6 +1,6 @@
 #include "Geom/Curvature.h"
 
-#include "Core/Serializer.h"
+#include "Core/Persistence/Serializer.h"
 #include "Geom/Affine.h"
 #include "Geom/Angles.h"
 #include "Geom/Matrix4.h"

@@ -1,6 +1,6 @@
 #include "Geom/FloatVectors.h"
 
-#include "Core/Serializer.h"
+#include "Core/Persistence/Serializer.h"
 #include "Geom/Matrix4.h"
 #include "Geom/Point2.h"
 #include "Geom/Point3.h"

@@ -1,6 +1,6 @@
 #include "Geom/GeomEntity.h"
 
-#include "Core/DestroyedDispatcher.h"
+#include "Core/Entities/DestroyedDispatcher.h"
 #include "Geom/ExceptionGeom.h"
 #include "Geom/Matrix4.h"
 

@@ -6,7 +6,7 @@
 // occurrences): a transformation walk carries the set of entities already
 // transformed, so that every shared piece moves exactly once.
 
-#include "Core/Entity.h"
+#include "Core/Entities/Entity.h"
 #include "Geom/Localizable.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "Geom/Localizable.h"
 
 #include "Core/Exception.h"
-#include "Core/Mutex.h"
+#include "Core/Threads/Mutex.h"
 #include "Core/OrmelCore.h"
 #include "Geom/AABB.h"
 #include "Geom/LocalFrame.h"

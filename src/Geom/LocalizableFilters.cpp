@@ -1,6 +1,6 @@
 #include "Geom/LocalizableFilters.h"
 
-#include "Core/Entity.h"
+#include "Core/Entities/Entity.h"
 
 namespace Ormel::Geom {
 

@@ -1,7 +1,7 @@
 #include "Geom/Matrix4.h"
 
-#include "Core/Serializer.h"
-#include "Core/TextConversions.h"
+#include "Core/Persistence/Serializer.h"
+#include "Core/Text/TextConversions.h"
 #include "Geom/Affine.h"
 #include "Geom/ExceptionGeom.h"
 #include "Geom/ParseDoubleList.h"

@@ -2,7 +2,7 @@
 // A matrix computed on demand (the inverse of a placement, for interference
 // tests), with a stale mark; its mutex guards the value and the mark.
 
-#include "Core/Mutex.h"
+#include "Core/Threads/Mutex.h"
 #include "Geom/Matrix4.h"
 
 namespace Ormel::Geom {

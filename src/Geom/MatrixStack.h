@@ -3,7 +3,7 @@
 // is used by one thread; the inverse of the top and the identity test are
 // cached, each cache guarding its value and dirty flag with its own mutex.
 
-#include "Core/Mutex.h"
+#include "Core/Threads/Mutex.h"
 #include "Geom/Matrix4.h"
 
 #include <deque>

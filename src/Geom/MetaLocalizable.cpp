@@ -1,7 +1,7 @@
 #include "Geom/MetaLocalizable.h"
 
 #include "Core/Exception.h"
-#include "Core/RWMutex.h"
+#include "Core/Threads/RWMutex.h"
 #include "Geom/AABB.h"
 #include "Geom/LocalFrame.h"
 #include "Geom/MatrixCache.h"

@@ -9,8 +9,8 @@
 // reading, building and dropping hold it for writing. The parts are not
 // owned.
 
-#include "Core/Mutex.h"
-#include "Core/Receiver.h"
+#include "Core/Threads/Mutex.h"
+#include "Core/Events/Receiver.h"
 #include "Geom/Localizable.h"
 
 #include <atomic>

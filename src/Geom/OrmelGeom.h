@@ -2,8 +2,8 @@
 // The geometry module object: registers the module with the Core and holds
 // the debug-drawing interface in use. Created on first use of instance().
 
-#include "Core/Module.h"
-#include "Core/Singleton.h"
+#include "Core/Entities/Module.h"
+#include "Core/Memory/Singleton.h"
 
 #include <atomic>
 #include <string>

@@ -1,7 +1,7 @@
 #include "Geom/ParseDoubleList.h"
 
-#include "Core/ListParsing.h"
-#include "Core/TextConversions.h"
+#include "Core/Text/ListParsing.h"
+#include "Core/Text/TextConversions.h"
 
 #include <string>
 

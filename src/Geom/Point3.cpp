@@ -1,8 +1,8 @@
 #include "Geom/Point3.h"
 
-#include "Core/ListParsing.h"
-#include "Core/Serializer.h"
-#include "Core/TextConversions.h"
+#include "Core/Text/ListParsing.h"
+#include "Core/Persistence/Serializer.h"
+#include "Core/Text/TextConversions.h"
 #include "Geom/FloatVectors.h"
 #include "Geom/ParseDoubleList.h"
 #include "Geom/Point2.h"

@@ -8,8 +8,8 @@
 // a placement, or containing a candidate, are found from a few lines rather
 // than by scanning them all. A packer serves one pack call.
 
-#include "Core/DoubleLinkedList.h"
-#include "Core/DoubleLinkedListElement.h"
+#include "Core/Memory/DoubleLinkedList.h"
+#include "Core/Memory/DoubleLinkedListElement.h"
 #include "Geom/AABR.h"
 
 #include <vector>

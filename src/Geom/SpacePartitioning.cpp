@@ -1,7 +1,7 @@
 #include "Geom/SpacePartitioning.h"
 
 #include "Core/Exception.h"
-#include "Core/Parallel.h"
+#include "Core/Threads/Parallel.h"
 #include "Geom/AABB.h"
 #include "Geom/SpacePartitioningContainer.h"
 #include "Geom/Sphere.h"

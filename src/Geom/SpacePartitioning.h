@@ -8,8 +8,8 @@
 // A negative maximum count means no limit; 1e12 stands for an unlimited
 // distance. A null filter accepts everything.
 
-#include "Core/Emitter.h"
-#include "Core/RWMutex.h"
+#include "Core/Events/Emitter.h"
+#include "Core/Threads/RWMutex.h"
 #include "Geom/Localizable.h"
 
 #include <vector>

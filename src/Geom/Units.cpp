@@ -1,6 +1,6 @@
 #include "Geom/Units.h"
 
-#include "Core/TextConversions.h"
+#include "Core/Text/TextConversions.h"
 
 #include <numbers>
 

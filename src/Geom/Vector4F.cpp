@@ -1,6 +1,6 @@
 #include "Geom/Vector4F.h"
 
-#include "Core/Serializer.h"
+#include "Core/Persistence/Serializer.h"
 #include "Geom/Point3.h"
 #include "Geom/Point4.h"
 

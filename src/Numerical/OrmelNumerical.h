@@ -5,9 +5,9 @@
 // constructor), so that the library's one-time preparation for concurrent use
 // has happened before any worker starts.
 
-#include "Core/Module.h"
-#include "Core/Mutex.h"
-#include "Core/Singleton.h"
+#include "Core/Entities/Module.h"
+#include "Core/Threads/Mutex.h"
+#include "Core/Memory/Singleton.h"
 #include "Numerical/SparseTypes.h"
 
 #include <string>

@@ -5,13 +5,13 @@
 // script that calls sys.exit(n) ends with n. Only --help or a malformed
 // option returns from main, before anything has started.
 
-#include "Core/BuiltinDescriptions.h"
-#include "Core/CommandLine.h"
-#include "Core/Console.h"
-#include "Core/CrashHandler.h"
+#include "Core/Resources/BuiltinDescriptions.h"
+#include "Core/Startup/CommandLine.h"
+#include "Core/Logging/Console.h"
+#include "Core/Startup/CrashHandler.h"
 #include "Core/Exception.h"
-#include "Core/Log.h"
-#include "Core/Logger.h"
+#include "Core/Logging/Log.h"
+#include "Core/Logging/Logger.h"
 #include "Core/OrmelCore.h"
 #include "Geom/OrmelGeom.h"
 #include "PluginHooks.h"

@@ -9,7 +9,7 @@
 
 #include "Core/Catalogue/ModuleDescList.h"
 #include "Core/CoreI/Exception.h"
-#include "Core/Log.h"
+#include "Core/Logging/Log.h"
 #include "Core/OrmelCore.h"
 #include "Script/CallArguments.h"
 #include "Script/ExceptionScript.h"

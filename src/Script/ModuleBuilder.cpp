@@ -6,8 +6,8 @@
 #include "Script/ModuleBuilder.h"
 
 #include "Core/Catalogue/ModuleDescList.h"
-#include "Core/Log.h"
-#include "Core/Mutex.h"
+#include "Core/Logging/Log.h"
+#include "Core/Threads/Mutex.h"
 #include "Core/OrmelCore.h"
 #include "Script/BindingWrapper.h"
 #include "Script/Docstrings.h"

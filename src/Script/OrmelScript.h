@@ -3,8 +3,8 @@
 // first OrmelScript::instance()) starts the interpreter and installs in the
 // Core the script callback through which engine code runs Python.
 
-#include "Core/Receiver.h"
-#include "Core/Singleton.h"
+#include "Core/Events/Receiver.h"
+#include "Core/Memory/Singleton.h"
 #include "Script/PythonHolder.h"
 
 #include <atomic>

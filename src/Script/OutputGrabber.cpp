@@ -5,7 +5,7 @@
 
 #include "Script/HelperModules.h"
 
-#include "Core/Log.h"
+#include "Core/Logging/Log.h"
 #include "Script/ExceptionScript.h"
 #include "Script/PythonHolder.h"
 #include "Script/PythonText.h"

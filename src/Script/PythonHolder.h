@@ -7,7 +7,7 @@
 // Every run step takes the interpreter lock itself unless said otherwise;
 // between steps the lock is free, so that any thread may enter Python.
 
-#include "Core/Emitter.h"
+#include "Core/Events/Emitter.h"
 
 #include <atomic>
 #include <cstdint>

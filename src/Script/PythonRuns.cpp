@@ -7,8 +7,8 @@
 #include "Script/PythonHolder.h"
 
 #include "Core/Exception.h"
-#include "Core/Log.h"
-#include "Core/RegularFile.h"
+#include "Core/Logging/Log.h"
+#include "Core/Persistence/RegularFile.h"
 #include "Core/System/Paths.h"
 #include "Script/GilGuard.h"
 #include "Script/OrmelScript.h"

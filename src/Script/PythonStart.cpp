@@ -5,9 +5,9 @@
 
 #include "Script/PythonHolder.h"
 
-#include "Core/Log.h"
+#include "Core/Logging/Log.h"
 #include "Core/OrmelCore.h"
-#include "Core/StringUtils.h"
+#include "Core/Text/StringUtils.h"
 #include "Core/System/SystemInfo.h"
 #include "Script/ExceptionScript.h"
 #include "Script/HelperModules.h"

@@ -16,7 +16,7 @@
 #include "Script/RegisterCallbacks.h"
 
 #include "Core/Catalogue/ModuleDescList.h"
-#include "Core/Log.h"
+#include "Core/Logging/Log.h"
 #include "Core/OrmelCore.h"
 #include "Script/CallbackRows/RowGroups.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Core/IReadWriter.h"
+#include "Core/Persistence/IReadWriter.h"
 
 namespace Ormel::Core::Testing {
 

@@ -3,7 +3,7 @@
 // out as a compiled-in resource: every piece its own heap block of exactly its
 // length, so that a read past a piece is caught by the address sanitizer.
 
-#include "Core/CompiledResources.h"
+#include "Core/Resources/CompiledResources.h"
 
 #include <bzlib.h>
 

@@ -3,12 +3,12 @@
 // clears the Core's entity table before and after each test, as a session
 // reset does, so that ids start at 1 and nothing outlives the test.
 
-#include "Core/CloneMap.h"
-#include "Core/Entity.h"
-#include "Core/EntityTable.h"
-#include "Core/Module.h"
+#include "Core/Entities/CloneMap.h"
+#include "Core/Entities/Entity.h"
+#include "Core/Entities/EntityTable.h"
+#include "Core/Entities/Module.h"
 #include "Core/OrmelCore.h"
-#include "Core/Serializer.h"
+#include "Core/Persistence/Serializer.h"
 
 #include <gtest/gtest.h>
 

@@ -5,15 +5,15 @@
 // values and put back afterwards, and fakes of the analytics recorder and of
 // the undo manager's step operations.
 
-#include "Core/Console.h"
-#include "Core/InterfaceLogger.h"
-#include "Core/InterfaceLoggerUndoHooks.h"
-#include "Core/Log.h"
-#include "Core/Logger.h"
-#include "Core/MainThread.h"
-#include "Core/Metering.h"
+#include "Core/Logging/Console.h"
+#include "Core/Logging/InterfaceLogger.h"
+#include "Core/Logging/InterfaceLoggerUndoHooks.h"
+#include "Core/Logging/Log.h"
+#include "Core/Logging/Logger.h"
+#include "Core/Threads/MainThread.h"
+#include "Core/Analytics/Metering.h"
 #include "Core/OrmelCore.h"
-#include "Core/ThreadIndex.h"
+#include "Core/Threads/ThreadIndex.h"
 
 #include <gtest/gtest.h>
 

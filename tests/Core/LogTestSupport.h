@@ -9,8 +9,8 @@
 #include <thread>
 #include <utility>
 
-#include "Core/Console.h"
-#include "Core/Logger.h"
+#include "Core/Logging/Console.h"
+#include "Core/Logging/Logger.h"
 
 namespace Ormel::Core::Testing {
 

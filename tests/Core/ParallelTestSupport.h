@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "Core/Console.h"
-#include "Core/CoreEventManager.h"
-#include "Core/Log.h"
-#include "Core/Logger.h"
-#include "Core/Parallel.h"
+#include "Core/Logging/Console.h"
+#include "Core/Events/CoreEventManager.h"
+#include "Core/Logging/Log.h"
+#include "Core/Logging/Logger.h"
+#include "Core/Threads/Parallel.h"
 
 namespace Ormel::Core::Testing {
 

@@ -2,11 +2,11 @@
 // A test entity with one integer property, Value, that it also serialises:
 // enough to see saves, loads, undo and redo change or restore something.
 
-#include "Core/Entity.h"
-#include "Core/PropertyHandle.h"
-#include "Core/PropertyKinds.h"
-#include "Core/PropertyPair.h"
-#include "Core/Serializer.h"
+#include "Core/Entities/Entity.h"
+#include "Core/Entities/PropertyHandle.h"
+#include "Core/Entities/PropertyKinds.h"
+#include "Core/Entities/PropertyPair.h"
+#include "Core/Persistence/Serializer.h"
 
 #include <cstdint>
 #include <string>

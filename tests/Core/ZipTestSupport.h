@@ -1,7 +1,7 @@
 #pragma once
 // Zip archives written by the engine's own writer, for tests that read them.
 
-#include "Core/ZipArchiveWriter.h"
+#include "Core/Zip/ZipArchiveWriter.h"
 
 #include <string>
 #include <utility>

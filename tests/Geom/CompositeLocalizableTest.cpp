@@ -5,7 +5,7 @@
 #include "LocalizableFamilySupport.h"
 #include "OctreeTestSupport.h"
 
-#include "Core/Entity.h"
+#include "Core/Entities/Entity.h"
 #include "Geom/AABB.h"
 #include "Geom/LocalizableFilters.h"
 #include "Geom/Matrix4.h"

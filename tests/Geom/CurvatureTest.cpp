@@ -1,6 +1,6 @@
 #include "Core/ByteStreamTestSupport.h"
 #include "Core/Exception.h"
-#include "Core/Serializer.h"
+#include "Core/Persistence/Serializer.h"
 #include "Geom/Curvature.h"
 #include "Geom/Point2.h"
 #include "GeomTestSupport.h"

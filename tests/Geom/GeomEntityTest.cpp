@@ -3,7 +3,7 @@
 
 #include "GeomTestSupport.h"
 
-#include "Core/CloneMap.h"
+#include "Core/Entities/CloneMap.h"
 #include "Core/Exception.h"
 #include "Geom/AABB.h"
 #include "Geom/ExceptionGeom.h"

@@ -1,5 +1,5 @@
 #include "Core/ByteStreamTestSupport.h"
-#include "Core/Serializer.h"
+#include "Core/Persistence/Serializer.h"
 #include "Geom/Affine.h"
 #include "Geom/ExceptionGeom.h"
 #include "Geom/FloatVectors.h"

@@ -1,7 +1,7 @@
 #include "OctreeTestSupport.h"
 
-#include "Core/Receiver.h"
-#include "Core/ReferenceList.h"
+#include "Core/Events/Receiver.h"
+#include "Core/Entities/ReferenceList.h"
 #include "Geom/ExceptionGeom.h"
 #include "Geom/Matrix4.h"
 #include "Geom/MatrixCache.h"

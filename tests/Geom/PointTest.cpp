@@ -1,6 +1,6 @@
 #include "Core/ByteStreamTestSupport.h"
 #include "Core/Exception.h"
-#include "Core/Serializer.h"
+#include "Core/Persistence/Serializer.h"
 #include "Geom/FloatVectors.h"
 #include "Geom/ParseDoubleList.h"
 #include "Geom/Point2.h"

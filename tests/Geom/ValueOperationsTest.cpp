@@ -2,7 +2,7 @@
 
 #include "Core/ByteStreamTestSupport.h"
 #include "Core/Exception.h"
-#include "Core/Serializer.h"
+#include "Core/Persistence/Serializer.h"
 #include "Geom/AABB.h"
 #include "Geom/Constraint.h"
 #include "Geom/Ray.h"

@@ -3,7 +3,7 @@
 
 #include "ScriptTestSupport.h"
 
-#include "Core/BuiltinDescriptions.h"
+#include "Core/Resources/BuiltinDescriptions.h"
 #include "Core/Catalogue/ModuleDescList.h"
 #include "Core/OrmelCore.h"
 #include "Script/ModuleBuilder.h"

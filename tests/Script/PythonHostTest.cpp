@@ -1,11 +1,11 @@
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
-#include "Core/Console.h"
+#include "Core/Logging/Console.h"
 #include "Core/Exception.h"
-#include "Core/Logger.h"
+#include "Core/Logging/Logger.h"
 #include "Core/OrmelCore.h"
-#include "Core/Receiver.h"
+#include "Core/Events/Receiver.h"
 #include "Core/System/SystemInfo.h"
 #include "Script/GilGuard.h"
 #include "Script/HelperModules.h"

@@ -4,8 +4,8 @@
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
-#include "Core/Console.h"
-#include "Core/Logger.h"
+#include "Core/Logging/Console.h"
+#include "Core/Logging/Logger.h"
 #include "Script/GilGuard.h"
 #include "Script/OrmelScript.h"
 

@@ -134,7 +134,7 @@ void writePiece(std::ostream& out, const char* data, std::size_t size) {
 std::string generate(const std::vector<Resource>& resources, const std::string& nameSpace, const std::string& table) {
     std::ostringstream out;
     out << "// Generated at build time by ResourcePacker; do not edit.\n"
-           "#include \"Core/CompiledResource.h\"\n\n"
+           "#include \"Core/Resources/CompiledResource.h\"\n\n"
            "namespace {\n";
     for (std::size_t r = 0; r < resources.size(); ++r) {
         const std::string& packed = resources[r].packed;

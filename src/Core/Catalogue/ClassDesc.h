@@ -4,7 +4,7 @@
 
 #include "Core/Catalogue/ParameterDesc.h"
 #include "Core/Catalogue/Stability.h"
-#include "Core/Emitter.h"
+#include "Core/Events/Emitter.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "Core/Catalogue/DescriptionParsing.h"
 
 #include "Core/Exception.h"
-#include "Core/XmlText.h"
+#include "Core/Xml/XmlText.h"
 
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/sax/SAXParseException.hpp>

@@ -5,7 +5,7 @@
 // reported where it breaks instead of being read in part. The caller holds a
 // use of the XML library (acquireXml).
 
-#include "Core/XmlDocument.h"
+#include "Core/Xml/XmlDocument.h"
 
 #include <memory>
 #include <string>

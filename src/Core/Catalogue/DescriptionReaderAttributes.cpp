@@ -3,9 +3,9 @@
 #include "Core/Catalogue/AttributeDesc.h"
 #include "Core/Catalogue/DescriptionReaderElement.h"
 #include "Core/Catalogue/Stability.h"
-#include "Core/Log.h"
-#include "Core/StringUtils.h"
-#include "Core/XmlNode.h"
+#include "Core/Logging/Log.h"
+#include "Core/Text/StringUtils.h"
+#include "Core/Xml/XmlNode.h"
 
 namespace Ormel::Core {
 

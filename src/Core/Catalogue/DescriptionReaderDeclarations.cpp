@@ -7,9 +7,9 @@
 #include "Core/Catalogue/DescriptionReaderElement.h"
 #include "Core/Catalogue/ModuleDesc.h"
 #include "Core/Exception.h"
-#include "Core/StringUtils.h"
-#include "Core/TextConversions.h"
-#include "Core/XmlNode.h"
+#include "Core/Text/StringUtils.h"
+#include "Core/Text/TextConversions.h"
+#include "Core/Xml/XmlNode.h"
 
 namespace Ormel::Core {
 

@@ -2,8 +2,8 @@
 
 #include "Core/Catalogue/CatalogueNames.h"
 #include "Core/Exception.h"
-#include "Core/StringUtils.h"
-#include "Core/XmlText.h"
+#include "Core/Text/StringUtils.h"
+#include "Core/Xml/XmlText.h"
 
 #include <xercesc/dom/DOM.hpp>
 

@@ -4,7 +4,7 @@
 // attributes, most of them absent: looking each one up through the XML layer
 // converts its name every time, which costs more than the whole parse.
 
-#include "Core/XmlNode.h"
+#include "Core/Xml/XmlNode.h"
 
 #include <string>
 #include <string_view>

@@ -7,7 +7,7 @@
 #include "Core/Catalogue/ModuleDesc.h"
 #include "Core/Exception.h"
 #include "Core/System/Paths.h"
-#include "Core/Xml.h"
+#include "Core/Xml/Xml.h"
 
 #include <algorithm>
 #include <map>

@@ -4,7 +4,7 @@
 #include "Core/Catalogue/MenuDesc.h"
 #include "Core/Exception.h"
 #include "Core/System/Paths.h"
-#include "Core/XmlLibrary.h"
+#include "Core/Xml/XmlLibrary.h"
 
 #include <memory>
 

@@ -4,7 +4,7 @@
 // that receivers can still look the module and its functions up.
 
 #include "Core/Catalogue/ModuleDesc.h"
-#include "Core/Emitter.h"
+#include "Core/Events/Emitter.h"
 
 #include <cstdint>
 #include <map>

@@ -1,8 +1,8 @@
 #include "Core/Catalogue/PresetDocument.h"
 
 #include "Core/Exception.h"
-#include "Core/XmlDocument.h"
-#include "Core/XmlText.h"
+#include "Core/Xml/XmlDocument.h"
+#include "Core/Xml/XmlText.h"
 
 #include <xercesc/framework/LocalFileInputSource.hpp>
 #include <xercesc/parsers/SAXParser.hpp>

@@ -4,11 +4,11 @@
 #include "Core/Catalogue/ModuleDescList.h"
 #include "Core/Catalogue/PresetDocument.h"
 #include "Core/Exception.h"
-#include "Core/Log.h"
+#include "Core/Logging/Log.h"
 #include "Core/System/Directories.h"
 #include "Core/System/Paths.h"
-#include "Core/Xml.h"
-#include "Core/XmlWriter.h"
+#include "Core/Xml/Xml.h"
+#include "Core/Xml/XmlWriter.h"
 
 #include <filesystem>
 #include <system_error>

@@ -5,9 +5,9 @@
 #include "Core/Catalogue/TypeDesc.h"
 #include "Core/Catalogue/TypeWalkGuard.h"
 #include "Core/Exception.h"
-#include "Core/ListParsing.h"
-#include "Core/StringUtils.h"
-#include "Core/TextConversions.h"
+#include "Core/Text/ListParsing.h"
+#include "Core/Text/StringUtils.h"
+#include "Core/Text/TextConversions.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "Core/CoreI/AnalyticsApi.h"
 
-#include "Core/AnalyticsRecorder.h"
+#include "Core/Analytics/AnalyticsRecorder.h"
 #include "Core/CoreI/ApiEntry.h"
 #include "Core/OrmelCore.h"
 

@@ -14,7 +14,7 @@
 
 #include "Core/CoreI/Exception.h"
 #include "Core/Exception.h"
-#include "Core/InterfaceLogger.h"
+#include "Core/Logging/InterfaceLogger.h"
 
 namespace Ormel::CoreI {
 

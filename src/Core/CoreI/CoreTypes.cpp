@@ -1,6 +1,6 @@
 #include "Core/CoreI/CoreTypes.h"
 
-#include "Core/Entity.h"
+#include "Core/Entities/Entity.h"
 
 namespace Ormel::CoreI {
 

@@ -3,7 +3,7 @@
 // entries of other modules: lists of identifiers, texts and integers, string
 // pairs, colour lists and the multi-result record of the journal switches.
 
-#include "Core/Color.h"
+#include "Core/Utilities/Color.h"
 #include "Core/CoreI/List.h"
 #include "Core/CoreI/String.h"
 

@@ -6,7 +6,7 @@
 #include "Core/Catalogue/ModuleDesc.h"
 #include "Core/Catalogue/ParameterDesc.h"
 #include "Core/Catalogue/TypeDesc.h"
-#include "Core/StringUtils.h"
+#include "Core/Text/StringUtils.h"
 
 #include <string>
 #include <utility>

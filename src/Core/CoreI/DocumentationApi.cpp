@@ -3,8 +3,8 @@
 #include "Core/CoreI/ApiEntry.h"
 #include "Core/Documentation/DocumentationWriter.h"
 #include "Core/Documentation/UserDocumentation.h"
-#include "Core/InterfaceLogger.h"
-#include "Core/Log.h"
+#include "Core/Logging/InterfaceLogger.h"
+#include "Core/Logging/Log.h"
 #include "Core/OrmelCore.h"
 
 namespace Ormel::CoreI {

@@ -1,8 +1,8 @@
 #include "Core/CoreI/EntitiesApi.h"
 
 #include "Core/CoreI/ApiEntry.h"
-#include "Core/Entity.h"
-#include "Core/EntityTable.h"
+#include "Core/Entities/Entity.h"
+#include "Core/Entities/EntityTable.h"
 #include "Core/Exception.h"
 #include "Core/OrmelCore.h"
 

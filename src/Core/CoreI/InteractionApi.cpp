@@ -1,13 +1,13 @@
 #include "Core/CoreI/InteractionApi.h"
 
-#include "Core/Console.h"
+#include "Core/Logging/Console.h"
 #include "Core/CoreI/ApiEntry.h"
 #include "Core/CoreI/ProgressApi.h"
 #include "Core/Exception.h"
-#include "Core/Log.h"
-#include "Core/Logger.h"
+#include "Core/Logging/Log.h"
+#include "Core/Logging/Logger.h"
 #include "Core/OrmelCore.h"
-#include "Core/Questions.h"
+#include "Core/Logging/Questions.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "Core/CoreI/LoggingApi.h"
 
 #include "Core/CoreI/ApiEntry.h"
-#include "Core/Logger.h"
+#include "Core/Logging/Logger.h"
 
 namespace Ormel::CoreI {
 

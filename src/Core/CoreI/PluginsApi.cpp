@@ -1,7 +1,7 @@
 #include "Core/CoreI/PluginsApi.h"
 
 #include "Core/CoreI/ApiEntry.h"
-#include "Core/Log.h"
+#include "Core/Logging/Log.h"
 #include "Core/OrmelCore.h"
 #include "Core/Plugins/CorePlugins.h"
 

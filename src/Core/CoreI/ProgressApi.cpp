@@ -2,7 +2,7 @@
 
 #include "Core/CoreI/ApiEntry.h"
 #include "Core/Exception.h"
-#include "Core/Progress.h"
+#include "Core/Events/Progress.h"
 
 #include <deque>
 #include <memory>

@@ -2,13 +2,13 @@
 
 #include "Core/CoreI/ApiEntry.h"
 #include "Core/CoreI/PropertyText.h"
-#include "Core/Entity.h"
+#include "Core/Entities/Entity.h"
 #include "Core/Exception.h"
-#include "Core/Module.h"
+#include "Core/Entities/Module.h"
 #include "Core/OrmelCore.h"
-#include "Core/PropertyHandle.h"
-#include "Core/TextConversions.h"
-#include "Core/UserProperties.h"
+#include "Core/Entities/PropertyHandle.h"
+#include "Core/Text/TextConversions.h"
+#include "Core/Entities/UserProperties.h"
 
 #include <string>
 #include <vector>

@@ -1,9 +1,9 @@
 #include "Core/CoreI/PropertyText.h"
 
 #include "Core/Exception.h"
-#include "Core/PropertiesOwner.h"
-#include "Core/PropertyHandle.h"
-#include "Core/TextConversions.h"
+#include "Core/Entities/PropertiesOwner.h"
+#include "Core/Entities/PropertyHandle.h"
+#include "Core/Text/TextConversions.h"
 
 namespace Ormel::Core {
 

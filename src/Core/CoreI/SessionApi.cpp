@@ -3,14 +3,14 @@
 #include "Core/CoreI/ApiEntry.h"
 #include "Core/CoreI/PropertyText.h"
 #include "Core/Exception.h"
-#include "Core/InterfaceLogger.h"
-#include "Core/Mutex.h"
+#include "Core/Logging/InterfaceLogger.h"
+#include "Core/Threads/Mutex.h"
 #include "Core/OrmelCore.h"
-#include "Core/Progress.h"
-#include "Core/ProjectFile.h"
-#include "Core/Questions.h"
+#include "Core/Events/Progress.h"
+#include "Core/Persistence/ProjectFile.h"
+#include "Core/Logging/Questions.h"
 #include "Core/System/Directories.h"
-#include "Core/UndoRedoManager.h"
+#include "Core/Undo/UndoRedoManager.h"
 
 #include <algorithm>
 #include <string>

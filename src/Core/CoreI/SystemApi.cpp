@@ -1,10 +1,10 @@
 #include "Core/CoreI/SystemApi.h"
 
-#include "Core/AnalyticsSettings.h"
+#include "Core/Analytics/AnalyticsSettings.h"
 #include "Core/CoreI/ApiEntry.h"
 #include "Core/OrmelCore.h"
-#include "Core/Questions.h"
-#include "Core/SoftwareUpdate.h"
+#include "Core/Logging/Questions.h"
+#include "Core/Network/SoftwareUpdate.h"
 #include "Core/System/SystemInfo.h"
 
 #include <csignal>

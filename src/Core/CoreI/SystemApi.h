@@ -4,7 +4,7 @@
 // updates), compute output paths and index colours, remove the temporary
 // folders of ended sessions, and crash the process on purpose.
 
-#include "Core/Color.h"
+#include "Core/Utilities/Color.h"
 #include "Core/CoreI/CoreTypes.h"
 
 #include <cstdint>

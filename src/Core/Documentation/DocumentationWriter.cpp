@@ -8,9 +8,9 @@
 #include "Core/Documentation/HtmlText.h"
 #include "Core/Documentation/PageParts.h"
 #include "Core/Exception.h"
-#include "Core/Log.h"
+#include "Core/Logging/Log.h"
 #include "Core/OrmelCore.h"
-#include "Core/RegularFile.h"
+#include "Core/Persistence/RegularFile.h"
 #include "Core/System/Directories.h"
 #include "Core/System/Paths.h"
 

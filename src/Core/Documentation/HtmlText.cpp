@@ -1,6 +1,6 @@
 #include "Core/Documentation/HtmlText.h"
 
-#include "Core/StringUtils.h"
+#include "Core/Text/StringUtils.h"
 
 namespace Ormel::Core {
 

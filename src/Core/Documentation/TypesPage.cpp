@@ -8,7 +8,7 @@
 #include "Core/Documentation/HtmlText.h"
 #include "Core/Documentation/PageParts.h"
 #include "Core/Exception.h"
-#include "Core/Log.h"
+#include "Core/Logging/Log.h"
 #include "Core/OrmelCore.h"
 #include "Core/System/Paths.h"
 

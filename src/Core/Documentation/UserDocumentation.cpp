@@ -3,12 +3,12 @@
 #include "Core/Documentation/DocumentFiles.h"
 #include "Core/Documentation/DocumentationWriter.h"
 #include "Core/Exception.h"
-#include "Core/Log.h"
+#include "Core/Logging/Log.h"
 #include "Core/OrmelCore.h"
 #include "Core/System/Directories.h"
 #include "Core/System/Paths.h"
-#include "Core/WriteBuffer.h"
-#include "Core/XmlWriter.h"
+#include "Core/Persistence/WriteBuffer.h"
+#include "Core/Xml/XmlWriter.h"
 
 namespace Ormel::Core {
 

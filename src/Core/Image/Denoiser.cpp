@@ -7,7 +7,7 @@
 #include <opencv2/imgproc.hpp>
 #include <opencv2/photo.hpp>
 
-#include "Core/Log.h"
+#include "Core/Logging/Log.h"
 
 namespace Ormel::Core {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "Core/Color.h"
+#include "Core/Utilities/Color.h"
 
 namespace Ormel::Core {
 

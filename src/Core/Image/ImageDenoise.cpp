@@ -4,7 +4,7 @@
 #include "Core/Exception.h"
 #include "Core/Image/Denoiser.h"
 #include "Core/Image/Image.h"
-#include "Core/Log.h"
+#include "Core/Logging/Log.h"
 
 namespace Ormel::Core {
 

@@ -12,11 +12,11 @@
 #include "Core/Exception.h"
 #include "Core/Image/Image.h"
 #include "Core/Image/ImageCodec.h"
-#include "Core/Log.h"
-#include "Core/StringUtils.h"
+#include "Core/Logging/Log.h"
+#include "Core/Text/StringUtils.h"
 #include "Core/System/FileDescriptor.h"
 #include "Core/System/Paths.h"
-#include "Core/ZipTemporaryFile.h"
+#include "Core/Zip/ZipTemporaryFile.h"
 
 namespace Ormel::Core {
 

@@ -7,7 +7,7 @@
 #include "Core/Exception.h"
 #include "Core/Image/Image.h"
 #include "Core/Image/ImageLayout.h"
-#include "Core/Serializer.h"
+#include "Core/Persistence/Serializer.h"
 
 namespace Ormel::Core {
 

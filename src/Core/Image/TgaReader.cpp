@@ -9,7 +9,7 @@
 #include "Core/Exception.h"
 #include "Core/Image/Image.h"
 #include "Core/Image/ImageCodec.h"
-#include "Core/Log.h"
+#include "Core/Logging/Log.h"
 
 namespace Ormel::Core {
 

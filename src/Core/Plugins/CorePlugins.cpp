@@ -2,15 +2,15 @@
 
 #include "Core/Catalogue/ModuleDesc.h"
 #include "Core/Exception.h"
-#include "Core/Log.h"
-#include "Core/Mutex.h"
+#include "Core/Logging/Log.h"
+#include "Core/Threads/Mutex.h"
 #include "Core/OrmelCore.h"
 #include "Core/Plugins/Plugins.h"
 #include "Core/Plugins/StagedFolder.h"
-#include "Core/RegularFile.h"
+#include "Core/Persistence/RegularFile.h"
 #include "Core/System/Directories.h"
 #include "Core/System/Paths.h"
-#include "Core/ZipArchiveReader.h"
+#include "Core/Zip/ZipArchiveReader.h"
 
 #include <algorithm>
 

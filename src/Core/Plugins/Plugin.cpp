@@ -7,7 +7,7 @@
 #include "Core/Catalogue/ModuleDescList.h"
 #include "Core/OrmelCore.h"
 #include "Core/Plugins/PluginSettings.h"
-#include "Core/StringUtils.h"
+#include "Core/Text/StringUtils.h"
 #include "Core/System/Directories.h"
 #include "Core/System/Paths.h"
 

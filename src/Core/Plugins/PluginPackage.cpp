@@ -8,13 +8,13 @@
 #include "Core/Exception.h"
 #include "Core/Plugins/StagedFolder.h"
 #include "Core/Plugins/Xorizer.h"
-#include "Core/ReadBuffer.h"
-#include "Core/RegularFile.h"
-#include "Core/Serializer.h"
-#include "Core/StringUtils.h"
+#include "Core/Persistence/ReadBuffer.h"
+#include "Core/Persistence/RegularFile.h"
+#include "Core/Persistence/Serializer.h"
+#include "Core/Text/StringUtils.h"
 #include "Core/System/Directories.h"
 #include "Core/System/Paths.h"
-#include "Core/ZipArchiveReader.h"
+#include "Core/Zip/ZipArchiveReader.h"
 
 namespace Ormel::Core {
 

@@ -4,10 +4,10 @@
 // uses the key they were made with. Its value lives here and is listed among
 // the Core's settings by OrmelCore; the key is never written to a log.
 
-#include "Core/Mutex.h"
-#include "Core/PropertyKinds.h"
-#include "Core/PropertyPair.h"
-#include "Core/TextConversions.h"
+#include "Core/Threads/Mutex.h"
+#include "Core/Entities/PropertyKinds.h"
+#include "Core/Entities/PropertyPair.h"
+#include "Core/Text/TextConversions.h"
 
 #include <string>
 #include <string_view>

@@ -2,7 +2,7 @@
 
 #include "Core/Catalogue/ModuleDescList.h"
 #include "Core/Exception.h"
-#include "Core/Log.h"
+#include "Core/Logging/Log.h"
 #include "Core/System/Directories.h"
 #include "Core/System/Paths.h"
 

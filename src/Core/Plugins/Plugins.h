@@ -5,7 +5,7 @@
 // loaded and PluginRemovedMessage before one is destroyed. Loading and
 // unloading take no lock: nothing else may use the catalogue meanwhile.
 
-#include "Core/Emitter.h"
+#include "Core/Events/Emitter.h"
 #include "Core/Plugins/Plugin.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "Core/Plugins/StagedFolder.h"
 
 #include "Core/Exception.h"
-#include "Core/Log.h"
+#include "Core/Logging/Log.h"
 #include "Core/System/Directories.h"
 #include "Core/System/Paths.h"
 

@@ -5,7 +5,7 @@
 // position 0 descrambles byte for byte whatever the sizes of the individual
 // reads. The wrapped stream is not owned.
 
-#include "Core/IReadWriter.h"
+#include "Core/Persistence/IReadWriter.h"
 
 #include <cstdint>
 #include <string>

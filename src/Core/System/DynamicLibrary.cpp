@@ -1,7 +1,7 @@
 #include "Core/System/DynamicLibrary.h"
 
 #include "Core/Exception.h"
-#include "Core/Mutex.h"
+#include "Core/Threads/Mutex.h"
 
 #include <dlfcn.h>
 #include <vector>

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "Core/Exception.h"
-#include "Core/Log.h"
-#include "Core/Mutex.h"
-#include "Core/Questions.h"
+#include "Core/Logging/Log.h"
+#include "Core/Threads/Mutex.h"
+#include "Core/Logging/Questions.h"
 
 namespace Ormel::Core {
 

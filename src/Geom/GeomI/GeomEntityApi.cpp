@@ -1,5 +1,5 @@
 #include "Core/CoreI/ApiEntry.h"
-#include "Core/Entity.h"
+#include "Core/Entities/Entity.h"
 #include "Geom/AABB.h"
 #include "Geom/GeomEntity.h"
 #include "Geom/GeomI/GeomApi.h"

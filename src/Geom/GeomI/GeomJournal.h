@@ -3,7 +3,7 @@
 // entity identifiers and matrices are marked (kept out of analytics),
 // points and vectors are not.
 
-#include "Core/InterfaceLogger.h"
+#include "Core/Logging/InterfaceLogger.h"
 #include "Geom/GeomI/GeomConversions.h"
 #include "Geom/Matrix4.h"
 

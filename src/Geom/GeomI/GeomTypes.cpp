@@ -1,7 +1,7 @@
 #include "Geom/GeomI/GeomTypes.h"
 
 #include "Core/Exception.h"
-#include "Core/InterfaceLogger.h"
+#include "Core/Logging/InterfaceLogger.h"
 
 namespace Ormel::GeomI {
 

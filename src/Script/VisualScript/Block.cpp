@@ -1,6 +1,6 @@
 #include "Script/VisualScript/Block.h"
 
-#include "Core/Log.h"
+#include "Core/Logging/Log.h"
 #include "Script/VisualScript/Process.h"
 #include "Script/VisualScript/VisualScript.h"
 

@@ -11,7 +11,7 @@
 #include "Core/Catalogue/TypeDesc.h"
 #include "Core/Exception.h"
 #include "Core/OrmelCore.h"
-#include "Core/StringUtils.h"
+#include "Core/Text/StringUtils.h"
 #include "Script/VisualScript/Process.h"
 #include "Script/VisualScript/VisualScript.h"
 

@@ -12,7 +12,7 @@
 #include "Core/Catalogue/ModuleDesc.h"
 #include "Core/Catalogue/TypeDesc.h"
 #include "Core/Exception.h"
-#include "Core/StringUtils.h"
+#include "Core/Text/StringUtils.h"
 #include "Script/GilGuard.h"
 #include "Script/OrmelScript.h"
 #include "Script/PythonReference.h"

@@ -5,8 +5,8 @@
 
 #include "Core/Catalogue/ConstantDesc.h"
 #include "Core/Exception.h"
-#include "Core/Semaphore.h"
-#include "Core/Thread.h"
+#include "Core/Threads/Semaphore.h"
+#include "Core/Threads/Thread.h"
 #include "Script/GilGuard.h"
 #include "Script/VisualScript/Blocks.h"
 #include "Script/VisualScript/Values.h"

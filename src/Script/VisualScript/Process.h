@@ -9,8 +9,8 @@
 // that cannot start ends the run with an exception once every block thread
 // has been released and joined.
 
-#include "Core/Emitter.h"
-#include "Core/Mutex.h"
+#include "Core/Events/Emitter.h"
+#include "Core/Threads/Mutex.h"
 
 #include <cstdint>
 #include <deque>

@@ -5,11 +5,11 @@
 #include "Core/Catalogue/ModuleDesc.h"
 #include "Core/Catalogue/ModuleDescList.h"
 #include "Core/Exception.h"
-#include "Core/JSONReader.h"
-#include "Core/Log.h"
+#include "Core/Json/JSONReader.h"
+#include "Core/Logging/Log.h"
 #include "Core/OrmelCore.h"
-#include "Core/RegularFile.h"
-#include "Core/StringUtils.h"
+#include "Core/Persistence/RegularFile.h"
+#include "Core/Text/StringUtils.h"
 #include "Script/VisualScript/Blocks.h"
 
 #include <algorithm>

@@ -5,8 +5,8 @@
 #include "Core/Catalogue/FunctionDesc.h"
 #include "Core/Catalogue/ModuleDesc.h"
 #include "Core/Catalogue/TypeDesc.h"
-#include "Core/JSONWriter.h"
-#include "Core/WriteBuffer.h"
+#include "Core/Json/JSONWriter.h"
+#include "Core/Persistence/WriteBuffer.h"
 #include "Script/VisualScript/Blocks.h"
 #include "Script/VisualScript/VisualScript.h"
 

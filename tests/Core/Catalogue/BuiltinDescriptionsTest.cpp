@@ -7,9 +7,9 @@
 
 #include "Core/Catalogue/ModuleDesc.h"
 #include "Core/Catalogue/ValueTexts.h"
-#include "Core/Console.h"
+#include "Core/Logging/Console.h"
 #include "Core/Exception.h"
-#include "Core/Logger.h"
+#include "Core/Logging/Logger.h"
 
 #include <algorithm>
 #include <filesystem>

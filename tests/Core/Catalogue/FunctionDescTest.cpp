@@ -1,7 +1,7 @@
 #include "Core/Catalogue/EventDesc.h"
 #include "Core/Catalogue/FunctionDesc.h"
 #include "Core/Catalogue/Stability.h"
-#include "Core/Receiver.h"
+#include "Core/Events/Receiver.h"
 
 #include "Core/Catalogue/CatalogueTestSupport.h"
 

@@ -1,8 +1,8 @@
 #include "Core/Catalogue/InterfaceDescriptionReader.h"
 
 #include "Core/Catalogue/ModuleDesc.h"
-#include "Core/Console.h"
-#include "Core/Logger.h"
+#include "Core/Logging/Console.h"
+#include "Core/Logging/Logger.h"
 
 #include <filesystem>
 #include <fstream>

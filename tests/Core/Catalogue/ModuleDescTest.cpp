@@ -1,7 +1,7 @@
 #include "Core/Catalogue/ModuleDesc.h"
 #include "Core/Catalogue/ModuleDescList.h"
 #include "Core/Catalogue/ParameterDesc.h"
-#include "Core/Receiver.h"
+#include "Core/Events/Receiver.h"
 
 #include "Core/Catalogue/CatalogueTestSupport.h"
 

@@ -1,9 +1,9 @@
 #include "Core/Catalogue/ModuleDescList.h"
 #include "Core/Catalogue/Presets.h"
-#include "Core/Console.h"
-#include "Core/Logger.h"
-#include "Core/Receiver.h"
-#include "Core/Xml.h"
+#include "Core/Logging/Console.h"
+#include "Core/Logging/Logger.h"
+#include "Core/Events/Receiver.h"
+#include "Core/Xml/Xml.h"
 
 #include "Core/Catalogue/CatalogueTestSupport.h"
 #include "Core/SystemTestSupport.h"

@@ -9,7 +9,7 @@
 #include "Core/CoreI/LoggingApi.h"
 #include "Core/CoreI/ProgressApi.h"
 #include "Core/CoreI/PropertiesApi.h"
-#include "Core/Logger.h"
+#include "Core/Logging/Logger.h"
 
 #include <filesystem>
 

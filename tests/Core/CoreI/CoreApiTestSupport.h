@@ -7,9 +7,9 @@
 #include "Core/CoreI/Exception.h"
 #include "Core/EntityTestSupport.h"
 #include "Core/InterfaceLoggerTestSupport.h"
-#include "Core/PropertyKinds.h"
-#include "Core/PropertyPair.h"
-#include "Core/UserProperties.h"
+#include "Core/Entities/PropertyKinds.h"
+#include "Core/Entities/PropertyPair.h"
+#include "Core/Entities/UserProperties.h"
 
 #include <gtest/gtest.h>
 

@@ -3,12 +3,12 @@
 
 #include "CoreApiTestSupport.h"
 
-#include "Core/Console.h"
+#include "Core/Logging/Console.h"
 #include "Core/CoreI/InteractionApi.h"
 #include "Core/CoreI/ProgressApi.h"
 #include "Core/OrmelCore.h"
-#include "Core/ProgressManager.h"
-#include "Core/Questions.h"
+#include "Core/Events/ProgressManager.h"
+#include "Core/Logging/Questions.h"
 
 #include <iostream>
 #include <sstream>

@@ -4,7 +4,7 @@
 #include "CoreApiTestSupport.h"
 
 #include "Core/CoreI/LoggingApi.h"
-#include "Core/Logger.h"
+#include "Core/Logging/Logger.h"
 
 #include <filesystem>
 #include <fstream>

@@ -13,10 +13,10 @@
 
 #include "Core/CoreI/ApiEntry.h"
 #include "Core/CoreI/PropertiesApi.h"
-#include "Core/Console.h"
+#include "Core/Logging/Console.h"
 #include "Core/OrmelCore.h"
-#include "Core/ProjectFile.h"
-#include "Core/Questions.h"
+#include "Core/Persistence/ProjectFile.h"
+#include "Core/Logging/Questions.h"
 
 #include <filesystem>
 #include <iostream>

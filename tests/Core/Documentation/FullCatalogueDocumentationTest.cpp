@@ -4,7 +4,7 @@
 
 #include "DocumentationTestSupport.h"
 
-#include "Core/BuiltinDescriptions.h"
+#include "Core/Resources/BuiltinDescriptions.h"
 #include "Core/Catalogue/GroupDesc.h"
 
 #include <set>

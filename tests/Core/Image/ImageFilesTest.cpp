@@ -12,12 +12,12 @@
 #include <stb/stb_image.h>
 #include <zlib.h>
 
-#include "Core/Console.h"
+#include "Core/Logging/Console.h"
 #include "Core/Exception.h"
 #include "Core/Image/Image.h"
 #include "Core/Image/ImageTestSupport.h"
-#include "Core/Log.h"
-#include "Core/Logger.h"
+#include "Core/Logging/Log.h"
+#include "Core/Logging/Logger.h"
 #include "Core/SystemTestSupport.h"
 
 namespace Ormel::Core {

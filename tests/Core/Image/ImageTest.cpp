@@ -13,7 +13,7 @@
 #include "Core/Exception.h"
 #include "Core/Image/Image.h"
 #include "Core/Image/ImageTestSupport.h"
-#include "Core/Serializer.h"
+#include "Core/Persistence/Serializer.h"
 
 namespace Ormel::Core {
 namespace {

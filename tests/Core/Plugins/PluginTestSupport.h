@@ -5,7 +5,7 @@
 #include "Core/ByteStreamTestSupport.h"
 #include "Core/Plugins/Plugin.h"
 #include "Core/Plugins/Xorizer.h"
-#include "Core/Serializer.h"
+#include "Core/Persistence/Serializer.h"
 #include "Core/ZipTestSupport.h"
 
 #include <cstdint>

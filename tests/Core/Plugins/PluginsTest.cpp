@@ -6,7 +6,7 @@
 #include "Core/Plugins/PluginSettings.h"
 #include "Core/Plugins/PluginTestSupport.h"
 #include "Core/Plugins/Plugins.h"
-#include "Core/Receiver.h"
+#include "Core/Events/Receiver.h"
 
 #include <gtest/gtest.h>
 

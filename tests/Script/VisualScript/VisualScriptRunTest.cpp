@@ -3,7 +3,7 @@
 
 #include "Script/VisualScript/VisualRunSupport.h"
 
-#include "Core/Receiver.h"
+#include "Core/Events/Receiver.h"
 #include "Script/PythonText.h"
 #include "Script/VisualScript/Process.h"
 #include "Script/VisualScript/VisualScript.h"

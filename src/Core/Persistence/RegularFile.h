@@ -1,0 +1,54 @@
+#pragma once
+// A file on disk over a standard I/O stream: binary reading, writing (missing
+// parent folders created first) or appending, plus line and whole-file reading.
+// One thread at a time uses a file; nothing is locked.
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "Core/Persistence/File.h"
+
+namespace Ormel::Core {
+
+class RegularFile : public File {
+public:
+    explicit RegularFile(const std::string& path);
+    // Closes the file.
+    ~RegularFile() override;
+
+    size_t read(void* buffer, size_t size) override;
+    bool eof() override;
+    // Mode 0 "rb", 1 "wb", 2 "ab"; throws ExceptionFile "Unknown file stream mode"
+    // or "Invalid file path '%s'". An open stream is closed first.
+    void open(const std::string& path, FileMode mode) override;
+    using File::open;
+    // onClosing, then closes the stream if one is held; answers fclose's result
+    // (0 also when there was nothing to close).
+    int close() override;
+    bool isOnDisk() const override { return true; }
+    bool isOpen() const override { return stream_ != nullptr; }
+    // The next line without its line end (of any length); with trim also
+    // without leading and trailing blanks, tabs, CR and LF. Answers the line's
+    // length, or -1 with an empty line when nothing could be read.
+    int32_t readLine(std::string& line, bool trim) override;
+    int flush() override;
+
+    size_t write(const void* data, size_t size) override;
+    __attribute__((format(printf, 2, 3))) int printf(const char* format, ...) override;
+    int64_t tell() override;
+    void seek(int64_t offset, int origin) override;
+
+    // Replaces text by the whole file; answers the number of bytes read.
+    size_t readAll(std::string& text);
+    // The next byte, -1 at the end.
+    int getChar();
+
+private:
+    void checkReadable() const;
+    void checkWritable() const;
+
+    FILE* stream_ = nullptr;
+};
+
+} // namespace Ormel::Core
