@@ -37,8 +37,33 @@ function(ormel_module name)
   set_property(GLOBAL APPEND PROPERTY ORMEL_MODULES ${name})
 endfunction()
 
+# Runs a GoogleTest program as a few CTest entries, <target>.<i>of<n>, each a
+# GoogleTest shard (GTEST_TOTAL_SHARDS/GTEST_SHARD_INDEX): a sanitized
+# process start costs far more than most tests, so tests share processes.
+# A failing shard's output names its failed tests. Tests that need a fresh
+# process of their own (start-up, crashes, exit codes) are death tests.
+#
+#   ormel_test_program(<target> [SHARDS <n>] [ENVIRONMENT <VAR=value>...])
+function(ormel_test_program target)
+  cmake_parse_arguments(ARG "" "SHARDS" "ENVIRONMENT" ${ARGN})
+  if(NOT ARG_SHARDS)
+    set(ARG_SHARDS 2)
+  endif()
+  math(EXPR last "${ARG_SHARDS} - 1")
+  foreach(index RANGE ${last})
+    math(EXPR number "${index} + 1")
+    set(entry ${target}.${number}of${ARG_SHARDS})
+    set(environment GTEST_TOTAL_SHARDS=${ARG_SHARDS} GTEST_SHARD_INDEX=${index} ${ARG_ENVIRONMENT})
+    add_test(NAME ${entry} COMMAND ${target})
+    set_tests_properties(${entry} PROPERTIES TIMEOUT 600 ENVIRONMENT "${environment}")
+  endforeach()
+endfunction()
+
 # One GoogleTest program per module: every .cpp below tests/<Name>.
+#
+#   ormel_module_tests(<Name> [SHARDS <n>] [ENVIRONMENT <VAR=value>...])
 function(ormel_module_tests name)
+  cmake_parse_arguments(ARG "" "SHARDS" "ENVIRONMENT" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -46,9 +71,10 @@ function(ormel_module_tests name)
   add_executable(${name}Tests ${sources})
   target_link_libraries(${name}Tests PRIVATE Ormel${name} GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${name}Tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_definitions(${name}Tests PRIVATE ORMEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   ormel_apply_warnings(${name}Tests)
   if(ORMEL_QUICK_TESTS)
     target_compile_options(${name}Tests PRIVATE -O0)
   endif()
-  gtest_discover_tests(${name}Tests DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES TIMEOUT 300)
+  ormel_test_program(${name}Tests SHARDS ${ARG_SHARDS} ENVIRONMENT ${ARG_ENVIRONMENT})
 endfunction()

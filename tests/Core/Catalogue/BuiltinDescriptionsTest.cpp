@@ -26,6 +26,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include "SourcePaths.h"
 
 namespace Ormel::Core {
 namespace {
@@ -40,7 +41,7 @@ const std::vector<std::string>& moduleNames() {
 
 std::string descriptionPath(const std::string& module) {
     const std::filesystem::path root =
-        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
+        Tests::sourcePath("");
     return (root / "src" / module / (module + ".xml")).string();
 }
 

@@ -9,12 +9,13 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include "SourcePaths.h"
 
 namespace Ormel::Core {
 namespace {
 
 std::string fixture(const std::string& name) {
-    return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data" / "descriptions" /
+    return (Tests::sourcePath("tests/data/descriptions") /
             name)
         .string();
 }

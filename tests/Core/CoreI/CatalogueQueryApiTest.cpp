@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include "SourcePaths.h"
 
 namespace Ormel::Core::Testing {
 namespace {
@@ -28,7 +29,7 @@ protected:
     static void SetUpTestSuite() {
         ModuleDescList& catalogue = OrmelCore::instance()->getCatalogue();
         const std::filesystem::path source =
-            std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
+            Tests::sourcePath("");
         auto core = std::make_unique<ModuleDesc>("Core", false);
         ModuleDescReader(*core).readFile((source / "src" / "Core" / "Core.xml").string(), DescriptionTexts());
         catalogue.addModule(std::move(core));

@@ -408,6 +408,11 @@ TEST(LogConcurrency, MessagesOfManyThreadsStayWhole) {
 TEST(LogFreeFunctions, WriteThroughTheProcessWideLogger) {
     Logger& logger = Logger::instance();
     EXPECT_EQ(&logger, &Logger::instance());
+    // Other tests of this process may have left a progress line shown on the
+    // process-wide console: writing once clears it.
+    std::ostringstream earlier;
+    logger.getConsole().setOutput(earlier);
+    logger.getConsole().write("", INFO);
     std::ostringstream output;
     logger.getConsole().setOutput(output);
     logger.setClock(&Testing::fixedClock);

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <string>
 #include <vector>
+#include "SourcePaths.h"
 
 namespace Ormel::Core {
 namespace {
@@ -31,7 +32,7 @@ const std::vector<std::string> kLoadOrder{"AI",       "Algo",     "CAD",      "C
                                           "Raytrace", "Reverse",  "Scenario", "Scene", "View"};
 
 std::string sourceDescription(const std::string& module) {
-    const std::filesystem::path root = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
+    const std::filesystem::path root = Tests::sourcePath("");
     std::ifstream stream(root / "src" / module / (module + ".xml"), std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
 }

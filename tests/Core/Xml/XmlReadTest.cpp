@@ -15,12 +15,13 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include "SourcePaths.h"
 
 namespace Ormel::Core {
 namespace {
 
 std::string fixture(const std::string& name) {
-    return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data" / "xml" / name).string();
+    return (Tests::sourcePath("tests/data/xml") / name).string();
 }
 
 // Runs call, expecting ExceptionXml with exactly the given message.

@@ -12,6 +12,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include "SourcePaths.h"
 
 namespace Ormel::Core {
 namespace {
@@ -251,7 +252,7 @@ TEST(XmlWriteTest, NonAsciiSurvivesAReadWriteRoundTrip) {
     acquireXml();
     {
         const std::string source =
-            (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data/xml/non-ascii.xml").string();
+            Tests::sourcePath("tests/data/xml/non-ascii.xml").string();
         auto original = XmlDocument::load(source);
 
         TextWriter out;
