@@ -1,7 +1,8 @@
 #pragma once
 // An in-memory byte stream for serializer tests: configurable byte order on
-// either side, a cap on what a single write accepts (to provoke short writes)
-// and a record of the largest read asked of it.
+// either side, caps on what a single write accepts and a single read delivers
+// (to provoke short writes and piecewise reads) and a record of the largest
+// read asked of it.
 
 #include <algorithm>
 #include <cstdint>
@@ -22,7 +23,7 @@ public:
         ++readCalls;
         largestRead = std::max(largestRead, size);
         const size_t left = position < bytes.size() ? bytes.size() - position : 0;
-        const size_t count = std::min(size, left);
+        const size_t count = std::min({size, left, readLimit});
         if (count) {
             std::memcpy(buffer, bytes.data() + position, count);
         }
@@ -47,6 +48,7 @@ public:
     bool littleEndian = true;
     int32_t formatVersion = -1;
     size_t writeLimit = SIZE_MAX;
+    size_t readLimit = SIZE_MAX;
     std::vector<uint8_t> bytes;
     size_t position = 0;
     size_t readCalls = 0;

@@ -64,9 +64,12 @@ private:
 
 // Runs `body`, which must end the process, in a fresh death-test process and
 // expects it to exit with 0; the failures it reports are shown otherwise.
+// The folders the child makes lie in one the parent removes afterwards: the
+// child ends without running destructors.
 #define ORMEL_EXPECT_IN_FRESH_PROCESS(body)                                                                  \
     do {                                                                                                     \
         GTEST_FLAG_SET(death_test_style, "threadsafe");                                                      \
+        const ::Ormel::Core::Testing::ChildFolderRoot childFolders_;                                         \
         EXPECT_EXIT({ body; }, ::testing::ExitedWithCode(0), "");                                            \
     } while (false)
 
@@ -88,6 +91,44 @@ inline std::size_t countOccurrences(const std::string& text, const std::string& 
         ++count;
     return count;
 }
+
+// The folder under which the test folders of death-test children are made
+// (ORMEL_TEST_CHILD_ROOT). The parent makes it and removes it with all the
+// children left there; in a child, which inherits the variable, it does
+// nothing.
+class ChildFolderRoot {
+public:
+    ChildFolderRoot() {
+        if (!getEnv(VARIABLE).empty())
+            return;
+        std::string pattern = getTempPath() + "ormel-children-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw ExceptionSystem("mkdtemp failed", "", "", 0);
+        root_ = pattern;
+        setEnv(VARIABLE, root_);
+    }
+    ChildFolderRoot(const ChildFolderRoot&) = delete;
+    ChildFolderRoot& operator=(const ChildFolderRoot&) = delete;
+    ~ChildFolderRoot() {
+        if (root_.empty())
+            return;
+        setEnv(VARIABLE, "");
+        try {
+            removeDirectory(root_);
+        } catch (const Exception&) {
+        }
+    }
+
+    // Where a new test folder goes: the children's root when there is one.
+    static std::string parentOfNewFolders() {
+        const std::string root = getEnv(VARIABLE);
+        return root.empty() ? getTempPath() : root + "/";
+    }
+
+private:
+    static constexpr const char* VARIABLE = "ORMEL_TEST_CHILD_ROOT";
+    std::string root_;
+};
 
 // A folder of its own for one test, with the Core's folders pointed into it:
 // APPDATA (per-user folder), ALLUSERSPROFILE (all-users folder), OLM_TMP_DIR
@@ -112,7 +153,7 @@ public:
             root = inherited.substr(colon + 1);
             owned_ = false;
         } else {
-            std::string pattern = getTempPath() + "ormel-core-XXXXXX";
+            std::string pattern = ChildFolderRoot::parentOfNewFolders() + "ormel-core-XXXXXX";
             if (::mkdtemp(pattern.data()) == nullptr)
                 throw ExceptionSystem("mkdtemp failed", "", "", 0);
             root = pattern;

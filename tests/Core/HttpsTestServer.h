@@ -1,13 +1,15 @@
 #pragma once
-// Test-only HTTPS server on 127.0.0.1 with an ephemeral port, run by Debian's
-// Python over a self-signed certificate that the tests generate with the
-// openssl command. The reply to every request is the content of the file
-// "reply" in the server's folder, which a test rewrites as it needs; the reply
-// text "__SILENT__" makes the server accept the request and never answer.
-// Each request is written to "request-<n>" in that folder: the request line,
-// the header lines, a blank line and the body.
+// Test-only HTTPS server on 127.0.0.1 with an ephemeral port: the script
+// tests' server (tests/scripts/https_server.py), run by Debian's Python over a
+// self-signed certificate that the tests generate with the openssl command.
+// The reply to every request is the content of the file "reply" in the
+// server's folder, which a test rewrites as it needs; the reply text
+// "__SILENT__" makes the server accept the request and never answer. Each
+// request is written to "request-<n>" in that folder: the request line, the
+// header lines, a blank line and the body.
 
 #include "Core/SystemTestSupport.h"
+#include "SourcePaths.h"
 
 #include <gtest/gtest.h>
 
@@ -27,68 +29,6 @@ extern char** environ;
 
 namespace Ormel::Core::Testing {
 
-inline const char* const HTTPS_TEST_SERVER_SCRIPT = R"PY(
-import http.server, os, socketserver, ssl, sys, threading, time
-
-certificate, key, folder = sys.argv[1:4]
-parent = os.getppid()
-
-def leave_with_parent():
-    # A test program that crashed cannot stop its server: end with it.
-    while os.getppid() == parent:
-        time.sleep(0.5)
-    os._exit(0)
-
-threading.Thread(target=leave_with_parent, daemon=True).start()
-counter = [0]
-lock = threading.Lock()
-
-class Handler(http.server.BaseHTTPRequestHandler):
-    protocol_version = "HTTP/1.1"
-
-    def log_message(self, *arguments):
-        pass
-
-    def answer(self):
-        length = int(self.headers.get("Content-Length") or 0)
-        body = self.rfile.read(length) if length else b""
-        with lock:
-            counter[0] += 1
-            number = counter[0]
-        text = (self.requestline + "\n" + str(self.headers)).encode("latin-1") + body
-        temporary = os.path.join(folder, "request.tmp%d" % number)
-        with open(temporary, "wb") as stream:
-            stream.write(text)
-        os.rename(temporary, os.path.join(folder, "request-%d" % number))
-        with open(os.path.join(folder, "reply"), "rb") as stream:
-            reply = stream.read()
-        if reply == b"__SILENT__":
-            time.sleep(600)
-            return
-        self.send_response(200)
-        self.send_header("Content-Type", "text/xml")
-        self.send_header("Content-Length", str(len(reply)))
-        self.end_headers()
-        self.wfile.write(reply)
-
-    do_GET = answer
-    do_POST = answer
-    do_PUT = answer
-
-class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
-    daemon_threads = True
-
-server = Server(("127.0.0.1", 0), Handler)
-context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-context.load_cert_chain(certificate, key)
-# The handshake runs on the request's thread, so a client that gives up
-# during it never stalls the accepting loop.
-server.socket = context.wrap_socket(server.socket, server_side=True, do_handshake_on_connect=False)
-with open(os.path.join(folder, "port.tmp"), "w") as stream:
-    stream.write(str(server.server_address[1]))
-os.rename(os.path.join(folder, "port.tmp"), os.path.join(folder, "port"))
-server.serve_forever()
-)PY";
 
 // Starts a program with its output in logPath; returns its process id, or -1.
 inline pid_t spawnProgram(const std::vector<std::string>& arguments, const std::string& logPath) {
@@ -140,11 +80,10 @@ public:
     // Serves from `folder` (created when missing) with the given certificate.
     HttpsTestServer(const std::string& folder, const TestCertificate& certificate) : folder_(folder) {
         std::filesystem::create_directories(folder_);
-        writeText(folder_ + "/script.py", HTTPS_TEST_SERVER_SCRIPT);
         setReply("");
-        pid_ = spawnProgram(
-            {"/usr/bin/python3", folder_ + "/script.py", certificate.certificate, certificate.key, folder_},
-            folder_ + "/server.log");
+        pid_ = spawnProgram({"/usr/bin/python3", Tests::sourcePath("tests/scripts/https_server.py").string(), folder_,
+                             "--certificate", certificate.certificate, certificate.key},
+                            folder_ + "/server.log");
         if (pid_ < 0) {
             ADD_FAILURE() << "cannot start /usr/bin/python3";
             return;

@@ -4,7 +4,9 @@
 #   check.sh --home DIR [checks...] -- PROGRAM [ARGS...]
 #
 # DIR is emptied and holds the run's per-user folder (APPDATA), all-users
-# folder (ALLUSERSPROFILE) and session temporary folders (OLM_TMP_DIR).
+# folder (ALLUSERSPROFILE), session temporary folders (OLM_TMP_DIR) and the
+# system temporary folder (TMPDIR). It is removed after a passing run and
+# kept after a failing one.
 # Checks:
 #   --exit N          the exit status (default 0); a death by signal S is 128+S
 #   --expect REGEX    the output (stdout and stderr together) matches (grep -E)
@@ -42,6 +44,9 @@ fi
 rm -rf -- "$home"
 mkdir -p -- "$home"
 export APPDATA="$home/appdata" ALLUSERSPROFILE="$home/allusers" OLM_TMP_DIR="$home/tmp"
+# Scratch files of the script itself (Python's tempfile) stay in the run's folder.
+mkdir -p -- "$home/systmp"
+export TMPDIR="$home/systmp"
 for t in "${touches[@]+"${touches[@]}"}"; do
     mkdir -p -- "$(dirname -- "$home/$t")" && : > "$home/$t"
 done
@@ -93,6 +98,8 @@ if [ "$failed" -ne 0 ]; then
     echo "--- command: $*"
     echo "--- output:"
     echo "$output"
+    echo "--- the run's files are kept in $home"
     exit 1
 fi
+rm -rf -- "$home"
 exit 0

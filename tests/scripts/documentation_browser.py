@@ -1,7 +1,7 @@
 # Opens pages of a freshly generated documentation in headless Chromium: each
 # page loads, shows its content and logs nothing to the console (a missing
 # picture or style sheet would). Without /usr/bin/chromium the test is
-# skipped (status 77).
+# skipped (status 77), or fails where the CI variable is set.
 #
 #   python3 documentation_browser.py OrmelBatch
 import os
@@ -35,6 +35,10 @@ def main(argv):
         sys.stderr.write("usage: documentation_browser.py OrmelBatch\n")
         return 2
     if not os.path.exists(CHROMIUM):
+        # tools/setup installs it: in CI a missing browser is a failure.
+        if os.environ.get("CI"):
+            print("%s is not installed" % CHROMIUM)
+            return 1
         print("%s is not installed: skipped" % CHROMIUM)
         return SKIPPED
     home = tempfile.mkdtemp(prefix="ormel-doc-browser-")

@@ -100,7 +100,8 @@ core.removeAllPresets()
 core.exportPresets(exported)
 with open(exported) as stream:
     check('name="mine"' not in stream.read(), "presets left after removeAllPresets")
-expect_error(lambda: core.importPresets(os.path.join(folder, "missing.preset")), "")
+missing = os.path.join(folder, "missing.preset")
+expect_error(lambda: core.importPresets(missing), "XML API Exception parsing file " + missing)
 broken = os.path.join(folder, "broken.preset")
 with open(broken, "w") as stream:
     stream.write("<Presets><Preset")

@@ -241,9 +241,8 @@ std::uint32_t createCounter() {
                                   [] { return (new Counter)->getId(); });
 }
 
-void undoAndRedoThroughTheApi() {
+void undoAndRedoThroughTheApi(const StartFolder& start) {
     ChildChecks checks;
-    StartFolder start;
     OrmelCore& core = *OrmelCore::instance();
     core.start("OrmelStudio", "2020.2.2.18", "");
     FakeModule scene("Scene");
@@ -315,7 +314,9 @@ void undoAndRedoThroughTheApi() {
 }
 
 TEST(SessionApiDeathTest, UndoAndRedoThroughTheApi) {
-    ORMEL_EXPECT_IN_FRESH_PROCESS(undoAndRedoThroughTheApi());
+    // Made here, not in the child: the child ends without removing anything.
+    StartFolder start;
+    ORMEL_EXPECT_IN_FRESH_PROCESS(undoAndRedoThroughTheApi(start));
 }
 
 } // namespace

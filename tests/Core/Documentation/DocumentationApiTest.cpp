@@ -9,6 +9,7 @@
 #include "Core/CoreI/Exception.h"
 #include "Core/Exception.h"
 #include "Core/OrmelCore.h"
+#include "ErrorMessages.h"
 
 #include <filesystem>
 #include <functional>
@@ -17,15 +18,6 @@
 
 namespace Ormel::Core::Testing {
 namespace {
-
-std::string interfaceErrorOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const CoreI::Exception& error) {
-        return error.getMessage().str();
-    }
-    return "<no error>";
-}
 
 // Takes documentation requests, or refuses them.
 class RequestGUI : public OrmelCore::CoreGUICallBack {
@@ -67,12 +59,12 @@ protected:
 TEST_F(DocumentationApiTest, GenerateRunsOnlyOnTheMainThread) {
     const std::string target = out / "doc";
     std::string message;
-    std::thread worker([&] { message = interfaceErrorOf([&] { CoreI::generateHTMLDocumentation(CoreI::String(target)); }); });
+    std::thread worker([&] { message = Tests::messageOf<CoreI::Exception>([&] { CoreI::generateHTMLDocumentation(CoreI::String(target)); }); });
     worker.join();
     EXPECT_EQ(message, "The function \"core.generateHTMLDocumentation\" needs to be launch synchronously");
     EXPECT_FALSE(std::filesystem::exists(target));
 
-    EXPECT_EQ(interfaceErrorOf([&] { CoreI::generateHTMLDocumentation(CoreI::String(target)); }), "<no error>");
+    EXPECT_EQ(Tests::messageOf<CoreI::Exception>([&] { CoreI::generateHTMLDocumentation(CoreI::String(target)); }), Tests::NO_EXCEPTION);
     for (const char* name : {"index.html", "style.css", "OlmAction.png", "OrmelLogoBig.png"})
         EXPECT_TRUE(std::filesystem::exists(target + "/" + name)) << name;
     EXPECT_FALSE(std::filesystem::exists(target + "/documentation.xml"));
@@ -82,7 +74,7 @@ TEST_F(DocumentationApiTest, GenerateRunsOnlyOnTheMainThread) {
 TEST_F(DocumentationApiTest, GenerateFailuresReachTheScriptWithTheirMessage) {
     std::ofstream(out / "plain") << "a file";
     const std::string target = out / "plain/doc";
-    EXPECT_EQ(interfaceErrorOf([&] { CoreI::generateHTMLDocumentation(CoreI::String(target)); }),
+    EXPECT_EQ(Tests::messageOf<CoreI::Exception>([&] { CoreI::generateHTMLDocumentation(CoreI::String(target)); }),
               "error while creating directory " + target);
 }
 
@@ -91,7 +83,7 @@ TEST_F(DocumentationApiTest, UpdateRebuildsTheUserFolderAndSkipsTheRequestWithou
     std::ofstream(docFolder + "/old/deeper/page.html") << "stale";
     std::ofstream(docFolder + "/stale.html") << "stale";
 
-    EXPECT_EQ(interfaceErrorOf([] { CoreI::updateDocumentation(); }), "<no error>");
+    EXPECT_EQ(Tests::messageOf<CoreI::Exception>([] { CoreI::updateDocumentation(); }), Tests::NO_EXCEPTION);
 
     const auto files = folderContents(docFolder);
     EXPECT_EQ(files.count("stale.html"), 0u);
@@ -112,7 +104,7 @@ TEST_F(DocumentationApiTest, UpdateRebuildsTheUserFolderAndSkipsTheRequestWithou
 TEST_F(DocumentationApiTest, UpdatePassesTheRequestToTheGUI) {
     std::vector<std::int32_t> requests;
     OrmelCore::instance()->setGUICallBack(new RequestGUI(requests, false));
-    EXPECT_EQ(interfaceErrorOf([] { CoreI::updateDocumentation(); }), "<no error>");
+    EXPECT_EQ(Tests::messageOf<CoreI::Exception>([] { CoreI::updateDocumentation(); }), Tests::NO_EXCEPTION);
     // Once when the folder is rebuilt, once more after it.
     EXPECT_EQ(requests, (std::vector<std::int32_t>{0, 0}));
     EXPECT_TRUE(std::filesystem::exists(docFolder + "/documentation.xml"));
@@ -121,7 +113,7 @@ TEST_F(DocumentationApiTest, UpdatePassesTheRequestToTheGUI) {
 TEST_F(DocumentationApiTest, ARefusedRequestIsAWarningFirstAndThenTheCallsError) {
     std::vector<std::int32_t> requests;
     OrmelCore::instance()->setGUICallBack(new RequestGUI(requests, true));
-    EXPECT_EQ(interfaceErrorOf([] { CoreI::updateDocumentation(); }), "front end busy");
+    EXPECT_EQ(Tests::messageOf<CoreI::Exception>([] { CoreI::updateDocumentation(); }), "front end busy");
     EXPECT_NE(takeOutput().find("unable to generate documentation: front end busy\n"), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(docFolder + "/index.html"));
 }
@@ -129,7 +121,7 @@ TEST_F(DocumentationApiTest, ARefusedRequestIsAWarningFirstAndThenTheCallsError)
 TEST_F(DocumentationApiTest, AFolderThatCannotBeRebuiltIsOnlyAWarning) {
     std::filesystem::create_directories(std::filesystem::path(docFolder).parent_path());
     std::ofstream(docFolder) << "a file where the folder should be";
-    EXPECT_EQ(interfaceErrorOf([] { CoreI::updateDocumentation(); }), "<no error>");
+    EXPECT_EQ(Tests::messageOf<CoreI::Exception>([] { CoreI::updateDocumentation(); }), Tests::NO_EXCEPTION);
     EXPECT_NE(takeOutput().find("unable to generate documentation: error while creating directory " + docFolder),
               std::string::npos);
 }

@@ -88,6 +88,26 @@ TEST_F(ReferenceListTest, CountWidthFollowsTheFormatVersion) {
     }
 }
 
+TEST_F(ReferenceListTest, StreamDeliveringInPiecesStillGivesTheWholeList) {
+    // A reader may answer a large request with fewer bytes: the ids of a list
+    // arrive 8 bytes a read here, and the list must still be read whole.
+    Element* live = liveElementWithId(3);
+    MemoryStream stream;
+    Serializer serializer(&stream);
+    serializer.writeUInt64(5).writeUInt32(3).writeUInt32(0).writeUInt32(3).writeUInt32(0).writeUInt32(3);
+    serializer.writeInt32(-7);
+    stream.readLimit = 8;
+    Serializer::EntityResolver resolver;
+    serializer.setResolver(&resolver);
+    ElementList* list = nullptr;
+    serializer.readElementReferenceList(list);
+    EXPECT_EQ(elementsOf(list), (std::vector<Element*>{live, nullptr, live, nullptr, live}));
+    std::int32_t next = 0;
+    serializer.readInt32(next);
+    EXPECT_EQ(next, -7);
+    clearLinkedList(list);
+}
+
 TEST_F(ReferenceListTest, EmptyListReadsNothingMoreAndReplacesTheOldNodes) {
     MemoryStream stream;
     Serializer serializer(&stream);

@@ -113,6 +113,29 @@ TEST(JSONReaderTest, NumbersAreTheNearestDouble) {
     }
 }
 
+// Texts longer than 64 characters take another path through the reader; every
+// character still counts. The last case lies just above the midpoint between
+// 2^53 and 2^53 + 2, which only its final digit tells.
+TEST(JSONReaderTest, LongNumberTextsAreReadWhole) {
+    const std::string zeros(70, '0');
+    const std::pair<std::string, double> cases[] = {
+        {"1" + zeros, 1e70},
+        {"-1" + zeros, -1e70},
+        {"0." + zeros + "1", 1e-71},
+        {"1." + zeros + "e5", 1e5},
+        {"1." + zeros + "E-5", 1e-5},
+        {"9007199254740993." + zeros + "1", 9007199254740994.0},
+        {"9007199254740993." + zeros, 9007199254740992.0},
+        {"2" + zeros + "e-70", 2.0},
+    };
+    for (const auto& [text, expected] : cases) {
+        ASSERT_GT(text.size(), 64u);
+        const auto value = JSONReader::parse(text.c_str());
+        ASSERT_TRUE(value) << text;
+        EXPECT_EQ(value->getNumber(), expected) << text;
+    }
+}
+
 TEST(JSONReaderTest, NumbersBeyondTheDoubleRangeSaturate) {
     const double infinity = std::numeric_limits<double>::infinity();
     const std::pair<const char*, double> cases[] = {

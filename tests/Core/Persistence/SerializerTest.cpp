@@ -15,23 +15,13 @@
 #include "Core/Exception.h"
 #include "Core/Entities/Module.h"
 #include "Core/OrmelCore.h"
+#include "ErrorMessages.h"
 
 namespace Ormel::Core {
 namespace {
 
 using Testing::MemoryStream;
 using Bytes = std::vector<uint8_t>;
-
-std::string messageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const ExceptionCore& error) {
-        return error.getMessage();
-    } catch (const Exception& error) {
-        return "other engine exception: " + error.getMessage();
-    }
-    return "no exception";
-}
 
 // One value of every serializer type: how it is written, its bytes on a
 // little-endian stream, and a reader that checks it comes back unchanged.
@@ -326,7 +316,7 @@ TEST(SerializerTest, ShortInputGivesTheValuesMessage) {
         SCOPED_TRACE(c.message);
         MemoryStream stream(Bytes(c.width - 1, 0x11));
         Serializer serializer(&stream);
-        EXPECT_EQ(messageOf([&] { c.read(serializer); }), c.message);
+        EXPECT_EQ(Tests::messageOf<ExceptionCore>([&] { c.read(serializer); }), c.message);
         // Counted before the read, whether or not it delivers.
         EXPECT_EQ(serializer.getBytesRequested(), c.width);
     }
@@ -356,7 +346,7 @@ TEST(SerializerTest, ShortWriteGivesTheValuesMessage) {
         MemoryStream stream;
         stream.writeLimit = c.width - 1;
         Serializer serializer(&stream);
-        EXPECT_EQ(messageOf([&] { c.write(serializer); }), c.message);
+        EXPECT_EQ(Tests::messageOf<ExceptionCore>([&] { c.write(serializer); }), c.message);
         EXPECT_EQ(serializer.getBytesWritten(), c.width);
     }
 }
@@ -365,13 +355,13 @@ TEST(SerializerTest, StringBytesCutShort) {
     MemoryStream stream({0x05, 0, 0, 0, 'a', 'b'});
     Serializer serializer(&stream);
     std::string value;
-    EXPECT_EQ(messageOf([&] { serializer.readString(value); }), "unable to read the string");
+    EXPECT_EQ(Tests::messageOf<ExceptionCore>([&] { serializer.readString(value); }), "unable to read the string");
 
     // The count goes out whole, the bytes do not.
     MemoryStream sink;
     sink.writeLimit = 4;
     Serializer writer(&sink);
-    EXPECT_EQ(messageOf([&] { writer.writeString("abcdef"); }), "unable to write the string");
+    EXPECT_EQ(Tests::messageOf<ExceptionCore>([&] { writer.writeString("abcdef"); }), "unable to write the string");
 }
 
 TEST(SerializerTest, StringTooLongForItsCountIsRefusedBeforeAnythingIsWritten) {
@@ -380,7 +370,7 @@ TEST(SerializerTest, StringTooLongForItsCountIsRefusedBeforeAnythingIsWritten) {
     const std::string_view huge(&byte, size_t(UINT32_MAX) + 1);
     MemoryStream stream;
     Serializer serializer(&stream);
-    EXPECT_EQ(messageOf([&] { serializer.writeString(huge); }), "unable to write the string");
+    EXPECT_EQ(Tests::messageOf<ExceptionCore>([&] { serializer.writeString(huge); }), "unable to write the string");
     EXPECT_TRUE(stream.bytes.empty());
 }
 
@@ -392,7 +382,7 @@ TEST(SerializerTest, CorruptStringLengthAllocatesOnlyWhatTheStreamHolds) {
     MemoryStream stream(bytes);
     Serializer serializer(&stream);
     std::string value = "kept";
-    EXPECT_EQ(messageOf([&] { serializer.readString(value); }), "unable to read the string");
+    EXPECT_EQ(Tests::messageOf<ExceptionCore>([&] { serializer.readString(value); }), "unable to read the string");
     EXPECT_LE(stream.largestRead, size_t(1) << 20);
     EXPECT_EQ(value, "kept");
 }
@@ -415,13 +405,13 @@ TEST(SerializerTest, LongStringsRoundTrip) {
 TEST(SerializerTest, MissingStreams) {
     MemoryStream stream({1, 2, 3, 4});
     Serializer readOnly(&stream, nullptr);
-    EXPECT_EQ(messageOf([&] { readOnly.writeInt32(1); }), "no writer defined");
-    EXPECT_EQ(messageOf([&] { readOnly.write(nullptr, 0); }), "no writer defined");
+    EXPECT_EQ(Tests::messageOf<ExceptionCore>([&] { readOnly.writeInt32(1); }), "no writer defined");
+    EXPECT_EQ(Tests::messageOf<ExceptionCore>([&] { readOnly.write(nullptr, 0); }), "no writer defined");
     EXPECT_EQ(readOnly.getBytesWritten(), 0u);
 
     Serializer writeOnly(nullptr, &stream);
     uint8_t byte = 0;
-    EXPECT_EQ(messageOf([&] { writeOnly.readUInt8(byte); }), "no reader defined");
+    EXPECT_EQ(Tests::messageOf<ExceptionCore>([&] { writeOnly.readUInt8(byte); }), "no reader defined");
     EXPECT_EQ(writeOnly.getBytesRequested(), 0u);
     EXPECT_FALSE(writeOnly.hasFormatVersion());
     EXPECT_EQ(writeOnly.getFormatVersion(), 0);

@@ -14,6 +14,7 @@
 #include "Core/System/SystemInfo.h"
 
 #include "Core/CoreProcessTestSupport.h"
+#include "ErrorMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -156,15 +157,6 @@ private:
     Parallel group_;
 };
 
-std::string refusal(const std::function<void()>& change) {
-    try {
-        change();
-    } catch (const Ormel::ExceptionCore& exception) {
-        return exception.getMessage();
-    }
-    return "(accepted)";
-}
-
 void threadCountChanges() {
     ChildChecks checks;
     StartFolder folder;
@@ -180,7 +172,7 @@ void threadCountChanges() {
     checks.expect(setSetting("ThreadCount", "2"), "back to 2");
     {
         QueuedJobs queued;
-        checks.expectEqual(refusal([] { setSetting("ThreadCount", "6"); }),
+        checks.expectEqual(Ormel::Tests::messageOf<Ormel::ExceptionCore>([] { setSetting("ThreadCount", "6"); }),
                            "Ormel Studio must be restarted to apply this change\n", "refusal while jobs are queued");
         checks.expectEqual(setting("ThreadCount").getValueAsString(), "6", "value kept after the refusal");
         checks.expectEqual(std::to_string(Parallel::Pool::instance()->getWorkerCount()), "1", "workers kept");
@@ -189,7 +181,7 @@ void threadCountChanges() {
     // A count without a single thread is refused and the count in force
     // comes back.
     for (const char* text : {"0", "-3"}) {
-        checks.expect(refusal([text] { setSetting("ThreadCount", text); }) != "(accepted)",
+        checks.expect(Ormel::Tests::messageOf<Ormel::ExceptionCore>([text] { setSetting("ThreadCount", text); }) != Ormel::Tests::NO_EXCEPTION,
                       std::string("ThreadCount ") + text + " refused");
         checks.expectEqual(setting("ThreadCount").getValueAsString(), "6", std::string("after ") + text);
     }

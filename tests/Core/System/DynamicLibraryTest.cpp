@@ -6,6 +6,7 @@
 #include "Core/SystemTestSupport.h"
 
 #include "Core/Exception.h"
+#include "ErrorMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -16,32 +17,23 @@ namespace {
 
 constexpr const char* mathLibrary = "libm.so.6";
 
-std::string failure(const std::function<void()>& run) {
-    try {
-        run();
-    } catch (const ExceptionSystem& exception) {
-        return exception.getMessage();
-    }
-    return "(succeeded)";
-}
-
 TEST(DynamicLibraryTest, FunctionsAreFoundByNameAndCallable) {
     DynamicLibrary library(mathLibrary);
     void* address = library.getFunction("cos");
     EXPECT_EQ(library.getFunction("cos"), address);
     auto* cosine = reinterpret_cast<double (*)(double)>(address);
     EXPECT_DOUBLE_EQ(cosine(0.0), 1.0);
-    EXPECT_EQ(failure([&] { library.getFunction("no_such_function"); }), "Function \"no_such_function\" not found");
+    EXPECT_EQ(Tests::messageOf<ExceptionSystem>([&] { library.getFunction("no_such_function"); }), "Function \"no_such_function\" not found");
 }
 
 TEST(DynamicLibraryTest, LoadingFailuresAndNullHandles) {
     ScratchFolder folder;
     const std::string notALibrary = folder / "fake.so";
     writeText(notALibrary, "plain text");
-    EXPECT_EQ(failure([&] { DynamicLibrary library(notALibrary); }), "Error while loading dynamic library");
-    EXPECT_EQ(failure([&] { DynamicLibrary library(folder / "missing.so"); }), "Error while loading dynamic library");
-    EXPECT_EQ(failure([] { getLibraryFunction(nullptr, "cos"); }), "Dynamic library not already loaded");
-    EXPECT_EQ(failure([] { freeLibrary(nullptr); }), "Dynamic library not already loaded");
+    EXPECT_EQ(Tests::messageOf<ExceptionSystem>([&] { DynamicLibrary library(notALibrary); }), "Error while loading dynamic library");
+    EXPECT_EQ(Tests::messageOf<ExceptionSystem>([&] { DynamicLibrary library(folder / "missing.so"); }), "Error while loading dynamic library");
+    EXPECT_EQ(Tests::messageOf<ExceptionSystem>([] { getLibraryFunction(nullptr, "cos"); }), "Dynamic library not already loaded");
+    EXPECT_EQ(Tests::messageOf<ExceptionSystem>([] { freeLibrary(nullptr); }), "Dynamic library not already loaded");
 }
 
 TEST(DynamicLibraryTest, AddedFoldersAreSearchedForBareNames) {
@@ -57,7 +49,7 @@ TEST(DynamicLibraryTest, AddedFoldersAreSearchedForBareNames) {
     ASSERT_FALSE(realPath.empty());
     std::filesystem::create_symlink(realPath, folder / "libormeltestalias.so");
 
-    EXPECT_EQ(failure([] { loadLibrary("libormeltestalias.so"); }), "Error while loading dynamic library");
+    EXPECT_EQ(Tests::messageOf<ExceptionSystem>([] { loadLibrary("libormeltestalias.so"); }), "Error while loading dynamic library");
     EXPECT_TRUE(addLibraryDirectory(folder.path()));
     LibraryHandle alias = loadLibrary("libormeltestalias.so");
     EXPECT_NE(getLibraryFunction(alias, "sin"), nullptr);

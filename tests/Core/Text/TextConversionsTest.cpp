@@ -314,6 +314,9 @@ TEST(TextConversions, NumbersIgnoreTheCurrentLocale) {
         }
     if (!found) {
         std::setlocale(LC_ALL, previous.c_str());
+        // tools/setup installs one: in CI a missing locale is a failure.
+        if (std::getenv("CI"))
+            FAIL() << "no locale with a decimal comma is installed (tools/setup makes de_DE.UTF-8)";
         GTEST_SKIP() << "no locale with a decimal comma is installed";
     }
     double value = 0;

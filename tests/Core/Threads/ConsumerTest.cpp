@@ -9,6 +9,7 @@
 
 #include "Core/Exception.h"
 #include "Core/ThreadTestSupport.h"
+#include "ErrorMessages.h"
 
 namespace Ormel::Core {
 namespace {
@@ -50,15 +51,6 @@ public:
     std::atomic<int> busy{0};
     bool overlapped = false;
 };
-
-std::string messageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Exception& error) {
-        return error.getMessage();
-    }
-    return "no exception";
-}
 
 TEST(ConsumerTest, ManyProducersOneConsumerInQueueOrder) {
     runWithWatchdog("producers and consumer", [] {
@@ -140,9 +132,9 @@ TEST(ConsumerTest, ProductsAreKeptWhenTheConsumerDoesNotOwnThem) {
 
 TEST(ConsumerTest, NoConsumerSet) {
     Producer producer;
-    EXPECT_EQ(messageOf([&] { producer.finish(); }), "Consumer is not set !");
+    EXPECT_EQ(Tests::messageOf([&] { producer.finish(); }), "Consumer is not set !");
     Numbered product(0);
-    EXPECT_EQ(messageOf([&] { producer.produce(&product); }), "Consumer is not set !");
+    EXPECT_EQ(Tests::messageOf([&] { producer.produce(&product); }), "Consumer is not set !");
 }
 
 TEST(ConsumerTest, AFailureReachesTheOwnerAndTheThreadCarriesOn) {
