@@ -8,6 +8,12 @@
 # LIBS names outside libraries the module links against.
 
 set(ORMEL_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter)
+# g++ 12 reports impossible overlaps inside its own std::string code when
+# optimising (a known false positive of that release).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND ORMEL_WARNINGS -Wno-restrict)
+endif()
 if(ORMEL_WERROR)
   list(APPEND ORMEL_WARNINGS -Werror)
 endif()
