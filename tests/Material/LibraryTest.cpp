@@ -241,13 +241,11 @@ TEST_F(ColorCache, OneMaterialPerExactColourNamedAfterIt) {
 TEST_F(ColorCache, DestroyedMaterialsLeaveTheCache) {
     ColorMaterialCache& cache = module->getColorMaterialCache();
     Material* red = cache.getMaterial("", CoreI::ColorAlpha(1, 0, 0, 1));
-    const std::uint32_t redId = red->getId();
     core->getDataBase().deleteEntities({red});
     Material* fresh = cache.getMaterial("", CoreI::ColorAlpha(1, 0, 0, 1));
     EXPECT_EQ(Core::lookupEntity(fresh->getId()), fresh);
     EXPECT_EQ(cache.size(), 1u);
     EXPECT_NE(fresh->getId(), 0u);
-    (void)redId;
     core->resetSession(true);
     EXPECT_EQ(cache.size(), 0u);
     Material* afterReset = cache.getMaterial("", CoreI::ColorAlpha(1, 0, 0, 1));

@@ -279,6 +279,29 @@ TEST_F(MaterialEntity, DeletionLeavesTheLibraryAndTellsReceivers) {
     EXPECT_TRUE(pattern("standard")->listMaterials().empty());
 }
 
+// Projects of format 1050899 and older stored materials under code 5027.
+TEST_F(MaterialEntity, OldTypeCodeIsTranslatedOnlyInOldProjects) {
+    Material* material = create("color", "old");
+    std::vector<std::uint8_t> bytes = {0xa3, 0x13, 0, 0}; // 5027
+    std::vector<std::uint8_t> body = streamOf(*material);
+    // Streams that old carry no user properties: the count goes.
+    body.erase(body.begin() + 4, body.begin() + 8);
+    bytes.insert(bytes.end(), body.begin(), body.end());
+    struct Case {
+        std::int32_t version;
+        bool material;
+    };
+    for (const Case c : {Case{1050899, true}, Case{1050900, false}}) {
+        SCOPED_TRACE(c.version);
+        MemoryStream stream(bytes);
+        stream.formatVersion = c.version;
+        Core::Serializer serializer(&stream);
+        std::unique_ptr<Core::Entity> entity(Core::readEntity(serializer));
+        EXPECT_EQ(entity != nullptr && entity->isKindOf(Material::typeCode), c.material);
+        serializer.runAfterDeserializationCallbacks();
+    }
+}
+
 TEST_F(MaterialEntity, CloningIsRefused) {
     Material* material = create("color");
     EXPECT_THROW(Core::cloneEntity(material), ExceptionCore);

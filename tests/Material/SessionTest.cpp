@@ -60,8 +60,7 @@ TEST_F(Session, ProjectKeepsMaterialsImagesOrderAndTheCheckerTexture) {
     Material* unlit = create("unlittexture", "D");
     unlit->getProperty("unlittexture").set(TextureDef(added, {3, 1}, {0, 0.25}, 0));
     unlit->getProperty("exposed").set(true);
-    Material* bare = library().createMaterial("E", nullptr, true);
-    (void)bare;
+    library().createMaterial("E", nullptr, true);
 
     const std::string path = folder / "session.olm";
     Core::OrmelFile(path).save();
@@ -131,8 +130,7 @@ TEST_F(Session, ProjectKeepsMaterialsImagesOrderAndTheCheckerTexture) {
 TEST_F(Session, LoadEmptiesTheColourCache) {
     Core::Testing::ScratchFolder folder;
     ColorMaterialCache& cache = module->getColorMaterialCache();
-    Material* red = cache.getMaterial("", CoreI::ColorAlpha(1, 0, 0, 1));
-    (void)red;
+    cache.getMaterial("", CoreI::ColorAlpha(1, 0, 0, 1));
     const std::string path = folder / "colours.olm";
     Core::OrmelFile(path).save();
     Core::OrmelFile(path).load();
