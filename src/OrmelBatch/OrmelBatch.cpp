@@ -14,6 +14,7 @@
 #include "Core/Logging/Logger.h"
 #include "Core/OrmelCore.h"
 #include "Geom/OrmelGeom.h"
+#include "Material/OrmelMaterial.h"
 #include "PluginHooks.h"
 #include "Script/OrmelScript.h"
 
@@ -52,6 +53,7 @@ const char* const EDITION = "Batch";
 // singleton created on first use.
 void startEngineModules() {
     Geom::OrmelGeom::instance();
+    Mtl::OrmelMaterial::instance();
 }
 
 // The catalogue of the scripting surface: the compiled-in descriptions, then
