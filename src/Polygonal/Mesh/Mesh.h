@@ -46,6 +46,13 @@ public:
         ORMEL_POOLED_ALLOCATION(Notification)
     };
 
+    // The property kind of a mesh-valued property (a scene shape's Mesh, for
+    // instance): an entity reference to a mesh, written as its id. Defined in
+    // MeshProperty.h.
+    struct Property;
+    using Property_Virtual_ = Core::VirtualPropertyOf<Property>;
+    using Property_Tool_ = Core::PropertyToolOf<Property>;
+
     Mesh() = default;
     explicit Mesh(Unregistered unregistered) : Geom::GeomEntity(unregistered) {}
     ~Mesh() override;
