@@ -55,9 +55,12 @@ TEST_F(OrmelPolygonalTest, TheCoreFactoryReachesTheModuleForItsCodes) {
         std::int32_t code;
         const char* typeName;
     };
-    const Row rows[] = {{3999, nullptr}, {4000, nullptr}, {4005, nullptr},      {4040, "StaticMesh"},
-                        {4041, nullptr}, {4045, nullptr}, {4052, nullptr},      {4053, "PlaceholderJoint"},
-                        {4057, nullptr}, {4058, nullptr}, {4013, nullptr}};
+    const Row rows[] = {{3999, nullptr},  {4000, nullptr},        {4001, "Vertex"},
+                        {4002, "FreeVertex"}, {4003, "Edge"},     {4004, "FreeEdge"},
+                        {4005, nullptr},  {4006, "Triangle"},     {4007, "Quadrangle"},
+                        {4008, "Tessellation"}, {4013, nullptr},  {4040, "StaticMesh"},
+                        {4041, nullptr},  {4045, nullptr},        {4052, nullptr},
+                        {4053, "PlaceholderJoint"}, {4057, nullptr}, {4058, nullptr}};
     for (const Row& row : rows) {
         Core::Entity* entity = Core::createEntity(row.code, false);
         if (row.typeName == nullptr) {

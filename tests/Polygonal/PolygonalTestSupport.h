@@ -4,6 +4,7 @@
 // counts what a mesh tells it.
 
 #include "Core/Entities/EntityTable.h"
+#include "Core/Exception.h"
 #include "Core/Events/Receiver.h"
 #include "Core/OrmelCore.h"
 #include "Polygonal/Mesh/Mesh.h"
@@ -11,7 +12,20 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 namespace Ormel::Polygonal::Testing {
+
+// The message of the engine exception the call raises, or "no error".
+inline std::string errorOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const Exception& error) {
+        return error.getMessage();
+    }
+    return "no error";
+}
 
 // Destroys every entity as a session reset does.
 inline void clearEntities() {

@@ -113,14 +113,7 @@ TEST_F(StaticMeshBuilderTest, UVCornersAndMarkedValues) {
     EXPECT_EQ(part.setVertexAttributesOneUV(1, {}, {0.75, 0.75}, {}, {}, {}, {}, {}), 1);
     EXPECT_EQ(part.uvs[0][1].x, 0.75);
 
-    const auto error = [](const std::function<void()>& call) {
-        try {
-            call();
-        } catch (const Exception& exception) {
-            return exception.getMessage();
-        }
-        return std::string("no error");
-    };
+    const auto error = Testing::errorOf;
     EXPECT_EQ(error([&] { part.markValuesSet(2, 2); }), "start + size > _valueSet.size()");
     EXPECT_EQ(error([&] { part.markValuesSet(0, 3); }), "no error");
     EXPECT_EQ(error([&] { corner(part, 3, {}); }), "invalid argument");

@@ -54,14 +54,7 @@ struct Context {
     std::string notifications() const { return "notified " + std::to_string(receiver.changed); }
 };
 
-std::string errorOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const Exception& error) {
-        return error.getMessage();
-    }
-    return "no error";
-}
+using Testing::errorOf;
 
 struct Case {
     const char* name;

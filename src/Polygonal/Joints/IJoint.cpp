@@ -1,6 +1,6 @@
 #include "Polygonal/Joints/IJoint.h"
 
-#include "Core/Entities/DestroyedDispatcher.h"
+#include "Polygonal/Module/DestroyedDispatch.h"
 
 namespace Ormel::Polygonal {
 
@@ -16,12 +16,6 @@ void IJoint::destroyIfRequested(const DestroyRequest& request) {
     Core::Entity::destroyIfRequested(request);
 }
 
-void IJoint::addDestroyedListener(Listener* listener) {
-    Core::DestroyedDispatcher<IJoint, Core::Entity>::addListener(listener);
-}
-
-void IJoint::removeDestroyedListener(Listener* listener) {
-    Core::DestroyedDispatcher<IJoint, Core::Entity>::removeListener(listener);
-}
+ORMEL_DESTROYED_LISTENERS(IJoint)
 
 } // namespace Ormel::Polygonal

@@ -1,6 +1,6 @@
 #include "Polygonal/Joints/PlaceholderJoint.h"
 
-#include "Core/Entities/DestroyedDispatcher.h"
+#include "Polygonal/Module/DestroyedDispatch.h"
 #include "Core/Persistence/Serializer.h"
 
 namespace Ormel::Polygonal {
@@ -10,18 +10,7 @@ PlaceholderJoint::PlaceholderJoint(std::uint64_t storedValue, const Geom::Matrix
 
 PlaceholderJoint::~PlaceholderJoint() = default;
 
-void PlaceholderJoint::destroyIfRequested(const DestroyRequest& request) {
-    Core::DestroyedDispatcher<PlaceholderJoint, Core::Entity>::notifyDestroyed(this);
-    IJoint::destroyIfRequested(request);
-}
-
-void PlaceholderJoint::addDestroyedListener(Listener* listener) {
-    Core::DestroyedDispatcher<PlaceholderJoint, Core::Entity>::addListener(listener);
-}
-
-void PlaceholderJoint::removeDestroyedListener(Listener* listener) {
-    Core::DestroyedDispatcher<PlaceholderJoint, Core::Entity>::removeListener(listener);
-}
+ORMEL_DESTROYED_DISPATCH(PlaceholderJoint, IJoint)
 
 void PlaceholderJoint::listProperties(std::vector<Core::PropertyHandle>& list) {
     list.push_back(Transform_Tool_::handle(this, &transform_));

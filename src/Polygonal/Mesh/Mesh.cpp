@@ -1,6 +1,6 @@
 #include "Polygonal/Mesh/Mesh.h"
 
-#include "Core/Entities/DestroyedDispatcher.h"
+#include "Polygonal/Module/DestroyedDispatch.h"
 #include "Core/Exception.h"
 #include "Core/OrmelCore.h"
 
@@ -17,13 +17,7 @@ void Mesh::destroyIfRequested(const DestroyRequest& request) {
     GeomEntity::destroyIfRequested(request);
 }
 
-void Mesh::addDestroyedListener(Listener* listener) {
-    Core::DestroyedDispatcher<Mesh, Core::Entity>::addListener(listener);
-}
-
-void Mesh::removeDestroyedListener(Listener* listener) {
-    Core::DestroyedDispatcher<Mesh, Core::Entity>::removeListener(listener);
-}
+ORMEL_DESTROYED_LISTENERS(Mesh)
 
 std::vector<std::int32_t> Mesh::getAttributeTypes() const {
     return {TypeCode::NormalAttribute,   TypeCode::TextureCoordinatesAttribute, TypeCode::TangentAttribute,

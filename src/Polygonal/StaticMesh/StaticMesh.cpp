@@ -1,6 +1,6 @@
 #include "Polygonal/StaticMesh/StaticMesh.h"
 
-#include "Core/Entities/DestroyedDispatcher.h"
+#include "Polygonal/Module/DestroyedDispatch.h"
 #include "Core/Logging/Log.h"
 #include "Core/OrmelCore.h"
 #include "Geom/AABB.h"
@@ -22,13 +22,7 @@ void StaticMesh::destroyIfRequested(const DestroyRequest& request) {
     Mesh::destroyIfRequested(request);
 }
 
-void StaticMesh::addDestroyedListener(Listener* listener) {
-    Core::DestroyedDispatcher<StaticMesh, Core::Entity>::addListener(listener);
-}
-
-void StaticMesh::removeDestroyedListener(Listener* listener) {
-    Core::DestroyedDispatcher<StaticMesh, Core::Entity>::removeListener(listener);
-}
+ORMEL_DESTROYED_LISTENERS(StaticMesh)
 
 void StaticMesh::releaseContents(bool notify) {
     invalidate();
