@@ -15,6 +15,7 @@
 #include "Core/OrmelCore.h"
 #include "Geom/OrmelGeom.h"
 #include "Material/OrmelMaterial.h"
+#include "Polygonal/Module/OrmelPolygonal.h"
 #include "PluginHooks.h"
 #include "Script/OrmelScript.h"
 
@@ -53,6 +54,7 @@ const char* const EDITION = "Batch";
 // singleton created on first use.
 void startEngineModules() {
     Geom::OrmelGeom::instance();
+    Polygonal::OrmelPolygonal::instance();
     Mtl::OrmelMaterial::instance();
 }
 

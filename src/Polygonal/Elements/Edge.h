@@ -1,0 +1,93 @@
+#pragma once
+// The segment element of the editable mesh: two vertices and the polygons
+// that use it (newest first). Two polygons on an edge are consistently
+// oriented when they run along it in opposite directions. A FreeEdge is
+// listed by the tessellation itself (a polyline segment); an ordinary Edge
+// is reached through its vertices and polygons.
+
+#include "Core/Memory/Allocator.h"
+#include "Core/Memory/DoubleLinkedListElement.h"
+#include "Polygonal/Elements/Element.h"
+
+namespace Ormel::Polygonal {
+
+class Polygon;
+
+class Edge : public Element {
+public:
+    static constexpr std::int32_t typeCode = TypeCode::Edge;
+
+    // ExceptionPolygonal "vertex1 == vertex2", "vertex1 == nullptr" or
+    // "vertex2 == nullptr"; the edge joins the front of both edge lists.
+    Edge(Vertex* first, Vertex* second);
+    explicit Edge(Unregistered unregistered) : Element(unregistered) {}
+    ~Edge() override;
+
+    std::int32_t getTypeId() const override { return typeCode; }
+    bool isKindOf(std::int32_t code) const override { return code == typeCode || Element::isKindOf(code); }
+    std::string getTypeName() const override { return "Edge"; }
+    void destroyIfRequested(const DestroyRequest& request) override;
+    void addDestroyedListener(Listener* listener) override;
+    void removeDestroyedListener(Listener* listener) override;
+
+    std::int32_t dimension() const override { return 1; }
+    Tessellation* getMesh() const override { return mesh_; }
+    // Resetting also resets both vertices' codes.
+    void invalidateConnectivity(bool propagate, bool reset) override;
+    // ExceptionPolygonal "null element" or "unable to replace vertex"; only
+    // the field changes.
+    void replaceSubElement(Element* old, Element* replacement) override;
+    // ExceptionPolygonal "element not found".
+    void removeSubElement(Element* old) override;
+    Vertex* getVertex(std::int32_t i) const override { return i == 0 ? first_ : second_; }
+    std::int32_t vertexCount() const override { return 2; }
+    std::int32_t subElementCount() const override { return 2; }
+    Element* getSubElement(std::int32_t i) const override;
+    // One polygon boundary, two manifold, more non-manifold; none sets the
+    // line-support mark.
+    void computeConnectivity() override;
+    std::int32_t supportCode() override;
+
+    virtual bool isFree() const { return false; }
+
+    Vertex* getFirstVertex() const { return first_; }
+    Vertex* getSecondVertex() const { return second_; }
+    // The other end; null for a vertex that is not an end.
+    Vertex* getOtherVertex(const Vertex* vertex) const;
+    Polygon* getFirstPolygon() const;
+    Polygon* getSecondPolygon() const;
+    // Across a manifold edge; null otherwise.
+    Polygon* getOtherPolygon(const Polygon* polygon);
+    // Manifold, and the two polygons' orientation bits differ.
+    bool isConsistentlyOriented();
+
+    ORMEL_POOLED_ALLOCATION(Edge)
+
+private:
+    Vertex* first_ = nullptr;
+    Vertex* second_ = nullptr;
+};
+
+class FreeEdge : public Edge, public Core::DoubleLinkedListElement<FreeEdge> {
+public:
+    static constexpr std::int32_t typeCode = TypeCode::FreeEdge;
+
+    FreeEdge(Vertex* first, Vertex* second) : Edge(first, second) {}
+    explicit FreeEdge(Unregistered unregistered) : Edge(unregistered) {}
+    ~FreeEdge() override;
+
+    std::int32_t getTypeId() const override { return typeCode; }
+    bool isKindOf(std::int32_t code) const override { return code == typeCode || Edge::isKindOf(code); }
+    std::string getTypeName() const override { return "FreeEdge"; }
+    void destroyIfRequested(const DestroyRequest& request) override;
+    void addDestroyedListener(Listener* listener) override;
+    void removeDestroyedListener(Listener* listener) override;
+
+    bool isFree() const override { return true; }
+    bool isListed() const override { return true; }
+    std::int32_t supportCode() override { return 1; }
+
+    ORMEL_POOLED_ALLOCATION(FreeEdge)
+};
+
+} // namespace Ormel::Polygonal

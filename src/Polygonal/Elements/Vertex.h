@@ -1,0 +1,76 @@
+#pragma once
+// The point element of the editable mesh: a position and the edges that end
+// at it. A FreeVertex is listed by the tessellation itself (a point of a
+// point set); an ordinary Vertex is reached through its edges.
+
+#include "Core/Memory/Allocator.h"
+#include "Core/Memory/DoubleLinkedListElement.h"
+#include "Geom/Point3.h"
+#include "Polygonal/Elements/Element.h"
+
+namespace Ormel::Polygonal {
+
+class Edge;
+
+class Vertex : public Element {
+public:
+    static constexpr std::int32_t typeCode = TypeCode::Vertex;
+
+    explicit Vertex(const Geom::Point3& position);
+    explicit Vertex(Unregistered unregistered) : Element(unregistered) {}
+    ~Vertex() override;
+
+    std::int32_t getTypeId() const override { return typeCode; }
+    bool isKindOf(std::int32_t code) const override { return code == typeCode || Element::isKindOf(code); }
+    std::string getTypeName() const override { return "Vertex"; }
+    void destroyIfRequested(const DestroyRequest& request) override;
+    void addDestroyedListener(Listener* listener) override;
+    void removeDestroyedListener(Listener* listener) override;
+
+    std::int32_t dimension() const override { return 0; }
+    Tessellation* getMesh() const override { return mesh_; }
+    void invalidateConnectivity(bool propagate, bool reset) override;
+    // A vertex has no sub-element: ExceptionPolygonal "invalid operation".
+    void replaceSubElement(Element* old, Element* replacement) override;
+    void removeSubElement(Element* old) override;
+    Vertex* getVertex(std::int32_t) const override { return const_cast<Vertex*>(this); }
+    std::int32_t vertexCount() const override { return 1; }
+    std::int32_t subElementCount() const override { return 0; }
+    Element* getSubElement(std::int32_t) const override { return nullptr; }
+    // From the codes of its edges (see the .cpp).
+    void computeConnectivity() override;
+
+    virtual bool isFree() const { return false; }
+
+    Edge* getFirstEdge() const;
+    // The first edge of this vertex's list that joins it to `other`.
+    Edge* getEdgeTo(const Vertex* other) const;
+
+    ORMEL_POOLED_ALLOCATION(Vertex)
+
+    Geom::Point3 position;
+};
+
+class FreeVertex : public Vertex, public Core::DoubleLinkedListElement<FreeVertex> {
+public:
+    static constexpr std::int32_t typeCode = TypeCode::FreeVertex;
+
+    explicit FreeVertex(const Geom::Point3& position) : Vertex(position) {}
+    explicit FreeVertex(Unregistered unregistered) : Vertex(unregistered) {}
+    ~FreeVertex() override;
+
+    std::int32_t getTypeId() const override { return typeCode; }
+    bool isKindOf(std::int32_t code) const override { return code == typeCode || Vertex::isKindOf(code); }
+    std::string getTypeName() const override { return "FreeVertex"; }
+    void destroyIfRequested(const DestroyRequest& request) override;
+    void addDestroyedListener(Listener* listener) override;
+    void removeDestroyedListener(Listener* listener) override;
+
+    bool isFree() const override { return true; }
+    bool isListed() const override { return true; }
+    std::int32_t supportCode() override { return 0; }
+
+    ORMEL_POOLED_ALLOCATION(FreeVertex)
+};
+
+} // namespace Ormel::Polygonal

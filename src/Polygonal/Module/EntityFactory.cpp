@@ -1,0 +1,41 @@
+#include "Polygonal/Module/EntityFactory.h"
+
+#include "Core/Entities/Entity.h"
+#include "Polygonal/Elements/Edge.h"
+#include "Polygonal/Elements/Polygon.h"
+#include "Polygonal/Elements/Vertex.h"
+#include "Polygonal/Joints/PlaceholderJoint.h"
+#include "Polygonal/StaticMesh/StaticMesh.h"
+#include "Polygonal/Tessellation/Tessellation.h"
+
+namespace Ormel::Polygonal {
+
+Core::Entity* createPolygonalEntity(std::int32_t typeCode) {
+    const Core::Entity::Unregistered unregistered;
+    switch (typeCode) {
+    case TypeCode::Vertex:
+        return new Vertex(unregistered);
+    case TypeCode::FreeVertex:
+        return new FreeVertex(unregistered);
+    case TypeCode::Edge:
+        return new Edge(unregistered);
+    case TypeCode::FreeEdge:
+        return new FreeEdge(unregistered);
+    case TypeCode::Triangle:
+        return new Triangle(unregistered);
+    case TypeCode::Quadrangle:
+        return new Quadrangle(unregistered);
+    case TypeCode::Tessellation:
+        return new Tessellation(unregistered);
+    case TypeCode::StaticMesh:
+        return new StaticMesh(unregistered);
+    case TypeCode::PlaceholderJoint:
+        return new PlaceholderJoint(unregistered);
+    default:
+        // Abstract kinds, codes without a class, codes outside the module and
+        // the attribute kinds, which are not built yet.
+        return nullptr;
+    }
+}
+
+} // namespace Ormel::Polygonal

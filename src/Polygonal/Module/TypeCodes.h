@@ -1,0 +1,41 @@
+#pragma once
+// Entity type codes of the Polygonal module (the range 4000-4057). Every
+// class answers its own code from getTypeId and accepts its bases' codes in
+// isKindOf; 1 is the Core's Entity and 1000 the Geom module's GeomEntity.
+
+#include <cstdint>
+
+namespace Ormel::Polygonal::TypeCode {
+
+inline constexpr std::int32_t Entity = 1;
+inline constexpr std::int32_t GeomEntity = 1000;
+
+inline constexpr std::int32_t First = 4000;
+inline constexpr std::int32_t Element = 4000;
+inline constexpr std::int32_t Vertex = 4001;
+inline constexpr std::int32_t FreeVertex = 4002;
+inline constexpr std::int32_t Edge = 4003;
+inline constexpr std::int32_t FreeEdge = 4004;
+inline constexpr std::int32_t Polygon = 4005;
+inline constexpr std::int32_t Triangle = 4006;
+inline constexpr std::int32_t Quadrangle = 4007;
+inline constexpr std::int32_t Tessellation = 4008;
+inline constexpr std::int32_t TessellationAttribute = 4009;
+inline constexpr std::int32_t PatchAttribute = 4020;
+inline constexpr std::int32_t ColoredPatchAttribute = 4021;
+inline constexpr std::int32_t CADPatchAttribute = 4022;
+inline constexpr std::int32_t TextureCoordinatesAttribute = 4035;
+inline constexpr std::int32_t NormalAttribute = 4036;
+inline constexpr std::int32_t TangentAttribute = 4037;
+inline constexpr std::int32_t BinormalAttribute = 4038;
+inline constexpr std::int32_t StaticMesh = 4040;
+inline constexpr std::int32_t Mesh = 4041;
+inline constexpr std::int32_t SkinTessellationAttribute = 4051;
+inline constexpr std::int32_t IJoint = 4052;
+inline constexpr std::int32_t PlaceholderJoint = 4053;
+inline constexpr std::int32_t Last = 4057;
+
+// The link module's patch kind (a patch bound to a CAD face domain).
+inline constexpr std::int32_t DomainPatchAttribute = 6000;
+
+} // namespace Ormel::Polygonal::TypeCode

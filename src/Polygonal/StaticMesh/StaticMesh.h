@@ -1,0 +1,272 @@
+#pragma once
+// The compact form of a mesh: flat arrays of positions, indices and
+// per-vertex values, with material ranges, styled line runs and the storage
+// of further attributes in small owned holders. Scene shapes keep it, the
+// viewer draws it, project files store it, importers fill it through the
+// StaticMeshBuilder and scripts exchange it.
+//
+// Per-vertex arrays (normals, tangents, colours, curvatures, joint indices
+// and weights, every UV array, vertexMerged) are empty or as long as
+// `vertices`. UV arrays sit in slots: uvChannels gives each slot's channel
+// number, uvSlots each channel's slot (-1 when unused).
+//
+// Every change goes through setChanged: outside a change lock it drops the
+// cached box, marks the entity modified and notifies at once; under a lock
+// the unlock does so. The edit accessors call setChanged before they hand
+// out an array, so callers write after the change was announced.
+
+#include "Core/Entities/UserData.h"
+#include "Core/Events/Receiver.h"
+#include "Core/Memory/Singleton.h"
+#include "Core/Utilities/Color.h"
+#include "Geom/Curvature.h"
+#include "Geom/Matrix4.h"
+#include "Geom/Point2.h"
+#include "Geom/Point3.h"
+#include "Geom/Point4.h"
+#include "Geom/Vector4F.h"
+#include "Geom/Vector4I.h"
+#include "Polygonal/Mesh/Mesh.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace Ormel::Polygonal {
+
+class IJoint;
+
+// Slot ids of the data that clients hang on static meshes.
+class StaticMeshUserDataManager : public Core::UserDataManager,
+                                  public Core::Singleton<StaticMeshUserDataManager> {};
+
+class StaticMesh : public Mesh,
+                   public Core::SynchronousReceiver,
+                   public Core::UserDataOwner<StaticMeshUserDataManager> {
+public:
+    static constexpr std::int32_t typeCode = TypeCode::StaticMesh;
+    // Channel numbers index a direct table; larger ones are refused.
+    static constexpr std::int32_t maxUVChannel = 1023;
+
+    using TriangleIndices = std::array<std::int32_t, 3>;
+    using QuadrangleIndices = std::array<std::int32_t, 4>;
+    using Polyline = std::vector<std::int32_t>;
+    using UVArray = std::vector<Geom::Point2>;
+
+    class AttributePrivate;
+    class Attr;
+    class DressedPolys;
+    class StylizedLines;
+    struct LineStyle;
+    struct IndexMaps;
+
+    using AttrList = std::vector<std::unique_ptr<Attr>>;
+    using DressedPolysList = std::vector<std::unique_ptr<DressedPolys>>;
+    using StylizedLinesList = std::vector<std::unique_ptr<StylizedLines>>;
+
+    // Registers the entity (new id).
+    StaticMesh();
+    // The module factory's path: id 0 until the project reader sets it.
+    explicit StaticMesh(Unregistered unregistered);
+    // Frees the arrays; detaches from the joints it still follows.
+    ~StaticMesh() override;
+
+    std::int32_t getTypeId() const override { return typeCode; }
+    bool isKindOf(std::int32_t code) const override { return code == typeCode || Mesh::isKindOf(code); }
+    std::string getTypeName() const override { return "StaticMesh"; }
+    // Tells the StaticMesh listeners, releases the contents (holders, then
+    // joints), then the base mesh's part.
+    void destroyIfRequested(const DestroyRequest& request) override;
+    void addDestroyedListener(Listener* listener) override;
+    void removeDestroyedListener(Listener* listener) override;
+
+    // ------------------------------------------------ change notification
+
+    void lockChanges() override { ++changeLocked_; }
+    // Logs (debug) and resets an unbalanced count; notifies when `changed`.
+    void unlockChanges() override;
+    void setChanged();
+    bool isChanged() const { return changed_; }
+    // For the consumers that take note of the changes.
+    void resetChanged() { changed_ = false; }
+    std::int32_t getChangeLockCount() const { return changeLocked_; }
+
+    // Destroys every holder and empties every array but the joints and their
+    // matrices; three notifications outside a lock.
+    void clear();
+
+    // ------------------------------------------------ read access
+
+    const std::vector<std::int32_t>& getVertexMerged() const { return vertexMerged_; }
+    const std::vector<Geom::Point3>& getVertices() const { return vertices_; }
+    const std::vector<Geom::Point3>& getLinesVertices() const { return linesVertices_; }
+    const std::vector<TriangleIndices>& getTriangles() const { return triangles_; }
+    const std::vector<QuadrangleIndices>& getQuadrangles() const { return quadrangles_; }
+    const std::vector<Polyline>& getLines() const { return lines_; }
+    const std::vector<Geom::Point3>& getPoints() const { return points_; }
+    const std::vector<CoreI::Color>& getPointsColors() const { return pointsColors_; }
+    const std::vector<Geom::Point3>& getPointsNormals() const { return pointsNormals_; }
+    const std::vector<Geom::Point3>& getNormals() const { return normals_; }
+    const std::vector<Geom::Point4>& getTangents() const { return tangents_; }
+    const std::vector<IJoint*>& getJoints() const { return joints_; }
+    const std::vector<Geom::Matrix4>& getInverseBindMatricesList() const { return inverseBindMatrices_; }
+    const std::vector<Geom::Vector4I>& getJointIndices() const { return jointIndices_; }
+    const std::vector<Geom::Vector4F>& getJointWeights() const { return jointWeights_; }
+    const std::vector<CoreI::ColorAlpha>& getVertexColors() const { return vertexColors_; }
+    const std::vector<UVArray>& getUVs() const { return uvs_; }
+    const std::vector<std::int32_t>& getUVChannels() const { return uvChannels_; }
+    const std::vector<std::int32_t>& getUVSlots() const { return uvSlots_; }
+    // The UV array of a channel; "invalid channel" as getUVSlot.
+    const UVArray& getUVArray(std::int32_t channel) const;
+    const std::vector<Geom::Curvatures>& getCurvatures() const { return curvatures_; }
+    const DressedPolysList& getDressedPolys() const { return dressedPolys_; }
+    const StylizedLinesList& getStylizedLines() const { return stylizedLines_; }
+    const AttrList& getAttributes() const { return attributes_; }
+    std::int32_t getMergedVertexCount() const { return mergedVertexCount_; }
+
+    // ------------------------------------------------ edit accessors
+
+    std::vector<std::int32_t>& editVertexMerged();
+    std::vector<Geom::Point3>& editVertices();
+    std::vector<Geom::Point3>& editLinesVertices();
+    std::vector<TriangleIndices>& editTriangles();
+    std::vector<QuadrangleIndices>& editQuadrangles();
+    std::vector<Polyline>& editLines();
+    std::vector<Geom::Point3>& editPoints();
+    std::vector<CoreI::Color>& editPointsColors();
+    std::vector<Geom::Point3>& editPointsNormals();
+    std::vector<Geom::Point3>& editNormals();
+    std::vector<Geom::Point4>& editTangents();
+    std::vector<Geom::Vector4I>& editJointIndices();
+    std::vector<Geom::Vector4F>& editJointWeights();
+    std::vector<CoreI::ColorAlpha>& editVertexColors();
+    // The channel's UV array; setChanged has run when it throws "invalid
+    // channel".
+    UVArray& editUVs(std::int32_t channel);
+    std::vector<Geom::Curvatures>& editCurvatures();
+    DressedPolysList& editDressedPolys();
+    StylizedLinesList& editStylizedLines();
+    AttrList& editAttributes();
+    void setMergedVertexCount(std::int32_t count);
+
+    // ------------------------------------------------ UV channels
+
+    // A negative channel takes the number of slots. Throws "invalid channel"
+    // above maxUVChannel and "channel %d already used"; the tables are then
+    // unchanged. Returns the channel added (its UV array is empty).
+    std::int32_t addUVChannel(std::int32_t channel);
+    // Throws "invalid channel" for a negative, unknown or unused channel.
+    std::int32_t getUVSlot(std::int32_t channel) const;
+    bool hasUVChannel(std::int32_t channel) const override;
+    // Nothing for a channel not in use; later slots move down one.
+    void removeUVChannel(std::int32_t channel);
+    void removeAllUVChannels();
+    // Maps each (u, v) of the channel through the matrix; nothing (and no
+    // notification) for a channel not in use.
+    void transformUVChannel(const Geom::Matrix4& matrix, std::int32_t channel);
+
+    // ------------------------------------------------ joints
+
+    // With `reuse`, the first entry of the joint whose matrix matches within
+    // 1e-5 per element; otherwise a new entry, the mesh following the joint.
+    // Notifies once more whatever the change lock.
+    std::int32_t addJoint(IJoint* joint, const Geom::Matrix4& inverseBind, bool reuse);
+    // Stops following the joints and empties both lists.
+    void clearJoints();
+    void reserveJoints(std::size_t count);
+    // Follows every joint of the list (after the list was filled directly).
+    void reattachJoints();
+    // Removes every entry of the joint; every influence is renumbered, those
+    // on the joint get index 0 and weight 0. Nothing for a joint not listed.
+    void removeJoint(IJoint* joint);
+    // The joints whose messages the mesh receives now.
+    std::vector<IJoint*> getFollowedJoints() const;
+
+    // ------------------------------------------------ queries
+
+    bool isStatic() const override { return true; }
+    std::int32_t triangleCount() const override { return static_cast<std::int32_t>(triangles_.size()); }
+    std::int32_t quadrangleCount() const override { return static_cast<std::int32_t>(quadrangles_.size()); }
+    std::int32_t lineSegmentCount() const override;
+    std::int32_t freeVertexCount() const override { return static_cast<std::int32_t>(points_.size()); }
+    std::int32_t vertexCount() const override;
+    bool hasNormals() const override { return !normals_.empty(); }
+    bool hasTangents() const override { return !tangents_.empty(); }
+    bool hasUVs() const override { return !uvs_.empty(); }
+    std::vector<Geom::Matrix4> getInverseBindMatrices() const override { return inverseBindMatrices_; }
+    void transformInverseBindMatrices(const Geom::Matrix4& a, const Geom::Matrix4& b) override;
+    bool hasSkinning() const override;
+    bool hasAttribute(std::int32_t attributeTypeCode) const override;
+    void collectMaterials(std::set<Mtl::Material*>& materials) const override;
+    void collectMaterialOwners(std::vector<Mtl::IMaterialOwner*>& owners) override;
+    // Copies of the ranges in range order, neighbours of equivalent material
+    // whose runs adjoin merged into one; copies carry no storage.
+    std::vector<DressedPolys> getMergedDressedPolys() const;
+    // Per vertex, the triangles that use it (as stored), ascending.
+    std::vector<std::vector<std::int32_t>> getVertexTriangles() const;
+
+    // Operations of the editing layer, not built yet: they raise
+    // ExceptionNotYetImplemented.
+    void invertOrientation() override;
+    void removeFreeVertices() override;
+    void removeFreeEdges() override;
+    void removePolygons() override;
+    void setMaterial(Mtl::Material* material) override;
+    void removeAttribute(std::int32_t attributeTypeCode) override;
+
+    // The box of vertices, line vertices and points.
+    Geom::AABB computeAABB() const override;
+    bool cachesAABB() const override { return true; }
+
+    // A joint's message of kind 0 removes that joint.
+    void handleMessage(Core::Emitter* emitter, Core::Emitter::IMessage* message) override;
+    // A joint that detaches the mesh (it is going away) is no longer followed.
+    void detached(Core::Emitter* emitter) override;
+
+private:
+    // The mesh's part of destroyIfRequested: holders go (their records told
+    // with `notify`), then the joints are let go (see the .cpp).
+    void releaseContents(bool notify);
+    // Drops the cached box, marks the entity modified and notifies.
+    void announceChange();
+    void destroyHolders(bool notify);
+    void follow(IJoint* joint);
+    // Stops receiving from every joint, the lists left as they are.
+    void unfollowAll();
+
+    std::vector<std::int32_t> vertexMerged_;
+    std::vector<Geom::Point3> vertices_;
+    std::vector<Geom::Point3> linesVertices_;
+    std::vector<TriangleIndices> triangles_;
+    std::vector<QuadrangleIndices> quadrangles_;
+    std::vector<Polyline> lines_;
+    std::vector<Geom::Point3> points_;
+    std::vector<CoreI::Color> pointsColors_;
+    std::vector<Geom::Point3> pointsNormals_;
+    std::vector<Geom::Point3> normals_;
+    std::vector<Geom::Point4> tangents_;
+    std::vector<IJoint*> joints_;
+    std::vector<Geom::Matrix4> inverseBindMatrices_;
+    std::vector<Geom::Vector4I> jointIndices_;
+    std::vector<Geom::Vector4F> jointWeights_;
+    std::vector<CoreI::ColorAlpha> vertexColors_;
+    std::vector<UVArray> uvs_;
+    std::vector<std::int32_t> uvChannels_;
+    std::vector<std::int32_t> uvSlots_;
+    std::vector<Geom::Curvatures> curvatures_;
+    DressedPolysList dressedPolys_;
+    StylizedLinesList stylizedLines_;
+    AttrList attributes_;
+    std::int32_t mergedVertexCount_ = 0;
+    bool changed_ = false;
+    std::int32_t changeLocked_ = 0;
+
+    // The joints whose emitters the mesh is attached to, with their emitter
+    // part (compared when a message or a detachment comes in).
+    std::vector<std::pair<IJoint*, Core::Emitter*>> followed_;
+};
+
+} // namespace Ormel::Polygonal

@@ -1,0 +1,144 @@
+#pragma once
+// The editable form of a mesh: pooled vertices, edges and polygons that
+// point at each other. The container lists what must be reachable from the
+// mesh as a whole (polygons, free edges, free vertices, attributes), counts
+// every kind of element, and defers its change notification under its
+// change lock: one notification when the last level is given back.
+//
+// Elements join through the creation operations below (or setMesh with
+// registration) and leave by removal (Element::remove) or destruction.
+
+#include "Core/Entities/ReferenceList.h"
+#include "Core/Memory/Allocator.h"
+#include "Geom/Point3.h"
+#include "Polygonal/Mesh/Mesh.h"
+#include "Polygonal/Tessellation/ElementList.h"
+
+#include <cstdint>
+
+namespace Ormel::Polygonal {
+
+class Edge;
+class Element;
+class FreeEdge;
+class FreeVertex;
+class Polygon;
+class Quadrangle;
+class TessellationAttribute;
+class Triangle;
+class Vertex;
+
+class Tessellation : public Mesh {
+public:
+    static constexpr std::int32_t typeCode = TypeCode::Tessellation;
+
+    Tessellation() = default;
+    explicit Tessellation(Unregistered unregistered) : Mesh(unregistered) {}
+    ~Tessellation() override;
+
+    std::int32_t getTypeId() const override { return typeCode; }
+    bool isKindOf(std::int32_t code) const override { return code == typeCode || Mesh::isKindOf(code); }
+    std::string getTypeName() const override { return "Tessellation"; }
+    // With `detach`, every element and attribute is destroyed first (errors
+    // on the way are swallowed); without it (a session reset) they are left
+    // to their own destruction.
+    void destroyIfRequested(const DestroyRequest& request) override;
+    void addDestroyedListener(Listener* listener) override;
+    void removeDestroyedListener(Listener* listener) override;
+
+    // ------------------------------------------------ element creation
+
+    // Each makes the element from its pool and registers it in `mesh` (none
+    // leaves it outside any mesh).
+    static Vertex* createVertex(Tessellation* mesh, const Geom::Point3& position);
+    static FreeVertex* createFreeVertex(Tessellation* mesh, const Geom::Point3& position);
+    static Edge* createEdge(Tessellation* mesh, Vertex* first, Vertex* second);
+    static FreeEdge* createFreeEdge(Tessellation* mesh, Vertex* first, Vertex* second);
+    static Triangle* createTriangle(Tessellation* mesh, Vertex* a, Vertex* b, Vertex* c);
+    static Quadrangle* createQuadrangle(Tessellation* mesh, Vertex* a, Vertex* b, Vertex* c, Vertex* d);
+    // The element (with the sub-elements it brings) joins the mesh.
+    static void addElement(Tessellation* mesh, Element* element);
+
+    // ------------------------------------------------ change lock
+
+    void lockChanges() override { ++changeLocked_; }
+    // At the return to level 0, one notification when anything changed.
+    // A stray unlock logs (debug) and leaves the level at 0.
+    void unlockChanges() override;
+    std::int32_t getChangeLockCount() const { return changeLocked_; }
+    // An element was registered, unregistered or moved: the box goes and
+    // observers are told (deferred under the lock).
+    void notifyGeometryChanged();
+    // An attribute changed: observers are told (deferred under the lock).
+    void notifyAttributesChanged();
+
+    // ------------------------------------------------ elements
+
+    // Called by Element::setMesh.
+    void registerElement(Element* element);
+    void unregisterElement(Element* element);
+    // ExceptionPolygonal "invalid argument" for none.
+    bool contains(const Element* element) const;
+
+    const ElementList<Polygon>& getPolygons() const { return polygons_; }
+    const ElementList<FreeEdge>& getFreeEdges() const { return freeEdges_; }
+    const ElementList<FreeVertex>& getFreeVertices() const { return freeVertices_; }
+    std::int32_t edgeCount() const { return edgeCount_; }
+    Core::LinkedList<TessellationAttribute*>* getFirstAttributeNode() const { return attributes_; }
+    std::int32_t getAttributeCount() const { return attributeCount_; }
+
+    // Destroys every element (and the attributes) under one lock level.
+    void clear(bool destroyElements);
+
+    // ------------------------------------------------ mesh interface
+
+    bool isStatic() const override { return false; }
+    std::int32_t triangleCount() const override { return triangleCount_; }
+    std::int32_t quadrangleCount() const override { return quadrangleCount_; }
+    std::int32_t lineSegmentCount() const override { return freeEdgeCount_; }
+    std::int32_t freeVertexCount() const override { return freeVertexCount_; }
+    std::int32_t vertexCount() const override { return vertexCount_; }
+    // The answers over attributes: the attribute kinds are not built yet, so
+    // a tessellation carries none.
+    bool hasNormals() const override { return false; }
+    bool hasTangents() const override { return false; }
+    bool hasUVs() const override { return false; }
+    bool hasUVChannel(std::int32_t) const override { return false; }
+    std::vector<Geom::Matrix4> getInverseBindMatrices() const override { return {}; }
+    void transformInverseBindMatrices(const Geom::Matrix4&, const Geom::Matrix4&) override {}
+    bool hasSkinning() const override { return false; }
+    bool hasAttribute(std::int32_t) const override { return false; }
+    void setMaterial(Mtl::Material*) override {}
+    void collectMaterials(std::set<Mtl::Material*>&) const override {}
+    void collectMaterialOwners(std::vector<Mtl::IMaterialOwner*>&) override {}
+    void removeAttribute(std::int32_t) override;
+    // Reversing polygons moves their corner values: not built yet.
+    void invertOrientation() override;
+    void removeFreeVertices() override;
+    void removeFreeEdges() override;
+    void removePolygons() override;
+
+    // Corners of the polygons, ends of the free edges, free vertices.
+    Geom::AABB computeAABB() const override;
+    bool cachesAABB() const override { return true; }
+
+    ORMEL_POOLED_ALLOCATION(Tessellation)
+
+private:
+    ElementList<Polygon> polygons_;
+    ElementList<FreeEdge> freeEdges_;
+    ElementList<FreeVertex> freeVertices_;
+    Core::LinkedList<TessellationAttribute*>* attributes_ = nullptr;
+    std::int32_t attributeCount_ = 0;
+    bool geometryChanged_ = false;
+    bool attributesChanged_ = false;
+    std::int32_t changeLocked_ = 0;
+    std::int32_t triangleCount_ = 0;
+    std::int32_t quadrangleCount_ = 0;
+    std::int32_t freeEdgeCount_ = 0;
+    std::int32_t freeVertexCount_ = 0;
+    std::int32_t vertexCount_ = 0;
+    std::int32_t edgeCount_ = 0;
+};
+
+} // namespace Ormel::Polygonal

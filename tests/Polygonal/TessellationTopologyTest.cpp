@@ -1,0 +1,222 @@
+// Building and taking apart editable meshes: connectivity codes of edges and
+// vertices, orientation, the removal cascade, free elements and list order.
+// Every case ends with the consistency check of TessellationTestSupport.h.
+
+#include "PolygonalTestSupport.h"
+#include "TessellationTestSupport.h"
+
+#include "Core/Exception.h"
+#include "Polygonal/ExceptionPolygonal.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace Ormel::Polygonal {
+namespace {
+
+struct Fixture {
+    Tessellation& mesh;
+    std::vector<Vertex*> made = std::vector<Vertex*>(6, nullptr);
+
+    // Vertices 0-3 on the unit square, 4 above its centre, 5 below it; each
+    // made on first use, so that every vertex of the mesh is used.
+    Vertex* v(int i) {
+        static const Geom::Point3 positions[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0.5, 0.5, 1},
+                                                 {0.5, 0.5, -1}};
+        Vertex*& vertex = made[static_cast<std::size_t>(i)];
+        if (vertex == nullptr)
+            vertex = Tessellation::createVertex(&mesh, positions[i]);
+        return vertex;
+    }
+    Triangle* tri(int a, int b, int c) { return Tessellation::createTriangle(&mesh, v(a), v(b), v(c)); }
+    Edge* edge(int a, int b) { return v(a)->getEdgeTo(v(b)); }
+    // The connectivity codes of the vertices, e.g. "1101".
+    std::string vertexCodes(std::initializer_list<int> indices) {
+        std::string codes;
+        for (int i : indices)
+            codes += std::to_string(v(i)->getConnectivity());
+        return codes;
+    }
+};
+
+struct Case {
+    const char* name;
+    std::function<std::string(Fixture&)> run;
+    std::string expected;
+};
+
+using Testing::errorOf;
+
+const std::vector<Case> cases = {
+    {"TwoTrianglesShareAManifoldEdge",
+     [](Fixture& f) {
+         f.tri(0, 1, 2);
+         f.tri(0, 2, 3);
+         std::ostringstream text;
+         text << f.edge(0, 2)->getConnectivity() << f.edge(0, 1)->getConnectivity() << ' '
+              << f.edge(0, 2)->isConsistentlyOriented() << ' ' << f.vertexCodes({0, 1, 2, 3}) << ' '
+              << f.mesh.vertexCount() << '/' << f.mesh.edgeCount() << '/' << f.mesh.triangleCount();
+         return text.str();
+     },
+     "01 1 1111 4/5/2"},
+    {"AClosedFanMakesItsCentreManifold",
+     [](Fixture& f) {
+         for (int i = 0; i < 4; ++i)
+             f.tri(4, i, (i + 1) % 4);
+         f.tri(5, 1, 0);
+         f.tri(5, 2, 1);
+         f.tri(5, 3, 2);
+         f.tri(5, 0, 3);
+         std::ostringstream text;
+         text << f.vertexCodes({0, 1, 2, 3, 4, 5}) << ' ' << f.edge(0, 1)->isConsistentlyOriented() << ' '
+              << f.edge(4, 0)->supportCode();
+         return text.str();
+     },
+     "000000 1 2"},
+    {"AnInconsistentNeighbourIsNotConsistentlyOriented",
+     [](Fixture& f) {
+         f.tri(0, 1, 2);
+         f.tri(0, 3, 2);
+         return std::to_string(f.edge(0, 2)->isConsistentlyOriented()) + std::to_string(f.edge(0, 2)->getConnectivity());
+     },
+     "00"},
+    {"ThreePolygonsOnAnEdgeMakeItNonManifold",
+     [](Fixture& f) {
+         f.tri(0, 1, 4);
+         f.tri(1, 0, 5);
+         f.tri(0, 1, 2);
+         return std::to_string(f.edge(0, 1)->getConnectivity()) + f.vertexCodes({0, 1, 2});
+     },
+     "2221"},
+    {"TwoFansThroughOneVertexMakeItNonManifold",
+     [](Fixture& f) {
+         f.tri(4, 0, 1);
+         f.tri(4, 2, 3);
+         return f.vertexCodes({4, 0});
+     },
+     "21"},
+    {"TwoTrianglesGluedOnEveryEdgeCloseEveryFan",
+     [](Fixture& f) {
+         f.tri(0, 1, 2);
+         f.tri(0, 2, 1);
+         return f.vertexCodes({0, 1, 2}) + " " + std::to_string(f.edge(0, 1)->getConnectivity()) +
+                std::to_string(f.edge(0, 1)->isConsistentlyOriented());
+     },
+     "000 01"},
+    {"RemovingAPolygonKeepsSharedEdgesAndCascadesTheRest",
+     [](Fixture& f) {
+         Triangle* first = f.tri(0, 1, 2);
+         f.tri(0, 2, 3);
+         std::vector<Element*> removed;
+         first->remove(&removed, false);
+         std::ostringstream text;
+         for (Element* element : removed) {
+             text << element->dimension();
+             element->destroyIfRequested(Core::Entity::deletion);
+         }
+         text << ' ' << f.mesh.vertexCount() << '/' << f.mesh.edgeCount() << '/' << f.mesh.triangleCount() << ' '
+              << f.edge(0, 2)->getConnectivity() << f.vertexCodes({0, 2});
+         return text.str();
+     },
+     "1012 3/3/1 111"},
+    {"RemovingTheLastPolygonRemovesEverything",
+     [](Fixture& f) {
+         f.tri(0, 1, 2)->remove(nullptr, true);
+         std::ostringstream text;
+         text << f.mesh.vertexCount() << '/' << f.mesh.edgeCount() << '/' << f.mesh.triangleCount();
+         return text.str();
+     },
+     "0/0/0"},
+    {"RemovingAnEdgeRemovesItsPolygons",
+     [](Fixture& f) {
+         f.tri(0, 1, 2);
+         f.tri(0, 2, 3);
+         std::vector<Element*> removed;
+         f.edge(0, 2)->remove(&removed, true);
+         std::ostringstream text;
+         text << removed.size() << ' ' << f.mesh.triangleCount() << '/' << f.mesh.edgeCount() << '/'
+              << f.mesh.vertexCount();
+         return text.str();
+     },
+     "11 0/0/0"},
+    {"ARemovalWithoutDestructionLeavesDeletedElements",
+     [](Fixture& f) {
+         Triangle* triangle = f.tri(0, 1, 2);
+         std::vector<Element*> removed;
+         triangle->remove(&removed, false);
+         std::ostringstream text;
+         text << removed.size() << ' ' << int(triangle->getFlags()) << ' ' << errorOf([&] { triangle->checkNotDeleted(); });
+         for (Element* element : removed)
+             element->destroyIfRequested(Core::Entity::deletion);
+         return text.str();
+     },
+     "7 16 using a deleted element"},
+    {"FreeEdgesAndFreeVerticesAreListedInCreationOrder",
+     [](Fixture& f) {
+         FreeEdge* first = Tessellation::createFreeEdge(&f.mesh, f.v(0), f.v(1));
+         Tessellation::createFreeEdge(&f.mesh, f.v(1), f.v(2));
+         FreeVertex* a = Tessellation::createFreeVertex(&f.mesh, {5, 5, 5});
+         FreeVertex* b = Tessellation::createFreeVertex(&f.mesh, {6, 6, 6});
+         std::ostringstream text;
+         text << (f.mesh.getFreeEdges().first() == first) << (f.mesh.getFreeVertices().first() == a)
+              << (f.mesh.getFreeVertices().last() == b) << ' ' << first->getConnectivity() << first->supportCode()
+              << a->supportCode() << ' ' << f.vertexCodes({0, 1}) << f.v(1)->supportCode() << ' '
+              << f.mesh.lineSegmentCount() << f.mesh.freeVertexCount();
+         return text.str();
+     },
+     "111 310 101 22"},
+    {"TrianglesAreListedNewestFirst",
+     [](Fixture& f) {
+         Triangle* a = f.tri(0, 1, 2);
+         Triangle* b = f.tri(0, 2, 3);
+         Triangle* c = f.tri(4, 0, 1);
+         const Polygon* first = f.mesh.getPolygons().first();
+         return std::to_string(first == c) + std::to_string(first->getNext() == b) +
+                std::to_string(f.mesh.getPolygons().last() == a);
+     },
+     "111"},
+    {"QuadranglesReuseEdgesInEitherDirection",
+     [](Fixture& f) {
+         Quadrangle* quad = Tessellation::createQuadrangle(&f.mesh, f.v(0), f.v(1), f.v(2), f.v(3));
+         Triangle* triangle = f.tri(0, 3, 4);
+         std::ostringstream text;
+         for (std::int32_t i = 0; i < 4; ++i)
+             text << (quad->getVertex(i) == f.v(i));
+         text << ' ' << (triangle->getVertex(1) == f.v(3)) << triangle->runsFromFirstVertex(0) << ' '
+              << f.edge(0, 3)->isConsistentlyOriented() << ' ' << f.mesh.edgeCount() << f.mesh.quadrangleCount();
+         return text.str();
+     },
+     "1111 10 1 61"},
+    {"BadCornersAreRefused",
+     [](Fixture& f) {
+         const std::string errors =
+             errorOf([&] { f.tri(0, 0, 1); }) + " / " +
+             errorOf([&] { Tessellation::createTriangle(&f.mesh, f.v(0), nullptr, f.v(1)); }) + " / " +
+             errorOf([&] { Tessellation::createEdge(&f.mesh, f.v(1), f.v(1)); }) + " / " +
+             errorOf([&] { Tessellation::createEdge(&f.mesh, nullptr, f.v(1)); });
+         // The refused calls made no edge: a triangle now uses the vertices.
+         f.tri(0, 1, 2);
+         return errors + " / " + std::to_string(f.mesh.edgeCount());
+     },
+     "invalid polygon / invalid argument / vertex1 == vertex2 / vertex1 == nullptr / 3"},
+};
+
+class TessellationTopology : public Testing::MeshSession, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(TessellationTopology, LeavesAConsistentMesh) {
+    auto* mesh = new Tessellation();
+    Fixture fixture{*mesh};
+    EXPECT_EQ(GetParam().run(fixture), GetParam().expected);
+    EXPECT_EQ(Testing::checkTessellation(*mesh), "");
+    mesh->destroyIfRequested(Core::Entity::deletion);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TessellationTopology, ::testing::ValuesIn(cases),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace Ormel::Polygonal
