@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <csignal>
 #include <memory>
 #include <string>
@@ -66,8 +68,12 @@ TEST(SessionTemporaryDirectoryNameTest, OnlySixtyFourLowerCaseLettersNameASessio
 }
 
 TEST(SessionTemporaryDirectoryNameTest, RootIsTheVariableElseAFolderPerUserInTheSystemTemporaryFolder) {
-    EXPECT_EQ(SessionTemporaryDirectory::getRootDirectory("D:\\tmp"), "D:/tmp/");
+    EXPECT_EQ(SessionTemporaryDirectory::getRootDirectory("\\data\\tmp"), "/data/tmp/");
     EXPECT_EQ(SessionTemporaryDirectory::getRootDirectory("/data/tmp"), "/data/tmp/");
+    // A relative value would follow the current folder: it is made absolute.
+    const std::string current = std::filesystem::current_path().string();
+    EXPECT_EQ(SessionTemporaryDirectory::getRootDirectory("D:\\tmp"), current + "/D:/tmp/");
+    EXPECT_EQ(SessionTemporaryDirectory::getRootDirectory("sessions"), current + "/sessions/");
     EXPECT_EQ(SessionTemporaryDirectory::getRootDirectory(""),
               getTempPath() + "OrmelTMP-" + std::to_string(::geteuid()) + "/");
 }
