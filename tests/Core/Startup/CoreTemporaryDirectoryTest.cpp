@@ -102,6 +102,36 @@ TEST_F(SessionTemporaryDirectoryTest, CreateMakesAPrivateLockedFolderOnlyWhereNo
     directory.remove(); // nothing left to remove
 }
 
+TEST_F(SessionTemporaryDirectoryTest, ASharedRootTakenByAnotherUserGivesWayToAPrivateOne) {
+    const char* saved = std::getenv("TMPDIR");
+    const std::string savedValue = saved != nullptr ? saved : "";
+    ::setenv("TMPDIR", base.c_str(), 1);
+    const std::string shared = base + "/OrmelTMP-" + std::to_string(::geteuid());
+    // Created first by someone else, open to all: the user's sessions would
+    // otherwise never start.
+    ASSERT_EQ(::mkdir(shared.c_str(), 0777), 0);
+    ::chmod(shared.c_str(), 0777);
+    ASSERT_EQ(::chown(shared.c_str(), ::geteuid() + 1, ::getegid()), 0);
+    const std::string root = SessionTemporaryDirectory::getUsableRootDirectory("");
+    EXPECT_NE(root, shared + "/");
+    EXPECT_EQ(root.rfind(shared + "-", 0), 0u) << root;
+    struct stat status {};
+    ASSERT_EQ(::lstat(root.substr(0, root.size() - 1).c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+    EXPECT_EQ(status.st_uid, ::geteuid());
+    SessionTemporaryDirectory directory;
+    EXPECT_NO_THROW(directory.create(root + sessionName('b')));
+    directory.remove();
+    // A root of the user's own is used as it is.
+    ::chown(shared.c_str(), ::geteuid(), ::getegid());
+    ::chmod(shared.c_str(), 0700);
+    EXPECT_EQ(SessionTemporaryDirectory::getUsableRootDirectory(""), shared + "/");
+    if (saved != nullptr)
+        ::setenv("TMPDIR", savedValue.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+}
+
 TEST_F(SessionTemporaryDirectoryTest, ClearingRemovesOnlyFoldersOfEndedSessionsOfTheUser) {
     const std::string own = sessionName('o');
     SessionTemporaryDirectory ownFolder;
