@@ -208,10 +208,11 @@ public:
     void listProperties(std::vector<PropertyHandle>& list) override;
     // Applies a setting that changed (ThreadCount, EnableDebugLog,
     // EnableUndoRedo, EnableEventManagerAsync); the others are read where
-    // they act. A ThreadCount below 1 is refused with ExceptionCore and the
-    // previous count is put back; one refused by the pool while jobs are
+    // they act. A ThreadCount below 1 or above kMaxThreadCount is refused with
+    // ExceptionCore and the previous count is put back; one refused by the pool while jobs are
     // queued keeps its new value (ExceptionCore "%s must be restarted ...").
     void propertyChanged(const std::string& name) override;
+    static constexpr std::int32_t kMaxThreadCount = 1024;
 
     bool isEventManagerAsync() const { return enableEventManagerAsync_; }
     bool isSoftwareUpdateNotificationsEnabled() const { return softwareUpdateNotifications_; }

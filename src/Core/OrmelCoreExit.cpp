@@ -6,6 +6,7 @@
 #include "Core/Logging/Log.h"
 #include "Core/Logging/InterfaceLoggerUndoHooks.h"
 #include "Core/OrmelCore.h"
+#include "Core/System/Paths.h"
 #include "Core/System/SystemInfo.h"
 
 #include <atomic>
@@ -96,8 +97,11 @@ void OrmelCore::removeTemporaryDirectory() {
 }
 
 void OrmelCore::clearOtherTemporaryDirectories() {
-    SessionTemporaryDirectory::clearEndedSessions(SessionTemporaryDirectory::getRootDirectory(getEnv("OLM_TMP_DIR")),
-                                                  getSessionId());
+    // The root the session folder was made in (possibly a private fallback).
+    const std::string current = getTempDirectory();
+    const std::string root = current.empty() ? SessionTemporaryDirectory::getRootDirectory(getEnv("OLM_TMP_DIR"))
+                                             : getDirectory(current) + "/";
+    SessionTemporaryDirectory::clearEndedSessions(root, getSessionId());
 }
 
 } // namespace Ormel::Core

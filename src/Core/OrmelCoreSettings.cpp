@@ -39,6 +39,14 @@ void OrmelCore::propertyChanged(const std::string& name) {
             threadCount_ = appliedThreadCount_;
             throw ExceptionCore("invalid ThreadCount %d: at least 1 thread is needed", "", "", 0, refused);
         }
+        // Each worker is a system thread: a count in the thousands only
+        // exhausts the machine.
+        if (threadCount_ > kMaxThreadCount) {
+            const std::int32_t refused = threadCount_;
+            threadCount_ = appliedThreadCount_;
+            throw ExceptionCore("invalid ThreadCount %d: at most %d threads are allowed", "", "", 0, refused,
+                                kMaxThreadCount);
+        }
         // The pool keeps the count even when it refuses to resize now, and so
         // does the setting.
         appliedThreadCount_ = threadCount_;

@@ -37,12 +37,13 @@ void OrmelCore::start(const std::string& productName, const std::string& version
     setMainThreadIndex(getThreadIndex());
     Parallel::Pool::setDisplayProductName(getDisplayProductName());
 
+    // Presets and plug-ins are loaded from the user data folder and the
+    // session log goes there: a folder someone else could change is refused.
     const std::string userFolder = getUserDataDirectory();
     try {
         createPrivateDirectory(userFolder, false);
-    } catch (const Exception&) {
-        // Without it the session log below cannot be opened either, which
-        // says more.
+    } catch (const Exception& exception) {
+        throw ExceptionCore("Unable to use the user data folder: %s", "", "", 0, exception.getMessage().c_str());
     }
 
     const std::string allUsersFolder = getAllUsersDataDirectory();
@@ -103,7 +104,7 @@ void OrmelCore::makeTemporaryDirectory() {
             printLog("OLM_TMP_DIR = %s\n", variable.c_str());
         else
             printLog("OLM_TMP_DIR is empty\n");
-        const std::string path = SessionTemporaryDirectory::getRootDirectory(variable) + id;
+        const std::string path = SessionTemporaryDirectory::getUsableRootDirectory(variable) + id;
         try {
             printLog("Creating temporary directory %s\n", path.c_str());
             temporaryDirectory_.create(path);

@@ -1,19 +1,23 @@
 #include "Core/Catalogue/PresetDocument.h"
 
 #include "Core/Exception.h"
+#include "Core/System/WholeFiles.h"
+#include "Core/Text/StringUtils.h"
 #include "Core/Xml/XmlDocument.h"
 #include "Core/Xml/XmlText.h"
 
-#include <xercesc/framework/LocalFileInputSource.hpp>
+#include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/parsers/SAXParser.hpp>
 #include <xercesc/sax/HandlerBase.hpp>
 #include <xercesc/sax/Locator.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/XMLEntityResolver.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/XMLException.hpp>
 
 #include <filesystem>
+#include <stdexcept>
 #include <system_error>
 
 namespace Ormel::Core {
@@ -21,6 +25,9 @@ namespace Ormel::Core {
 using namespace xercesc;
 
 namespace {
+
+// The largest preset file diagnosed; the load itself refuses larger ones.
+constexpr uint64_t kPresetFileLimit = uint64_t(64) << 20;
 
 // Thrown from the handlers to end the scan at the first problem.
 struct StopScan {};
@@ -30,6 +37,8 @@ struct StopScan {};
 struct Diagnosis {
     bool rootSeen = false;
     bool failed = false;
+    // Refused for what the file holds, not for lacking a root: always an error.
+    bool refused = false;
     unsigned long long line = 0;
     std::string message;
 };
@@ -47,6 +56,7 @@ public:
 
     InputSource* resolveEntity(XMLResourceIdentifier*) override {
         record(locator_ != nullptr ? locator_->getLineNumber() : 0, "outside entities are not read");
+        diagnosis.refused = true;
         throw StopScan();
     }
 
@@ -67,8 +77,26 @@ private:
     const Locator* locator_ = nullptr;
 };
 
-Diagnosis diagnose(const std::string& path, const Utf8ToXml& fileName) {
+// The scan reads the bytes the load refused, with the load's own limits in
+// mind: a declared entity is named as the reason without being expanded (one
+// in an attribute value could stand for gigabytes).
+Diagnosis diagnose(const std::string& bytes) {
     DiagnosingHandler handler;
+    if (bytes.find("<!ENTITY") != std::string::npos) {
+        handler.record(0, "entity declarations are not accepted");
+        handler.diagnosis.refused = true;
+        return handler.diagnosis;
+    }
+    // Preset files are UTF-8 unless they declare otherwise.
+    if (bytes.find("encoding") == std::string::npos) {
+        try {
+            (void)utf8ToWide(bytes);
+        } catch (const std::range_error&) {
+            handler.record(0, "the file is not valid UTF-8");
+            handler.diagnosis.refused = true;
+            return handler.diagnosis;
+        }
+    }
     SecurityManager security;
     SAXParser parser;
     parser.setDocumentHandler(&handler);
@@ -79,13 +107,16 @@ Diagnosis diagnose(const std::string& path, const Utf8ToXml& fileName) {
     parser.setDisableDefaultEntityResolution(true);
     parser.setSecurityManager(&security);
     try {
-        const LocalFileInputSource source(fileName.get());
+        const MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(), "presets");
         parser.parse(source);
     } catch (const StopScan&) {
     } catch (const XMLException& problem) {
         handler.record(0, xmlToUtf8(problem.getMessage()));
     } catch (const SAXException& problem) {
         handler.record(0, xmlToUtf8(problem.getMessage()));
+    } catch (const OutOfMemoryException&) {
+        handler.record(0, "the document needs too much memory");
+        handler.diagnosis.refused = true;
     }
     return handler.diagnosis;
 }
@@ -103,13 +134,12 @@ std::unique_ptr<XmlDocument> loadPresetDocument(const std::string& path) {
             throw;
         Diagnosis diagnosis;
         try {
-            const Utf8ToXml fileName(path);
-            diagnosis = diagnose(path, fileName);
-        } catch (const XMLException&) {
-            // A path the library cannot take: the load's own failure stands.
+            diagnosis = diagnose(readWholeFile(path, kPresetFileLimit));
+        } catch (const Exception&) {
+            // Too large, or gone meanwhile: the load's own failure stands.
             throw refused;
         }
-        if (!diagnosis.rootSeen)
+        if (!diagnosis.rootSeen && !diagnosis.refused)
             return nullptr;
         if (diagnosis.failed && diagnosis.line != 0)
             throw ExceptionXml("Error while parsing presets from %s, line %llu: %s", "", "", 0, path.c_str(),

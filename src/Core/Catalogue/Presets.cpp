@@ -6,12 +6,12 @@
 #include "Core/Exception.h"
 #include "Core/Logging/Log.h"
 #include "Core/System/Directories.h"
+#include "Core/Persistence/RegularFile.h"
 #include "Core/System/Paths.h"
+#include "Core/System/WholeFiles.h"
 #include "Core/Xml/Xml.h"
 #include "Core/Xml/XmlWriter.h"
 
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
 namespace Ormel::Core {
@@ -44,24 +44,20 @@ void forEachFunction(const ModuleDescList& catalogue, Visit&& visit) {
 // a file beside it first and replaces path only once complete: a failure half
 // way leaves the earlier file as it was.
 void writePresetFile(const std::string& path, const std::vector<const PresetDesc*>& presets) {
-    const std::string partial = path + ".part";
-    try {
-        {
-            XmlWriter writer(partial, kEncoding, kVersion);
-            writer.openElement("Presets");
-            for (const PresetDesc* preset : presets)
-                writePreset(writer, *preset);
-            writer.closeElement();
-        }
-        std::error_code error;
-        std::filesystem::rename(partial, path, error);
-        if (error)
-            throw ExceptionFile("unable to create file %s", "", "", 0, path.c_str());
-    } catch (...) {
-        std::error_code ignored;
-        std::filesystem::remove(partial, ignored);
-        throw;
+    createDirectory(getDirectory(path), false);
+    ReplacingFile replacing(path);
+    RegularFile file(path);
+    file.openDescriptor(replacing.release());
+    {
+        XmlWriter writer(file, kEncoding, kVersion);
+        writer.openElement("Presets");
+        for (const PresetDesc* preset : presets)
+            writePreset(writer, *preset);
+        writer.closeElement();
     }
+    if (file.flush() != 0 || file.close() != 0)
+        throw ExceptionFile("unable to create file %s", "", "", 0, path.c_str());
+    replacing.commit();
 }
 
 std::vector<const PresetDesc*> userPresetsOf(const FunctionDesc& function) {
@@ -182,8 +178,20 @@ void removeAllPresets(ModuleDescList& catalogue) {
 void loadPresetFolder(ModuleDescList& catalogue, const std::string& presetFolder) {
     if (!isDirectory(presetFolder))
         return;
+    // Presets fill in arguments of the user's calls: like plug-ins, they are
+    // read only from places nobody else can write to.
+    const std::string folderProblem = locationProblem(presetFolder);
+    if (!folderProblem.empty()) {
+        printWarning("Preset folder \"%s\" ignored: %s\n", presetFolder.c_str(), folderProblem.c_str());
+        return;
+    }
     for (const std::string& fileName : listDirectory(presetFolder)) {
         const std::string path = presetFolder + "/" + fileName;
+        const std::string problem = locationProblem(path);
+        if (!problem.empty()) {
+            printWarning("Preset file \"%s\" ignored: %s\n", path.c_str(), problem.c_str());
+            continue;
+        }
         try {
             importPresets(catalogue, path, false, presetFolder);
         } catch (const Exception& failure) {

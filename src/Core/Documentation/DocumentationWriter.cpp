@@ -2,7 +2,7 @@
 
 #include "Core/Catalogue/CatalogueNames.h"
 #include "Core/Catalogue/ModuleDescList.h"
-#include "Core/Documentation/DocumentFiles.h"
+#include "Core/System/WholeFiles.h"
 #include "Core/Documentation/DocumentationImages.h"
 #include "Core/Documentation/DocumentationStyle.h"
 #include "Core/Documentation/HtmlText.h"

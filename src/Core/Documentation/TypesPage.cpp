@@ -3,7 +3,7 @@
 #include "Core/Catalogue/CatalogueNames.h"
 #include "Core/Catalogue/ModuleDesc.h"
 #include "Core/Catalogue/TypeDesc.h"
-#include "Core/Documentation/DocumentFiles.h"
+#include "Core/System/WholeFiles.h"
 #include "Core/Documentation/DocumentationWriter.h"
 #include "Core/Documentation/HtmlText.h"
 #include "Core/Documentation/PageParts.h"

@@ -1,6 +1,6 @@
 #include "Core/Documentation/UserDocumentation.h"
 
-#include "Core/Documentation/DocumentFiles.h"
+#include "Core/System/WholeFiles.h"
 #include "Core/Documentation/DocumentationWriter.h"
 #include "Core/Exception.h"
 #include "Core/Logging/Log.h"

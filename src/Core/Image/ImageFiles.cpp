@@ -3,41 +3,31 @@
 
 #include <cstdio>
 #include <memory>
-#include <fcntl.h>
 #include <new>
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "Core/Exception.h"
 #include "Core/Image/Image.h"
 #include "Core/Image/ImageCodec.h"
 #include "Core/Logging/Log.h"
 #include "Core/Text/StringUtils.h"
-#include "Core/System/FileDescriptor.h"
 #include "Core/System/Paths.h"
-#include "Core/Zip/ZipTemporaryFile.h"
+#include "Core/System/WholeFiles.h"
 
 namespace Ormel::Core {
 
 namespace {
 
-constexpr size_t READ_CHUNK = 4096;
-
-// The whole file in chunks; false when it cannot be opened. A file that
-// cannot be read (a folder) gives no bytes.
-bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    const std::unique_ptr<FILE, int (*)(FILE*)> stream(openFile(path, "rb"), &std::fclose);
-    if (!stream)
-        return false;
-    struct stat status;
-    if (::fstat(::fileno(stream.get()), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
-        bytes.reserve(static_cast<size_t>(status.st_size));
-    uint8_t chunk[READ_CHUNK];
-    size_t count;
-    while ((count = std::fread(chunk, 1, sizeof chunk, stream.get())) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + count);
-    return true;
+// The whole file; a file that cannot be read (missing, a folder, a pipe or
+// beyond the size limit) is an image error, its reason logged.
+std::vector<uint8_t> readImageFile(const std::string& path) {
+    try {
+        return readWholeFileBytes(path);
+    } catch (const ExceptionFile& error) {
+        printLog("Unable to open file\n");
+        printLog("%s\n", error.getMessage().c_str());
+        throw ExceptionImage("", "", "", 0);
+    }
 }
 
 // The extension test of the routes ignores case.
@@ -46,11 +36,7 @@ bool hasExtension(const std::string& path, std::string_view upperExtension) {
 }
 
 Image readTgaFile(const std::string& path) {
-    std::vector<uint8_t> bytes;
-    if (!readWholeFile(path, bytes)) {
-        printLog("Unable to open file\n");
-        throw ExceptionImage("", "", "", 0);
-    }
+    const std::vector<uint8_t> bytes = readImageFile(path);
     return decodeTga(bytes.data(), bytes.size());
 }
 
@@ -59,32 +45,13 @@ Image decodeFile(const std::string& path, bool& radiance) {
     radiance = false;
     if (hasExtension(path, ".TGA"))
         return readTgaFile(path);
-    std::vector<uint8_t> bytes;
-    readWholeFile(path, bytes);
+    std::vector<uint8_t> bytes = readImageFile(path);
     Image image;
     radiance = hasExtension(path, ".HDR");
     const bool decoded = radiance ? decodeRadiance(bytes, image) : decodeWithCodecLibrary(std::move(bytes), image);
     if (!decoded)
         throw ExceptionImage("", "", "", 0);
     return image;
-}
-
-// Writes the bytes to a new file beside the target, renamed onto it only once
-// all of them were written: a failed save leaves an existing file intact.
-bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {
-    const std::string target = toSystemPath(path);
-    const size_t slash = target.rfind('/');
-    const std::string prefix = (slash == std::string::npos ? "" : target.substr(0, slash + 1)) + ".ormel-image-";
-    std::string temporary;
-    FileDescriptor file(createTemporaryFile(AT_FDCWD, prefix, temporary));
-    if (!file.valid())
-        return false;
-    bool done = writeAllBytes(file.get(), bytes.data(), bytes.size());
-    done = file.close() && done;
-    done = done && ::rename(temporary.c_str(), target.c_str()) == 0;
-    if (!done)
-        ::unlink(temporary.c_str());
-    return done;
 }
 
 } // namespace
@@ -144,11 +111,14 @@ void Image::save(const std::string& path, bool swapToBGR) const {
         std::string extension(1, '.');
         extension += getExtension(path);
         std::vector<uint8_t> encoded;
-        done = encodeWithCodecLibrary(*this, extension, swapToBGR, encoded) &&
-               writeFileAtomically(path, encoded);
+        done = encodeWithCodecLibrary(*this, extension, swapToBGR, encoded);
+        if (done)
+            writeFileReplacing(path, std::string_view(reinterpret_cast<const char*>(encoded.data()), encoded.size()));
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception&) {
+        done = false;
+    } catch (const Exception&) {
         done = false;
     }
     if (!done)

@@ -30,4 +30,10 @@ void checkLayout(int64_t width, int64_t height, int64_t bitsPerChannel, int64_t 
         throwInvalidLayout(width, height, bitsPerChannel, channelCount);
 }
 
+void checkDecodedSides(int64_t width, int64_t height, int64_t bitsPerChannel, int64_t channelCount) {
+    if (width < 1 || height < 1 || width > Image::MAX_SIDE || height > Image::MAX_SIDE ||
+        static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > kMaxDecodedPixels)
+        throwInvalidLayout(width, height, bitsPerChannel, channelCount);
+}
+
 } // namespace Ormel::Core

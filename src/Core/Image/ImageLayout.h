@@ -23,4 +23,12 @@ uint64_t layoutByteCount(int64_t width, int64_t height, int64_t bitsPerChannel, 
 // throwInvalidLayout unless the layout is valid.
 void checkLayout(int64_t width, int64_t height, int64_t bitsPerChannel, int64_t channelCount);
 
+// Most pixels a decoded file may have (a 16384 x 16384 picture): a small
+// compressed file may state sides that would take gigabytes.
+constexpr uint64_t kMaxDecodedPixels = uint64_t(1) << 28;
+
+// The sides a file states, checked before it is decoded: throwInvalidLayout
+// unless both are at least 1 and the picture within kMaxDecodedPixels.
+void checkDecodedSides(int64_t width, int64_t height, int64_t bitsPerChannel, int64_t channelCount);
+
 } // namespace Ormel::Core

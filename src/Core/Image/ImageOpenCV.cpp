@@ -45,9 +45,8 @@ void checkStatedSides(const std::vector<uint8_t>& bytes) {
     int width = 0;
     int height = 0;
     int channels = 0;
-    if (stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels) &&
-        (width < 1 || height < 1 || width > Image::MAX_SIDE || height > Image::MAX_SIDE))
-        throwInvalidLayout(width, height, 8, channels);
+    if (stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels))
+        checkDecodedSides(width, height, 8, channels);
 }
 
 // Releases `release` (the bytes themselves, when the caller gave them up)
@@ -65,6 +64,7 @@ bool decode(const std::vector<uint8_t>& bytes, std::vector<uint8_t>* release, Im
     const int channels = decoded.channels();
     const int bits = bitsForDepth(decoded.depth());
     checkLayout(decoded.cols, decoded.rows, bits, channels);
+    checkDecodedSides(decoded.cols, decoded.rows, bits, channels);
 
     Image result(decoded.cols, decoded.rows, bits, channels, nullptr, false);
     cv::Mat target(decoded.rows, decoded.cols, decoded.type(), result.pixels.get());

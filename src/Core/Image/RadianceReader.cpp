@@ -21,6 +21,7 @@ bool decodeRadiance(const std::vector<uint8_t>& bytes, Image& image) {
     if (!stbi_info_from_memory(bytes.data(), length, &width, &height, &channels))
         return false;
     checkLayout(width, height, 32, channels);
+    checkDecodedSides(width, height, 32, channels);
 
     // Rows come bottom-up as the engine keeps them. The flag is the calling
     // thread's own, so loads on other threads are not affected.

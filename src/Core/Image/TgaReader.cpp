@@ -9,6 +9,7 @@
 #include "Core/Exception.h"
 #include "Core/Image/Image.h"
 #include "Core/Image/ImageCodec.h"
+#include "Core/Image/ImageLayout.h"
 #include "Core/Logging/Log.h"
 
 namespace Ormel::Core {
@@ -151,6 +152,17 @@ Image decodeTga(const uint8_t* data, size_t size) {
     const uint64_t available = size - offset;
     if (header.isRunLength() ? pixelCount > available * MAX_PIXELS_PER_BYTE : pixelCount * pixelBytes > available)
         fail("Unable to read image data\n");
+    if (pixelCount > kMaxDecodedPixels)
+        fail("Error: the image is too large\n");
+    // Run-length packets may stop short of the picture: walked once without
+    // writing anything, so a short file is refused before the picture is
+    // allocated.
+    if (header.isRunLength()) {
+        PixelStream counter(data + offset, available, pixelBytes, true);
+        for (uint64_t i = 0; i < pixelCount; ++i)
+            if (counter.next() == nullptr)
+                fail("Unable to read image data\n");
+    }
 
     const bool withAlpha = header.isColorMapped() || header.pixelBits == 16 || header.pixelBits == 32;
     const int32_t channels = withAlpha ? 4 : 3;

@@ -97,6 +97,20 @@ double numberValue(const char16_t* first, const char16_t* last) {
     return negative ? -limit : limit;
 }
 
+// A surrogate stands for a character only as the high half followed by the
+// low half; a lone one is no text at all and cannot be turned into UTF-8.
+bool hasOnlyPairedSurrogates(const std::u16string& text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i];
+        if (unit < 0xD800 || unit > 0xDFFF)
+            continue;
+        if (unit > 0xDBFF || i + 1 == text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF)
+            return false;
+        ++i;
+    }
+    return true;
+}
+
 class Parser {
 public:
     explicit Parser(const char16_t* text) : cursor_(text) {}
@@ -182,7 +196,7 @@ private:
             if (c == u'"') {
                 ++cursor_;
                 text.shrink_to_fit();
-                return true;
+                return hasOnlyPairedSurrogates(text);
             }
             if (c != u'\\')
                 return false; // the end of the text or a raw control character
@@ -214,7 +228,8 @@ private:
                 break;
             case u'u': {
                 // Four hexadecimal digits make one code unit; a surrogate pair
-                // stays the two units it is in UTF-16. The terminator is no digit.
+                // stays the two units it is in UTF-16 (a lone half refuses the
+                // whole string). The terminator is no digit.
                 unsigned unit = 0;
                 for (int i = 0; i < 4; ++i) {
                     const int digit = hexValue(*cursor_);

@@ -6,6 +6,7 @@
 // Accepted beyond strict JSON, as the engine's documents expect: the literals
 // true, false and null in any case, and a raw TAB inside strings. Arrays and
 // objects nest at most MAX_NESTING levels deep; deeper text gives no value.
+// A string holding a lone surrogate half (escaped or raw) gives no value.
 
 #include <cstdint>
 #include <map>

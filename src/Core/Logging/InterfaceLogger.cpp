@@ -166,11 +166,26 @@ InterfaceLogger& InterfaceLogger::record(std::string_view name, bool mark, std::
     return record(name, mark, std::move(text), std::move(script));
 }
 
+std::string InterfaceLogger::clipped(std::string text) {
+    if (text.size() <= kLoggedValueLimit)
+        return text;
+    const std::size_t size = text.size();
+    // Cut before a UTF-8 continuation byte never: the log stays valid text.
+    std::size_t end = kLoggedValueLimit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    text.resize(end);
+    text += "... (" + std::to_string(size) + " bytes)";
+    return text;
+}
+
 InterfaceLogger& InterfaceLogger::record(std::string_view name, bool mark, std::string printout, std::string script) {
+    // Every value reaches the session log: a huge argument (a whole file's
+    // text, a list of millions) is kept to its start.
     marks_.push_back(mark);
     names_.emplace_back(name);
-    values_.push_back(std::move(printout));
-    scriptValues_.push_back(std::move(script));
+    values_.push_back(clipped(std::move(printout)));
+    scriptValues_.push_back(clipped(std::move(script)));
     return *this;
 }
 

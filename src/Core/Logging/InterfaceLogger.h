@@ -238,6 +238,11 @@ public:
     static std::string stringPairText(std::string_view key, std::string_view value,
                                       TextStyle style = TextStyle::Printout);
 
+    // Recorded values longer than this many bytes are cut there (on a
+    // character boundary) and end with "... (<full size> bytes)".
+    static constexpr std::size_t kLoggedValueLimit = 1024;
+    static std::string clipped(std::string text);
+
     // ------------------------------------------------------------ accessors
 
     const std::string& getModule() const { return module_; }

@@ -2,11 +2,15 @@
 
 #include <cstdio>
 
+#include "Core/Exception.h"
 #include "Core/Logging/Console.h"
 #include "Core/Utilities/Date.h"
 #include "Core/Logging/Log.h"
 #include "Core/Threads/Mutex.h"
 #include "Core/Persistence/RegularFile.h"
+#include "Core/System/Directories.h"
+#include "Core/System/Paths.h"
+#include "Core/System/WholeFiles.h"
 
 namespace Ormel::Core {
 
@@ -183,22 +187,33 @@ void Logger::removeSessionLogFileVerbose(int level) {
     sessionLogMask_.fetch_and(~levelBit(level), std::memory_order_relaxed);
 }
 
+std::unique_ptr<RegularFile> Logger::openLog(const std::string& path) {
+    // A log may hold anything the session did: it is the user's alone, and a
+    // link planted at its name is refused rather than written through.
+    createDirectory(getDirectory(path), false);
+    int descriptor = -1;
+    try {
+        descriptor = openPrivateFileForWriting(path);
+    } catch (const ExceptionFile&) {
+        throw ExceptionFile("Invalid file path '%s'", "", "", 0, path.c_str());
+    }
+    auto file = std::make_unique<RegularFile>(path);
+    file->openDescriptor(descriptor);
+    return file;
+}
+
 void Logger::setLogFile(const std::string& path) {
     std::lock_guard lock(logFileMutex_);
     hasLogFile_.store(false, std::memory_order_relaxed);
     logFile_.reset();
-    auto file = std::make_unique<RegularFile>(path);
-    file->open(FILE_MODE_WRITE);
-    logFile_ = std::move(file);
+    logFile_ = openLog(path);
     hasLogFile_.store(true, std::memory_order_relaxed);
 }
 
 void Logger::openSessionLog(const std::string& path) {
     std::lock_guard lock(sessionLogMutex_);
     sessionLog_.reset();
-    auto file = std::make_unique<RegularFile>(path);
-    file->open(FILE_MODE_WRITE);
-    sessionLog_ = std::move(file);
+    sessionLog_ = openLog(path);
 }
 
 void Logger::setClock(LogClock clock) {

@@ -78,8 +78,10 @@ public:
     std::uint32_t getSessionLogFileVerbose() const { return sessionLogMask_.load(std::memory_order_relaxed); }
 
     // Replaces the log file by path, emptied and opened for writing (its folder
-    // is created). Throws ExceptionFile "Invalid file path '%s'" when it cannot
-    // be opened; the previous log file is closed in any case.
+    // is created; a new file is private to the user). Throws ExceptionFile
+    // "Invalid file path '%s'" when it cannot be opened, also when the path is
+    // a symbolic link (never followed); the previous log file is closed in any
+    // case.
     void setLogFile(const std::string& path);
     // Makes path the session log, emptied and opened for writing; same failure.
     void openSessionLog(const std::string& path);
@@ -90,6 +92,8 @@ public:
     void setClock(LogClock clock);
 
 private:
+    // The log file at path, opened as setLogFile describes.
+    static std::unique_ptr<RegularFile> openLog(const std::string& path);
     // Writes and flushes the text, after firstPrefix when the file is empty.
     void writeToFile(std::mutex& mutex, std::unique_ptr<RegularFile>& file, const std::string& firstPrefix,
                      const std::string& text);

@@ -9,12 +9,12 @@
 #include "Core/Threads/Parallel.h"
 #include "Core/Events/Progress.h"
 #include "Core/Persistence/ProjectFile.h"
+#include "Core/System/Directories.h"
 #include "Core/System/Paths.h"
+#include "Core/System/WholeFiles.h"
 #include "Core/Persistence/WriteBuffer.h"
 
-#include <cstdio>
 #include <memory>
-#include <unistd.h>
 
 namespace Ormel::Core {
 
@@ -110,9 +110,12 @@ void OrmelFile::writeEntities() {
 void OrmelFile::save() {
     Progress progress(1, "Saving project ...");
     const std::string target = path_;
-    const std::string temporary = target + "." + std::to_string(static_cast<long>(getpid())) + ".saving";
+    createDirectory(Core::getDirectory(target), false);
+    // A new file under a name nobody could plant a link at, which keeps the
+    // mode of the project it replaces.
+    ReplacingFile replacing(target);
     try {
-        open(temporary, FILE_MODE_WRITE);
+        openDescriptor(replacing.release());
         writeHeader();
         writeModules();
         writeEntities();
@@ -122,13 +125,9 @@ void OrmelFile::save() {
             throw ExceptionFile("unable to write file %s", "", "", 0, target.c_str());
     } catch (...) {
         close();
-        std::remove(temporary.c_str());
         throw;
     }
-    if (std::rename(temporary.c_str(), target.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        throw ExceptionFile("unable to write file %s", "", "", 0, target.c_str());
-    }
+    replacing.commit();
     progress.advance();
 }
 

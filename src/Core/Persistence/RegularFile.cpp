@@ -7,6 +7,9 @@
 #include "Core/Text/StringUtils.h"
 #include "Core/System/Directories.h"
 #include "Core/System/Paths.h"
+#include "Core/System/WholeFiles.h"
+
+#include <unistd.h>
 
 namespace Ormel::Core {
 
@@ -81,11 +84,38 @@ void RegularFile::open(const std::string& path, FileMode mode) {
     if (mode != FILE_MODE_READ) {
         createDirectory(Core::getDirectory(path), false);
     }
-    stream_ = openFile(path, streamMode);
+    if (mode == FILE_MODE_READ) {
+        int descriptor = -1;
+        try {
+            descriptor = openRegularFile(path);
+        } catch (const ExceptionFile& error) {
+            if (error.getMessage().ends_with(": not a regular file"))
+                throw;
+            throw ExceptionFile("Invalid file path '%s'", "", "", 0, path.c_str());
+        }
+        stream_ = ::fdopen(descriptor, streamMode);
+        if (!stream_)
+            ::close(descriptor);
+    } else {
+        stream_ = openFile(path, streamMode);
+    }
     if (!stream_) {
         throw ExceptionFile("Invalid file path '%s'", "", "", 0, path.c_str());
     }
     mode_ = mode;
+    onOpened();
+}
+
+void RegularFile::openDescriptor(int descriptor) {
+    if (stream_) {
+        close();
+    }
+    stream_ = ::fdopen(descriptor, "wb");
+    if (!stream_) {
+        ::close(descriptor);
+        throw ExceptionFile("Invalid file path '%s'", "", "", 0, path_.c_str());
+    }
+    mode_ = FILE_MODE_WRITE;
     onOpened();
 }
 
@@ -168,10 +198,10 @@ void RegularFile::seek(int64_t offset, int origin) {
     seekFile(stream_, offset, origin);
 }
 
-size_t RegularFile::readAll(std::string& text) {
+size_t RegularFile::readAll(std::string& text, uint64_t limit) {
     checkReadable();
-    seekFile(stream_, 0, 2);
-    const int64_t size = tellFile(stream_);
+    // Sized from the file's status: a folder or a device has no size to seek to.
+    const uint64_t size = checkedFileSize(::fileno(stream_), path_, limit);
     seekFile(stream_, 0, 0);
     text.resize(static_cast<size_t>(size));
     const size_t count = size > 0 ? std::fread(text.data(), 1, text.size(), stream_) : 0;

@@ -20,8 +20,13 @@ public:
     size_t read(void* buffer, size_t size) override;
     bool eof() override;
     // Mode 0 "rb", 1 "wb", 2 "ab"; throws ExceptionFile "Unknown file stream mode"
-    // or "Invalid file path '%s'". An open stream is closed first.
+    // or "Invalid file path '%s'". Reading opens regular files only: a folder,
+    // pipe or device is refused with "unable to read file %s: not a regular
+    // file" (a pipe would block for ever). An open stream is closed first.
     void open(const std::string& path, FileMode mode) override;
+    // Writes from now on to the descriptor (a ReplacingFile's, say), which
+    // this file owns and closes; the stored path is left as it is.
+    void openDescriptor(int descriptor);
     using File::open;
     // onClosing, then closes the stream if one is held; answers fclose's result
     // (0 also when there was nothing to close).
@@ -40,7 +45,8 @@ public:
     void seek(int64_t offset, int origin) override;
 
     // Replaces text by the whole file; answers the number of bytes read.
-    size_t readAll(std::string& text);
+    // Throws "unable to read file %s: larger than %llu bytes" above limit.
+    size_t readAll(std::string& text, uint64_t limit = uint64_t(1) << 30);
     // The next byte, -1 at the end.
     int getChar();
 

@@ -1,6 +1,8 @@
 #include "Core/Plugins/CorePlugins.h"
 
 #include "Core/Catalogue/ModuleDesc.h"
+#include "Core/Catalogue/ModuleDescList.h"
+#include "Core/Plugins/Plugin.h"
 #include "Core/Exception.h"
 #include "Core/Logging/Log.h"
 #include "Core/Threads/Mutex.h"
@@ -35,15 +37,49 @@ Plugins*& registry() {
     return plugins;
 }
 
+Plugin* findLoaded(const ModuleDesc& module) {
+    return registry() != nullptr ? registry()->findPlugin(&module) : nullptr;
+}
+
 void checkInstalledName(const std::string& path) {
     if (!isPluginFileName(getFileName(path, true)))
         throw ExceptionPlugin("Invalid plugin file name : %s", "", "", 0, path.c_str());
 }
 
+// Reads the plug-in at `path` as loading it would, into a catalogue of its own
+// and with its Python modules unpacked to a scratch folder, then checks its
+// module name against the catalogue: a plug-in that would not load, or would
+// take the place of another module, is refused before anything is installed.
+// `installedPath` is where it goes: the plug-in loaded from there may be
+// replaced.
+void checkInstallable(OrmelCore& core, const std::string& path, int32_t flags, const std::string& installedPath) {
+    ModuleDescList scratchCatalogue;
+    PluginContext context = PluginContext::fromCore();
+    context.catalogue = &scratchCatalogue;
+    const std::string temporary = core.getTempDirectory();
+    StagedFolder scratch(temporary.empty() ? core.getPluginsDirectory() : temporary);
+    context.userPluginsFolder = scratch.getPath();
+    std::string name;
+    {
+        const Plugin plugin(path, flags, context);
+        name = plugin.module().name;
+    }
+    if (!isPluginFileName(name))
+        throw ExceptionPlugin("Invalid plugin module name %s", "", "", 0, name.c_str());
+    const ModuleDesc* existing = core.getCatalogue().findModule(name);
+    if (existing == nullptr)
+        return;
+    ThreadLock lock(registryMutex());
+    const Plugin* loaded = findLoaded(*existing);
+    if (loaded == nullptr || loaded->getPath() != installedPath)
+        throw Exception("A module with this name (%s) already exists", "", "", 0, name.c_str());
+}
+
 void installArchive(OrmelCore& core, const std::string& path) {
     checkInstalledName(path);
     const std::string pluginsFolder = core.getPluginsDirectory();
-    createDirectory(pluginsFolder, false);
+    const std::string name = getFileName(path, true);
+    createDirectory(pluginsFolder, true);
     StagedFolder staged(pluginsFolder + "/" + kModulesFolderName);
     {
         ZipArchiveReader zip(path);
@@ -52,12 +88,16 @@ void installArchive(OrmelCore& core, const std::string& path) {
         zip.extractAll(staged.getPath());
         zip.close();
     }
+    // One folder named after the archive: anything else would land beside
+    // the plug-ins or replace another one.
     std::vector<std::string> folders;
-    std::vector<std::string> files = listDirectory(staged.getPath(), &folders);
-    if (std::find(folders.begin(), folders.end(), kModulesFolderName) != folders.end() ||
-        std::find(files.begin(), files.end(), kModulesFolderName) != files.end())
-        throw ExceptionPlugin("Invalid plugin file name : %s", "", "", 0, (path + "/" + kModulesFolderName).c_str());
-    removeDirectory(pluginsFolder + "/" + getFileName(path, true));
+    const std::vector<std::string> files = listDirectory(staged.getPath(), &folders);
+    if (!files.empty() || folders.size() != 1 || folders.front() != name || name == kModulesFolderName)
+        throw ExceptionPlugin("Invalid plugin archive %s: it must hold one folder named %s", "", "", 0, path.c_str(),
+                              name.c_str());
+    const std::string target = pluginsFolder + "/" + name;
+    checkInstallable(core, staged.getPath() + "/" + name, kDataFolderFlags, target);
+    removeDirectory(target);
     staged.moveEntriesInto(pluginsFolder);
 }
 
@@ -67,16 +107,14 @@ void installPackage(OrmelCore& core, const std::string& path, bool forAllUsers) 
     checkInstalledName(path);
     const std::string folder =
         (forAllUsers ? core.getAllUsersDataDirectory() : core.getUserDataDirectory()) + "/plugins/";
-    createDirectory(folder, false);
     const std::string target = folder + getFileName(path);
-    if (fileExists(path))
-        copyFile(path, target);
+    if (!fileExists(path))
+        throw Exception("Plugin installation failed", "", "", 0);
+    checkInstallable(core, path, kDataFolderFlags | Plugin::PackageFlag, target);
+    createDirectory(folder, true);
+    copyFile(path, target);
     if (!fileExists(target))
         throw Exception("Plugin installation failed", "", "", 0);
-}
-
-Plugin* findLoaded(const ModuleDesc& module) {
-    return registry() != nullptr ? registry()->findPlugin(&module) : nullptr;
 }
 
 } // namespace

@@ -4,12 +4,19 @@
 
 #include "Core/Catalogue/MenuDesc.h"
 #include "Core/Catalogue/MenuReader.h"
+#include "Core/Catalogue/FunctionDesc.h"
+#include "Core/Catalogue/GroupDesc.h"
+#include "Core/Catalogue/ModuleDesc.h"
 #include "Core/Catalogue/ModuleDescList.h"
+#include "Core/Exception.h"
 #include "Core/OrmelCore.h"
 #include "Core/Plugins/PluginSettings.h"
 #include "Core/Text/StringUtils.h"
 #include "Core/System/Directories.h"
 #include "Core/System/Paths.h"
+
+#include <filesystem>
+#include <system_error>
 
 namespace Ormel::Core {
 
@@ -21,19 +28,44 @@ bool hasExtension(const std::string& fileName, const char* lowerCaseExtension) {
     return toUpper(getExtension(fileName)) == toUpper(lowerCaseExtension);
 }
 
-// Files of a plug-in sub-folder with the extension; none when the folder is
-// missing.
+// Code is run from a plug-in only where nobody but its owner could have put
+// it: the rule for the plug-in folder holds for everything inside it. A
+// missing file is left for its reader to report.
+void checkLocation(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, error)))
+        return;
+    const std::string problem = locationProblem(path);
+    if (!problem.empty())
+        throw ExceptionPlugin("Plugin file %s refused: %s", "", "", 0, path.c_str(), problem.c_str());
+}
+
+// Files of a plug-in sub-folder with the extension, each checked like the
+// folder; none when the folder is missing.
 std::vector<std::string> filesWithExtension(const std::string& folder, std::initializer_list<const char*> extensions) {
     std::vector<std::string> names;
     if (!isDirectory(folder))
         return names;
+    checkLocation(folder);
     for (const std::string& name : listDirectory(folder))
         for (const char* extension : extensions)
             if (hasExtension(name, extension)) {
+                checkLocation(folder + "/" + name);
                 names.push_back(name);
                 break;
             }
     return names;
+}
+
+// Scripts are named by plain file names: a path would run a script from
+// outside the plug-in.
+void checkScriptNames(const ModuleDesc& module) {
+    for (const GroupDesc* group : module.getGroups())
+        for (const FunctionDesc* function : group->getFunctions())
+            for (const std::string* name : {&function->scriptFile, &function->vsScriptFile})
+                if (!name->empty() && !isPluginFileName(*name))
+                    throw ExceptionPlugin("Invalid script file name %s in %s.%s", "", "", 0, name->c_str(),
+                                          module.name.c_str(), function->name.c_str());
 }
 
 } // namespace
@@ -73,10 +105,13 @@ Plugin::~Plugin() {
 void Plugin::addModule(const std::string& description, bool isFile) {
     auto module = std::make_unique<ModuleDesc>("", true);
     ModuleDescReader reader(*module);
-    if (isFile)
+    if (isFile) {
+        checkLocation(description);
         reader.readFile(description, *context_.descriptionTexts);
-    else
+    } else {
         reader.readText(description, *context_.descriptionTexts);
+    }
+    checkScriptNames(*module);
     module_ = &context_.catalogue->addModule(std::move(module));
 }
 
@@ -85,6 +120,8 @@ void Plugin::readFolder() {
     try {
         scripts_ = filesWithExtension(path_ + scriptsFolder, {"py", "json"});
         icons_ = filesWithExtension(path_ + iconsFolder, {"png"});
+        // Python modules of the plug-in are imported from here.
+        checkLocation(path_ + "/modules");
         const std::string menus = path_ + menusFolder;
         for (const std::string& name : filesWithExtension(menus, {"menu"})) {
             // Kept even when its reading fails, with what was read.

@@ -24,6 +24,7 @@ constexpr uint32_t kLastFormatVersion = 3;
 // The smallest size of a name-and-text pair and of an icon.
 constexpr uint64_t kPairBytes = 8;
 constexpr uint64_t kIconBytes = 4 + 4 * 4 + 2;
+constexpr int32_t kIconSideLimit = 1 << 16;
 
 [[noreturn]] void damaged(const std::string& path) {
     throw ExceptionPlugin("Invalid plugin file : %s is damaged", "", "", 0, path.c_str());
@@ -47,7 +48,11 @@ PluginIcon readIcon(Serializer& serializer, const ReadBuffer& body, const std::s
     PluginIcon icon;
     serializer.readInt32(icon.width).readInt32(icon.height).readInt32(icon.bitsPerChannel).readInt32(icon.channelCount);
     serializer.readBool(icon.hasTransparency).readBool(icon.hdr);
-    if (icon.width < 0 || icon.height < 0 || icon.bitsPerChannel < 0 || icon.channelCount < 0)
+    // Each factor bounded, so that their product cannot wrap round to a
+    // small size.
+    if (icon.width < 0 || icon.height < 0 || icon.bitsPerChannel < 0 || icon.channelCount < 0 ||
+        icon.width > kIconSideLimit || icon.height > kIconSideLimit || icon.bitsPerChannel > 64 ||
+        icon.channelCount > 4)
         damaged(path);
     const uint64_t size = uint64_t(icon.width) * uint64_t(icon.height) * uint64_t(icon.channelCount) *
                           uint64_t(icon.bitsPerChannel / 8);

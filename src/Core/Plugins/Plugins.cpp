@@ -6,9 +6,6 @@
 #include "Core/System/Directories.h"
 #include "Core/System/Paths.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace Ormel::Core {
 
 namespace {
@@ -17,21 +14,6 @@ constexpr const char* kModulesFolderName = "__modules__";
 constexpr const char* kPackageSuffix = "olmext";
 
 } // namespace
-
-std::string pluginLocationProblem(const std::string& path) {
-    struct stat status {};
-    if (::lstat(path.c_str(), &status) != 0)
-        return "it cannot be read";
-    if (S_ISLNK(status.st_mode))
-        return "it is a symbolic link";
-    if (status.st_uid != ::geteuid() && status.st_uid != 0)
-        return "it belongs to another user";
-    // The user's own group may write; any other group or everybody may not.
-    if ((status.st_mode & S_IWOTH) != 0 ||
-        ((status.st_mode & S_IWGRP) != 0 && status.st_gid != ::getegid() && status.st_gid != 0))
-        return "other users can write to it";
-    return {};
-}
 
 Plugins::~Plugins() {
     // Modules leave the catalogue with their plug-ins.
@@ -42,7 +24,7 @@ Plugins::~Plugins() {
 void Plugins::scanRoot(const std::string& root, std::vector<Candidate>& candidates, int32_t flags, Errors* refused) {
     if (!isDirectory(root))
         return;
-    const std::string rootProblem = pluginLocationProblem(root);
+    const std::string rootProblem = locationProblem(root);
     if (!rootProblem.empty()) {
         printWarning("Plugin folder \"%s\" ignored: %s\n", root.c_str(), rootProblem.c_str());
         return;
@@ -57,7 +39,7 @@ void Plugins::scanRoot(const std::string& root, std::vector<Candidate>& candidat
         if (name.ends_with(kPackageSuffix))
             found.emplace_back(root + "/" + name, flags | Plugin::PackageFlag);
     for (Candidate& candidate : found) {
-        const std::string problem = pluginLocationProblem(candidate.first);
+        const std::string problem = locationProblem(candidate.first);
         if (problem.empty()) {
             candidates.push_back(std::move(candidate));
             continue;

@@ -73,9 +73,4 @@ private:
     std::vector<std::unique_ptr<Plugin>> plugins_;
 };
 
-// Why a plug-in root, folder or package must not be loaded from: empty when
-// it is a folder or file (not a symbolic link) owned by the current user or
-// root that no other user can write to.
-std::string pluginLocationProblem(const std::string& path);
-
 } // namespace Ormel::Core

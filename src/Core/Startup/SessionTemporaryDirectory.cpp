@@ -1,12 +1,15 @@
 #include "Core/Startup/SessionTemporaryDirectory.h"
 
 #include "Core/Exception.h"
+#include "Core/Logging/Log.h"
 #include "Core/System/Directories.h"
 #include "Core/System/FileDescriptor.h"
 #include "Core/System/Paths.h"
 
 #include <cerrno>
 #include <fcntl.h>
+#include <filesystem>
+#include <system_error>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -45,6 +48,12 @@ std::string SessionTemporaryDirectory::getRootDirectory(const std::string& olmTm
     std::string root;
     if (!olmTmpDir.empty()) {
         root = olmTmpDir + "/";
+        // A relative value would move with the current folder.
+        toSlashes(root);
+        std::error_code error;
+        const std::filesystem::path current = std::filesystem::current_path(error);
+        if (isRelativePath(root) && !error)
+            root = current.string() + "/" + root;
     } else {
         root = getTempPath();
         if (!root.ends_with('/') && !root.ends_with('\\'))
@@ -53,6 +62,23 @@ std::string SessionTemporaryDirectory::getRootDirectory(const std::string& olmTm
     }
     toSlashes(root);
     return root;
+}
+
+std::string SessionTemporaryDirectory::getUsableRootDirectory(const std::string& olmTmpDir) {
+    const std::string root = getRootDirectory(olmTmpDir);
+    if (!olmTmpDir.empty())
+        return root;
+    try {
+        createPrivateDirectory(root, false);
+        return root;
+    } catch (const Exception& exception) {
+        printLog("%s\n", exception.getMessage().c_str());
+    }
+    // Another user took the shared name first: a private root of our own.
+    std::string pattern = root.substr(0, root.size() - 1) + "-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr)
+        return root;
+    return pattern + "/";
 }
 
 bool SessionTemporaryDirectory::isSessionIdName(const std::string& name) {

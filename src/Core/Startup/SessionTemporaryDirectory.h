@@ -28,8 +28,12 @@ public:
     // value of OLM_TMP_DIR followed by "/" when it is not empty, else the
     // system temporary folder followed by "OrmelTMP-<user id>/" (one per user,
     // as the system temporary folder is per user elsewhere). Backslashes
-    // become "/".
+    // become "/"; a relative OLM_TMP_DIR is made absolute.
     static std::string getRootDirectory(const std::string& olmTmpDir);
+    // getRootDirectory, except that a shared root another user holds (or made
+    // unsafe) gives way to a new private root beside it, "OrmelTMP-<user
+    // id>-XXXXXX/": nobody else can keep the session from starting.
+    static std::string getUsableRootDirectory(const std::string& olmTmpDir);
     // True for a name of the session-id form: 64 lower-case letters.
     static bool isSessionIdName(const std::string& name);
 

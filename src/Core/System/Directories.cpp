@@ -218,7 +218,9 @@ void createDirectory(const std::string& path, bool restricted) {
     const std::string systemPath = toSystemPath(path);
     if (isDirectory(systemPath))
         return;
-    createMissingFolders(systemPath, 0777, systemPath);
+    // Shared folders (the all-users data, plug-ins) must not become writable
+    // by everybody whatever the umask.
+    createMissingFolders(systemPath, restricted ? 0755 : 0777, systemPath);
 }
 
 void createPrivateDirectory(const std::string& path, bool exclusive) {
@@ -237,9 +239,27 @@ void createPrivateDirectory(const std::string& path, bool exclusive) {
     if (errno != EEXIST || exclusive)
         throw ExceptionSystem("error while creating directory %s", "", "", 0, systemPath.c_str());
     struct stat status;
-    if (::lstat(systemPath.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid())
+    // An existing folder that others may write to could hold anything they
+    // planted.
+    if (::lstat(systemPath.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid() ||
+        (status.st_mode & (S_IWGRP | S_IWOTH)) != 0)
         throw ExceptionSystem("directory %s is not a private directory of the current user", "", "", 0,
                               systemPath.c_str());
+}
+
+std::string locationProblem(const std::string& path) {
+    struct stat status {};
+    if (::lstat(toSystemPath(path).c_str(), &status) != 0)
+        return "it cannot be read";
+    if (S_ISLNK(status.st_mode))
+        return "it is a symbolic link";
+    if (status.st_uid != ::geteuid() && status.st_uid != 0)
+        return "it belongs to another user";
+    // The user's own group may write; any other group or everybody may not.
+    if ((status.st_mode & S_IWOTH) != 0 ||
+        ((status.st_mode & S_IWGRP) != 0 && status.st_gid != ::getegid() && status.st_gid != 0))
+        return "other users can write to it";
+    return {};
 }
 
 std::vector<std::string> listDirectory(const std::string& path, std::vector<std::string>* subdirectories) {

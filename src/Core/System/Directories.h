@@ -11,17 +11,18 @@ namespace Ormel::Core {
 
 // Creates the folder and every missing parent (mkdir -p); an empty path or an
 // existing folder is left alone. New folders get the ordinary permissions of
-// the process (0777 less the umask). `restricted` asked for guests and
-// anonymous logons to be refused; those accounts do not exist here, so the
-// flag changes nothing: folders private to the user come from
-// createPrivateDirectory. A folder created meanwhile by someone else is not an
-// error. Throws ExceptionSystem "error while creating directory %s".
+// the process (0777 less the umask); `restricted` ones at most 0755, so that
+// only their owner may write to them whatever the umask (folders private to
+// the user come from createPrivateDirectory). A folder created meanwhile by
+// someone else is not an error. Throws ExceptionSystem "error while creating
+// directory %s".
 void createDirectory(const std::string& path, bool restricted);
 
 // Creates a folder that only the current user may enter (mode 0700), with its
 // missing parents (also 0700). Refused with ExceptionSystem:
-// - the folder exists but is a symbolic link, not a folder or not owned by the
-//   effective user: "directory %s is not a private directory of the current user";
+// - the folder exists but is a symbolic link, not a folder, not owned by the
+//   effective user or writable by its group or others: "directory %s is not a
+//   private directory of the current user";
 // - its parent can be changed by another user (owned by someone other than
 //   the user or root, or writable by others without the sticky bit), who could
 //   swap the folder afterwards: "directory %s is not safe: it can be changed by
@@ -30,6 +31,13 @@ void createDirectory(const std::string& path, bool restricted);
 //   and any other creation failure: "error while creating directory %s".
 // An empty path throws "error while creating directory %s" too.
 void createPrivateDirectory(const std::string& path, bool exclusive);
+
+// Why code or settings must not be loaded from a file or folder (plug-ins,
+// their scripts, presets): empty when it is a folder or file (not a symbolic
+// link) owned by the current user or root that no other user can write to;
+// otherwise "it cannot be read", "it is a symbolic link", "it belongs to
+// another user" or "other users can write to it".
+std::string locationProblem(const std::string& path);
 
 // The names (no folder part) of the entries that are not folders, in the
 // order the system lists them; folder names other than "." and ".." go to

@@ -1,10 +1,11 @@
 #include "Core/System/Paths.h"
 #include "Core/System/FileDescriptor.h"
+#include "Core/System/WholeFiles.h"
 
 #include <algorithm>
+#include <memory>
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,44 +20,8 @@ std::string withSlashes(std::string text) {
     return text;
 }
 
-// Creates a new, empty file beside `target`, named after it with a random
-// suffix. O_EXCL makes sure it is a file of ours and not something planted
-// under that name; the mode follows the umask as for any new file.
-int createSiblingFile(const std::string& target, std::string& created) {
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    const std::string directory = getDirectory(target);
-    const std::string stem = directory + "/." + getFileName(target, false) + ".";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        unsigned char random[8];
-        if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random))
-            return -1;
-        created = stem;
-        for (unsigned char byte : random)
-            created += letters[byte % (sizeof letters - 1)];
-        const int fd = ::open(created.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    errno = EEXIST;
-    return -1;
-}
-
-bool writeAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        size -= static_cast<size_t>(written);
-    }
-    return true;
-}
-
 // Copies every byte of `from` to `to`; false on a read or write error.
-bool copyBytes(int from, int to) {
+bool copyBytes(int from, ReplacingFile& to) {
     static constexpr size_t blockSize = 64 * 1024;
     std::string block(blockSize, '\0');
     for (;;) {
@@ -68,7 +33,7 @@ bool copyBytes(int from, int to) {
                 continue;
             return false;
         }
-        if (!writeAll(to, block.data(), static_cast<size_t>(count)))
+        if (!to.write(block.data(), static_cast<size_t>(count)))
             return false;
     }
 }
@@ -151,24 +116,26 @@ void copyFile(const std::string& source, const std::string& destination) {
     if (isDirectory(target))
         target += "/" + getFileName(from, false);
 
-    FileDescriptor input(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
-    if (input.get() < 0)
+    // A pipe or a device as the source would block or never end.
+    FileDescriptor input;
+    try {
+        input.reset(openRegularFile(from));
+    } catch (const ExceptionFile&) {
         throw ExceptionSystem("unable to open file %s", "", "", 0, source.c_str());
-
-    std::string temporary;
-    FileDescriptor output(createSiblingFile(target, temporary));
-    if (output.get() < 0)
-        throw ExceptionSystem("unable to create file %s", "", "", 0, target.c_str());
+    }
 
     // A replaced target keeps its permission bits, as when it is overwritten.
-    struct stat existing;
-    bool done = copyBytes(input.get(), output.get());
-    if (done && ::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
-        done = ::fchmod(output.get(), existing.st_mode & 07777) == 0;
-    done = output.close() && done;
-    done = done && ::rename(temporary.c_str(), target.c_str()) == 0;
-    if (!done) {
-        ::unlink(temporary.c_str());
+    std::unique_ptr<ReplacingFile> output;
+    try {
+        output = std::make_unique<ReplacingFile>(target);
+    } catch (const ExceptionFile&) {
+        throw ExceptionSystem("unable to create file %s", "", "", 0, target.c_str());
+    }
+    try {
+        if (!copyBytes(input.get(), *output))
+            throw ExceptionFile("", "", "", 0);
+        output->commit();
+    } catch (const ExceptionFile&) {
         throw ExceptionSystem("error while copying %s to %s", "", "", 0, source.c_str(), target.c_str());
     }
 }

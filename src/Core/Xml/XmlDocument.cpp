@@ -6,9 +6,10 @@
 #include "Core/Zip/ZipArchiveReader.h"
 
 #include <xercesc/dom/DOM.hpp>
+#include <xercesc/framework/XMLAttr.hpp>
+#include <xercesc/framework/XMLElementDecl.hpp>
 #include <xercesc/framework/LocalFileInputSource.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
-#include <xercesc/framework/XMLEntityDecl.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/sax/ErrorHandler.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
@@ -20,11 +21,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <string_view>
 #include <system_error>
-#include <unordered_map>
-#include <utility>
-#include <vector>
 
 namespace Ormel::Core {
 
@@ -32,91 +29,11 @@ using namespace xercesc;
 
 namespace {
 
-// Most characters that entity references may add to a document's content,
-// and most that one entity may stand for. The library's own limit counts
-// expansions, not their size: a large entity repeated a few thousand times, or
-// a few nested ones, would otherwise still flood memory.
-constexpr XMLSize_t kExpandedCharacterBudget = XMLSize_t(1) << 24;
-
-XMLSize_t addCapped(XMLSize_t a, XMLSize_t b) {
-    return a + b > kExpandedCharacterBudget ? kExpandedCharacterBudget + 1 : a + b;
-}
-
-// The internal general entities of a document's DTD, measured for the length
-// of their complete replacement, nested references included.
-class EntityLengths {
-public:
-    void declare(const XMLCh* name, const XMLCh* value) {
-        Entity entity;
-        const std::u16string_view text(value);
-        for (size_t i = 0; i < text.size(); ++i) {
-            const size_t end = text[i] == u'&' ? text.find(u';', i) : std::u16string_view::npos;
-            if (end == std::u16string_view::npos || end == i + 1) {
-                ++entity.literal;
-                continue;
-            }
-            entity.references.emplace_back(text.substr(i + 1, end - i - 1));
-            i = end;
-        }
-        // The first declaration of a name is the one that counts.
-        entities_.emplace(name, std::move(entity));
-    }
-
-    // The longest replacement of any entity, capped just above the budget.
-    XMLSize_t longest() {
-        XMLSize_t result = 0;
-        for (auto& [name, entity] : entities_)
-            result = std::max(result, measure(entity));
-        return result;
-    }
-
-    void clear() { entities_.clear(); }
-
-private:
-    struct Entity {
-        XMLSize_t literal = 0;
-        std::vector<std::u16string> references;
-        XMLSize_t total = 0;
-        enum { NEW, MEASURING, DONE } state = NEW;
-    };
-
-    // Depth first without recursion: a DTD may chain any number of entities.
-    // A reference back into the chain being measured (never expandable) and a
-    // name not declared here (a predefined character, or an error the parser
-    // reports) count as one character.
-    XMLSize_t measure(Entity& root) {
-        if (root.state == Entity::DONE)
-            return root.total;
-        std::vector<std::pair<Entity*, size_t>> stack{{&root, 0}};
-        root.state = Entity::MEASURING;
-        root.total = root.literal;
-        while (!stack.empty()) {
-            auto& [entity, next] = stack.back();
-            if (next == entity->references.size()) {
-                entity->state = Entity::DONE;
-                const XMLSize_t total = entity->total;
-                stack.pop_back();
-                if (!stack.empty())
-                    stack.back().first->total = addCapped(stack.back().first->total, total);
-                continue;
-            }
-            const auto found = entities_.find(entity->references[next++]);
-            if (found == entities_.end() || found->second.state == Entity::MEASURING) {
-                entity->total = addCapped(entity->total, 1);
-            } else if (found->second.state == Entity::DONE) {
-                entity->total = addCapped(entity->total, found->second.total);
-            } else {
-                Entity& child = found->second;
-                child.state = Entity::MEASURING;
-                child.total = child.literal;
-                stack.emplace_back(&child, 0);
-            }
-        }
-        return root.total;
-    }
-
-    std::unordered_map<std::u16string, Entity> entities_;
-};
+// Every XML file the engine reads (descriptions, presets, plug-in
+// descriptions, update replies) is small and plain: larger documents, or
+// elements with more attributes, are refused before they cost time or memory.
+constexpr uint64_t kDocumentByteLimit = uint64_t(64) << 20;
+constexpr XMLSize_t kAttributesPerElement = 1024;
 
 // Thrown from inside the parser to stop a parse at once; the load operations
 // turn it into their own ExceptionXml.
@@ -160,43 +77,27 @@ public:
         setSecurityManager(&security);
     }
 
-    void entityDecl(const DTDEntityDecl& entity, const bool isParameter, const bool isIgnored) override {
-        XercesDOMParser::entityDecl(entity, isParameter, isIgnored);
-        if (!isParameter && !isIgnored && !entity.isExternal() && entity.getName() != nullptr)
-            entityLengths_.declare(entity.getName(), entity.getValue() != nullptr ? entity.getValue() : u"");
-    }
+    // None of the engine's documents needs an entity of its own: refusing
+    // every declaration leaves nothing to expand (no "billion laughs", no
+    // outside file).
+    void entityDecl(const DTDEntityDecl&, const bool, const bool) override { throw ParseRefused(); }
 
-    // Refuses, before any expansion, a DTD with an entity that alone stands
-    // for more than the budget (nested "billion laughs" entities).
-    void endIntSubset() override {
-        XercesDOMParser::endIntSubset();
-        const XMLSize_t longest = entityLengths_.longest();
-        entityLengths_.clear();
-        if (longest > kExpandedCharacterBudget)
+    void startElement(const XMLElementDecl& element, const unsigned int urlId, const XMLCh* const prefix,
+                      const RefVectorOf<XMLAttr>& attributes, const XMLSize_t attributeCount, const bool isEmpty,
+                      const bool isRoot) override {
+        if (attributeCount > kAttributesPerElement)
             throw ParseRefused();
-    }
-
-    void startEntityReference(const XMLEntityDecl& entity) override {
-        expanded_ = addCapped(expanded_, entity.getValueLen());
-        if (expanded_ > kExpandedCharacterBudget)
-            throw ParseRefused();
-        XercesDOMParser::startEntityReference(entity);
+        XercesDOMParser::startElement(element, urlId, prefix, attributes, attributeCount, isEmpty, isRoot);
     }
 
     // Parses source; answers the document, which the parser keeps owning.
     DOMDocument* read(const InputSource& source) {
-        expanded_ = 0;
-        entityLengths_.clear();
         parse(source);
         DOMDocument* document = getDocument();
         if (getErrorCount() != 0 || document == nullptr || document->getDocumentElement() == nullptr)
             throw ParseRefused();
         return document;
     }
-
-private:
-    EntityLengths entityLengths_;
-    XMLSize_t expanded_ = 0;
 };
 
 } // namespace
@@ -225,6 +126,9 @@ std::unique_ptr<XmlDocument> XmlDocument::load(const std::string& path) {
         std::error_code error;
         if (path.empty() || !std::filesystem::is_regular_file(path, error))
             throw ParseRefused();
+        const uintmax_t size = std::filesystem::file_size(path, error);
+        if (error || size > kDocumentByteLimit)
+            throw ParseRefused();
         const Utf8ToXml fileName(path);
         // A local file only: the path is never taken for a URL to fetch.
         const LocalFileInputSource source(fileName.get());
@@ -240,6 +144,8 @@ std::unique_ptr<XmlDocument> XmlDocument::loadFromZip(ZipFileRead* entry) {
         if (entry == nullptr)
             throw ParseRefused();
         const uint32_t size = entry->getSize();
+        if (size > kDocumentByteLimit)
+            throw ParseRefused();
         entry->open();
         // Left uninitialised: a size the archive merely claims costs no memory
         // until the data really arrives.
@@ -263,6 +169,8 @@ std::unique_ptr<XmlDocument> XmlDocument::loadFromZip(ZipFileRead* entry) {
 
 std::unique_ptr<XmlDocument> XmlDocument::parseString(const std::string& text) {
     try {
+        if (text.size() > kDocumentByteLimit)
+            throw ParseRefused();
         const MemBufInputSource source(reinterpret_cast<const XMLByte*>(text.data()), text.size(),
                                        "FromString");
         return parseSource(source);

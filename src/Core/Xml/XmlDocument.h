@@ -1,8 +1,9 @@
 #pragma once
 // A parsed XML document, owned by whoever loaded it; its nodes stay valid until
-// it is destroyed. Parsing never loads an external DTD or external entity, and
-// caps entity expansion: a document needing either is refused like one that is
-// not well formed. Every failure is ExceptionXml.
+// it is destroyed. Parsing never loads an external DTD, and refuses a DTD that
+// declares any entity, a document above 64 MB and an element with more than
+// 1,024 attributes, like a document that is not well formed. Every failure is
+// ExceptionXml.
 
 #include "Core/Xml/XmlNode.h"
 

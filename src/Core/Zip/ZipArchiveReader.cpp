@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -14,7 +16,7 @@
 #include "Core/System/Directories.h"
 #include "Core/System/FileDescriptor.h"
 #include "Core/System/Paths.h"
-#include "Core/Zip/ZipTemporaryFile.h"
+#include "Core/System/WholeFiles.h"
 
 namespace Ormel::Core {
 
@@ -110,9 +112,10 @@ std::vector<std::string> segmentsBelow(const std::string& name, bool& isFolder) 
     return segments;
 }
 
-// Copies the open entry into the descriptor; false when reading or writing
-// failed.
-bool copyEntry(ZipFileRead& file, int descriptor) {
+// Copies the open entry into the new file, at most `allowed` bytes; false
+// when reading or writing failed. An entry that inflates past its allowance (a
+// size the archive understated) is refused while inflating.
+bool copyEntry(ZipFileRead& file, ReplacingFile& output, uint64_t allowed) {
     char chunk[COPY_CHUNK];
     for (;;) {
         const int count = file.read(chunk, COPY_CHUNK);
@@ -120,7 +123,10 @@ bool copyEntry(ZipFileRead& file, int descriptor) {
             return true;
         if (count < 0)
             return false;
-        if (!writeAllBytes(descriptor, chunk, static_cast<size_t>(count)))
+        if (static_cast<uint64_t>(count) > allowed)
+            fail("Zip extract error: the archive expands beyond its limits");
+        allowed -= static_cast<uint64_t>(count);
+        if (!output.write(chunk, static_cast<size_t>(count)))
             return false;
     }
 }
@@ -130,25 +136,19 @@ bool copyEntry(ZipFileRead& file, int descriptor) {
 // A failure removes the new file and leaves whatever `leaf` was untouched; a
 // link or a second hard link under that name is replaced, never written
 // through.
-void writeLeaf(ZipFileRead& file, int directory, const std::string& leaf) {
-    std::string temporary;
-    const int fd = createTemporaryFile(directory, ".ormel-zip-", temporary);
-    if (fd < 0)
-        fail("Zip extract error");
-    bool written = copyEntry(file, fd);
-    written = (::close(fd) == 0) && written;
-    if (!written) {
-        ::unlinkat(directory, temporary.c_str(), 0);
-        fail("Zip extract error");
-    }
+void writeLeaf(ZipFileRead& file, int directory, const std::string& leaf, uint64_t allowed) {
+    std::unique_ptr<ReplacingFile> output;
     try {
-        file.close();
-    } catch (const Exception&) {
-        ::unlinkat(directory, temporary.c_str(), 0);
-        throw;
+        output = std::make_unique<ReplacingFile>(directory, leaf);
+    } catch (const ExceptionFile&) {
+        fail("Zip extract error");
     }
-    if (::renameat(directory, temporary.c_str(), directory, leaf.c_str()) != 0) {
-        ::unlinkat(directory, temporary.c_str(), 0);
+    if (!copyEntry(file, *output, allowed))
+        fail("Zip extract error");
+    file.close();
+    try {
+        output->commit();
+    } catch (const ExceptionFile&) {
         fail("Zip extract error");
     }
 }
@@ -261,8 +261,17 @@ void ZipArchiveReader::buildEntries() {
     entries_.clear();
     unzFile handle = unz(handle_);
     unz_global_info64 global;
-    if (unzGetGlobalInfo64(handle, &global) == UNZ_OK && global.number_entry == 0)
+    const bool counted = unzGetGlobalInfo64(handle, &global) == UNZ_OK;
+    if (counted && global.number_entry == 0)
         return; // an archive without entries is valid and simply empty
+    auto tooMany = [this]() {
+        entries_.clear();
+        unzClose(unz(handle_));
+        handle_ = nullptr;
+        fail("Zip file open failed: too many entries");
+    };
+    if (counted && global.number_entry > kMaxEntries)
+        tooMany();
     if (unzGoToFirstFile(handle) != UNZ_OK)
         fail("Zip archive error in unzGoToFirstFile");
 
@@ -289,8 +298,11 @@ void ZipArchiveReader::buildEntries() {
                 UNZ_OK)
                 broken();
         }
-        entries_[std::string(name.data(), info.size_filename)] =
-            ZipEntryPosition{position.pos_in_zip_directory, position.num_of_file};
+        // The directory may hold more entries than its end record says.
+        if (position.num_of_file >= kMaxEntries)
+            tooMany();
+        entries_[std::string(name.data(), info.size_filename)] = ZipEntryPosition{
+            position.pos_in_zip_directory, position.num_of_file, info.compressed_size, info.uncompressed_size};
         const int next = unzGoToNextFile(handle);
         if (next == UNZ_END_OF_LIST_OF_FILE)
             break;
@@ -371,11 +383,13 @@ void ZipArchiveReader::extract(const std::string& name, const std::string& desti
     file->open();
     const size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    const ZipEntryPosition& entry = entries_.at(name);
+    checkDeclaredSizes(&entry);
     createFolder(folder);
     FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (directory.get() < 0)
         fail("Zip extract error");
-    writeLeaf(*file, directory.get(), target.substr(slash + 1));
+    writeLeaf(*file, directory.get(), target.substr(slash + 1), entry.uncompressedSize);
 }
 
 void ZipArchiveReader::extractBelow(int directory, const std::string& name) {
@@ -404,7 +418,32 @@ void ZipArchiveReader::extractBelow(int directory, const std::string& name) {
     ZipFileRead* file = openFile(name);
     ScopeExit dropEntry([this, file]() { forget(file); });
     file->open();
-    writeLeaf(*file, current.get(), segments.back());
+    writeLeaf(*file, current.get(), segments.back(), entries_.at(name).uncompressedSize);
+}
+
+void ZipArchiveReader::checkDeclaredSizes(const ZipEntryPosition* entry) const {
+    // The ratio holds for each entry and for the archive as a whole (many
+    // small entries of highly compressed bytes).
+    const auto expandsTooMuch = [this](uint64_t compressed, uint64_t uncompressed) {
+        return uncompressed > limits_.totalBytes ||
+               (uncompressed > limits_.ratioFloor && uncompressed / limits_.ratio > compressed);
+    };
+    uint64_t compressed = 0;
+    uint64_t uncompressed = 0;
+    bool refused = false;
+    if (entry != nullptr) {
+        refused = expandsTooMuch(entry->compressedSize, entry->uncompressedSize);
+    } else {
+        for (const auto& [name, position] : entries_) {
+            refused = refused || expandsTooMuch(position.compressedSize, position.uncompressedSize);
+            // Each term is capped, so the sums cannot wrap.
+            compressed += std::min(position.compressedSize, limits_.totalBytes);
+            uncompressed += std::min(position.uncompressedSize, limits_.totalBytes + 1);
+        }
+        refused = refused || expandsTooMuch(compressed, uncompressed);
+    }
+    if (refused)
+        fail("Zip extract error: the archive expands beyond its limits");
 }
 
 void ZipArchiveReader::extractAll(const std::string& directory) {
@@ -431,6 +470,7 @@ void ZipArchiveReader::extractAll(const std::string& directory) {
         }
     });
 
+    checkDeclaredSizes(nullptr);
     if (!isDirectory(directory))
         createFolder(directory);
     FileDescriptor folder(::open(toSystemPath(directory).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

@@ -24,6 +24,21 @@ class ZipArchiveReader;
 struct ZipEntryPosition {
     uint64_t directoryOffset = 0;
     uint64_t entryNumber = 0;
+    // The sizes the central directory declares.
+    uint64_t compressedSize = 0;
+    uint64_t uncompressedSize = 0;
+};
+
+// What extraction accepts. The sizes an archive declares are checked before
+// anything is written, and each entry is held to its declared size while it
+// inflates, so a small archive cannot fill the disk.
+struct ZipLimits {
+    // Most bytes all extracted entries together may hold.
+    uint64_t totalBytes = uint64_t(512) << 20;
+    // Most times an entry may expand; entries up to ratioFloor bytes are
+    // exempt (small texts compress far better than that).
+    uint64_t ratio = 200;
+    uint64_t ratioFloor = uint64_t(1) << 20;
 };
 
 // One entry handed out by ZipArchiveReader::openFile. Not a stream: it reads
@@ -66,6 +81,9 @@ private:
 
 class ZipArchiveReader {
 public:
+    // An archive with more entries is refused at opening.
+    static constexpr uint64_t kMaxEntries = 100000;
+
     explicit ZipArchiveReader(const std::string& path);
     ZipArchiveReader(const ZipArchiveReader&) = delete;
     ZipArchiveReader& operator=(const ZipArchiveReader&) = delete;
@@ -76,7 +94,8 @@ public:
     // the entry table; a later entry of a name replaces an earlier one. An
     // archive without entries opens with an empty table. Throws
     // "Zip file already open", "Empty file name", "Zip file open failed" (also
-    // when the central directory cannot be read past its first entry) or
+    // when the central directory cannot be read past its first entry),
+    // "Zip file open failed: too many entries" (more than kMaxEntries) or
     // "Zip archive error in unzGoToFirstFile" (the archive then stays open).
     void open(const std::string& path = "");
     bool isOpen() const { return handle_ != nullptr; }
@@ -92,7 +111,9 @@ public:
     // nothing. Throws "Zip file not found" (archive closed), "Zip file open
     // error", "Zip extract error" (destination not writable, reading the entry
     // failed, or the file could not be completed; a partial file is removed) or
-    // "Zip file close error" (checksum mismatch; the file is removed).
+    // "Zip file close error" (checksum mismatch; the file is removed), or
+    // "Zip extract error: the archive expands beyond its limits" (see
+    // ZipLimits).
     void extract(const std::string& name, const std::string& destination);
 
     // Writes every entry, in name order, below the folder (created when
@@ -101,8 +122,13 @@ public:
     // or whose path would pass through a symbolic link or a non-folder, is
     // refused with "Zip extract error"; nothing is ever written outside the
     // folder. Entries stored as symbolic links become ordinary files holding
-    // the link text: no link is created or followed.
+    // the link text: no link is created or followed. An archive beyond the
+    // limits is refused as a whole before anything is written ("Zip extract
+    // error: the archive expands beyond its limits"); one that lied about its
+    // sizes stops at the first entry that inflates past its declared size.
     void extractAll(const std::string& directory);
+
+    void setLimits(const ZipLimits& limits) { limits_ = limits; }
 
     // Closes every entry object still open, then the archive; throws
     // "Error while closing zip file" when minizip fails to close it.
@@ -127,6 +153,9 @@ private:
     void forget(ZipFileRead* file);
     // Extracts the named entry below the open folder descriptor.
     void extractBelow(int directory, const std::string& name);
+    // Refuses an entry (or, with null, the whole archive) whose declared sizes
+    // break the limits.
+    void checkDeclaredSizes(const ZipEntryPosition* entry) const;
 
     std::map<std::string, ZipEntryPosition> entries_;
     std::string path_;
@@ -136,6 +165,7 @@ private:
     // The entry whose data minizip has open for reading.
     ZipFileRead* reading_ = nullptr;
     void* handle_ = nullptr;
+    ZipLimits limits_;
 };
 
 } // namespace Ormel::Core

@@ -4,14 +4,11 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <fcntl.h>
 #include <minizip/ioapi.h>
 #include <minizip/zip.h>
-#include <unistd.h>
 
 #include "Core/Exception.h"
-#include "Core/System/Paths.h"
-#include "Core/Zip/ZipTemporaryFile.h"
+#include "Core/System/WholeFiles.h"
 
 namespace Ormel::Core {
 
@@ -142,31 +139,26 @@ void ZipArchiveWriter::create(const std::string& path) {
 
     // The archive grows in a new file beside the destination (same file system,
     // so close can rename it into place).
-    const std::string target = toSystemPath(path_);
-    const size_t slash = target.rfind('/');
-    const std::string prefix =
-        (slash == std::string::npos ? "" : target.substr(0, slash + 1)) + ".ormel-zip-";
-    std::string temporary;
-    const int fd = createTemporaryFile(AT_FDCWD, prefix, temporary);
-    if (fd < 0)
-        fail("Zip file not open");
-    FILE* stream = ::fdopen(fd, "wb");
-    if (stream == nullptr) {
-        ::close(fd);
-        ::unlink(temporary.c_str());
+    std::unique_ptr<ReplacingFile> replacing;
+    try {
+        replacing = std::make_unique<ReplacingFile>(path_);
+    } catch (const ExceptionFile&) {
         fail("Zip file not open");
     }
+    FILE* stream = ::fdopen(replacing->descriptor(), "wb");
+    if (stream == nullptr)
+        fail("Zip file not open");
+    replacing->release();
     zlib_filefunc64_def functions;
     fill_fopen64_filefunc(&functions);
     functions.zopen64_file = &handOverStream;
     functions.opaque = stream;
-    handle_ = zipOpen2_64(temporary.c_str(), APPEND_STATUS_CREATE, nullptr, &functions);
+    handle_ = zipOpen2_64(replacing->temporaryPath().c_str(), APPEND_STATUS_CREATE, nullptr, &functions);
     if (handle_ == nullptr) {
         std::fclose(stream);
-        ::unlink(temporary.c_str());
         fail("Zip file not open");
     }
-    temporaryPath_ = temporary;
+    replacing_ = std::move(replacing);
     failed_ = false;
 }
 
@@ -189,7 +181,7 @@ void ZipArchiveWriter::discard() {
         return;
     zipClose(zip(handle_), nullptr);
     handle_ = nullptr;
-    ::unlink(temporaryPath_.c_str());
+    replacing_.reset();
 }
 
 void ZipArchiveWriter::close() {
@@ -207,8 +199,12 @@ void ZipArchiveWriter::close() {
     }
     const int result = zipClose(zip(handle_), COMMENT);
     handle_ = nullptr;
-    if (result != ZIP_OK || failed_ || ::rename(temporaryPath_.c_str(), toSystemPath(path_).c_str()) != 0) {
-        ::unlink(temporaryPath_.c_str());
+    std::unique_ptr<ReplacingFile> replacing = std::move(replacing_);
+    if (result != ZIP_OK || failed_)
+        fail("Zip close error");
+    try {
+        replacing->commit();
+    } catch (const ExceptionFile&) {
         fail("Zip close error");
     }
 }

@@ -13,11 +13,14 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "Core/Persistence/File.h"
 
 namespace Ormel::Core {
+
+class ReplacingFile;
 
 class ZipArchiveWriter;
 
@@ -105,8 +108,8 @@ private:
     void discard();
 
     std::string path_;
-    // The file being written, renamed onto path_ by close.
-    std::string temporaryPath_;
+    // The archive grows in a new file that replaces the destination at close.
+    std::unique_ptr<ReplacingFile> replacing_;
     ZipFileWrite* current_ = nullptr;
     void* handle_ = nullptr;
     bool failed_ = false;

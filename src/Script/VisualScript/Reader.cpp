@@ -88,7 +88,7 @@ void VisualScript::load(const std::string& path) {
     try {
         Core::RegularFile file(path);
         file.open(Core::FILE_MODE_READ);
-        file.readAll(content);
+        file.readAll(content, VisualScript::kFileByteLimit);
     } catch (const Exception& exception) {
         throw Core::VisualScriptException("Error: unable to read the visual script %s: %s", "", "", 0, path.c_str(),
                                           exception.getMessage().c_str());
@@ -97,6 +97,9 @@ void VisualScript::load(const std::string& path) {
 }
 
 void VisualScript::loadText(const std::string& text, const std::string& origin) {
+    if (text.size() > kFileByteLimit)
+        throw Core::VisualScriptException("Error: the visual script %s is larger than %d bytes", "", "", 0,
+                                          origin.c_str(), static_cast<int>(kFileByteLimit));
     // A NUL would end the text early and leave the rest unread.
     std::unique_ptr<Value> root =
         std::memchr(text.data(), '\0', text.size()) == nullptr ? Core::JSONReader::parse(text.c_str()) : nullptr;
@@ -107,6 +110,9 @@ void VisualScript::loadText(const std::string& text, const std::string& origin) 
     auto elementsOf = [&](const char* name) {
         std::vector<const Value*> elements;
         const Value* section = root->child(Core::utf8ToWide(name));
+        if (section != nullptr && section->isArray() && section->getArray().size() > kElementLimit)
+            throw Core::VisualScriptException("Error: the visual script %s has more than %d %s", "", "", 0,
+                                              origin.c_str(), static_cast<int>(kElementLimit), name);
         if (section != nullptr && section->isArray())
             for (const auto& element : section->getArray())
                 if (element->isObject())

@@ -5,6 +5,9 @@
 
 #include "Script/HelperModules.h"
 
+#include <exception>
+#include <new>
+
 #include "Core/Exception.h"
 #include "Script/ExceptionScript.h"
 #include "Script/OrmelScript.h"
@@ -58,6 +61,13 @@ PyObject* runVisualScript(PyObject* /*self*/, PyObject* args) {
         return PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "surrogateescape");
     } catch (const Exception& exception) {
         return raiseScriptError(python, exception.getMessage());
+    } catch (const std::bad_alloc&) {
+        // Exhausted memory ends the program with its own exit code.
+        throw;
+    } catch (const std::exception& exception) {
+        // A failure of the standard library (a text conversion, a range) is
+        // the script's error too, never the end of the process.
+        return raiseScriptError(python, exception.what());
     }
 }
 

@@ -37,9 +37,14 @@ public:
     // catalogue's errors for an unknown module or type of a variable, constant
     // or structure. Blocks of unknown kinds or of items the catalogue does not
     // have are skipped, with the relations that name them.
+    // A file above kFileByteLimit bytes, or with more than kElementLimit
+    // variables, blocks or relations, is refused before it is read further.
     void load(const std::string& path);
     // The same from a JSON text; `origin` names it in messages.
     void loadText(const std::string& text, const std::string& origin);
+
+    static constexpr std::size_t kFileByteLimit = std::size_t(4) << 20;
+    static constexpr std::size_t kElementLimit = 20000;
 
     // The document as the JSON text that load reads.
     std::string writeText() const;

@@ -217,10 +217,12 @@ TEST_F(ImageFilesTest, ExtensionChoosesTheRouteWhateverItsCase) {
 }
 
 // A valid PNG header whose stated width is out of range (checksum fixed).
-std::vector<uint8_t> pngStatingWidth(uint32_t width) {
+std::vector<uint8_t> pngStatingWidth(uint32_t width, uint32_t height = 1) {
     std::vector<uint8_t> png = Testing::makePng(1, 1, 1, {0});
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         png[16 + i] = static_cast<uint8_t>(width >> (24 - 8 * i));
+        png[20 + i] = static_cast<uint8_t>(height >> (24 - 8 * i));
+    }
     const uLong crc = crc32(0, png.data() + 12, 17);
     for (int i = 0; i < 4; ++i)
         png[29 + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
@@ -242,6 +244,21 @@ TEST_F(ImageFilesTest, DamagedAndMissingFilesGiveTheReadError) {
         {"empty hdr", "empty.hdr", {}},
         {"not an image", "text.jpg", {'h', 'e', 'l', 'l', 'o'}},
         {"png stating a width of 70000", "wide.png", pngStatingWidth(70000)},
+        // Sides within the limit whose picture would take 3.6 GB: refused
+        // from the header, before anything is decoded.
+        {"png stating 30000 x 30000", "vast.png", pngStatingWidth(30000, 30000)},
+        {"hdr of 0 x 0", "zero.hdr", [] {
+             const std::string text = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 0 +X 0\n";
+             return std::vector<uint8_t>(text.begin(), text.end());
+         }()},
+        // Its packets stop far short of the picture: refused before the
+        // picture (256 MB) is allocated.
+        {"8000 x 8000 run-length tga with 1 MB of packets", "short-rle.tga", [] {
+             std::vector<uint8_t> bytes = tgaHeader(10, 8000, 8000, 24);
+             for (int i = 0; i < 300000; ++i)
+                 bytes.insert(bytes.end(), {0x00, 1, 2, 3});
+             return bytes;
+         }()},
         {"65535 x 65535 tga with 10 bytes", "huge.tga", concat(tgaHeader(2, 65535, 65535, 32), tenBytes)},
         {"65535 x 65535 run-length tga with 10 bytes", "huge-rle.tga",
          concat(tgaHeader(10, 65535, 65535, 32), tenBytes)},

@@ -184,6 +184,21 @@ TEST(JSONReaderTest, MalformedUtf8GivesNoValue) {
         EXPECT_FALSE(JSONReader::parse(text)) << text;
 }
 
+TEST(JSONReaderTest, LoneSurrogatesGiveNoValue) {
+    // No UTF-8 text stands for half a surrogate pair: such a string is refused
+    // rather than handed on to fail in a later conversion.
+    const char* const escaped[] = {"\"\\ud800\"", "\"\\udfff\"", "\"a\\ud83d\"", "\"\\ude00\\ud83d\"",
+                                   "\"\\ud83d\\u0041\"", "{\"\\udc00\":1}", "[\"ok\", \"\\ud800x\"]"};
+    for (const char* text : escaped)
+        EXPECT_FALSE(JSONReader::parse(text)) << text;
+    const std::u16string raw[] = {u"\"\xD800\"", u"\"x\xDC00\"", u"[\"\xDBFF\xDBFF\"]"};
+    for (const std::u16string& text : raw)
+        EXPECT_FALSE(JSONReader::parseWide(text.c_str()));
+    // A pair written as escapes or raw units is one character.
+    EXPECT_EQ(JSONReader::parse("\"\\udbff\\udfff\"")->getString(), u"\U0010FFFF");
+    EXPECT_EQ(JSONReader::parseWide(u"\"\xD83D\xDE00\"")->getString(), u"\U0001F600");
+}
+
 TEST(JSONReaderTest, ReadsContainers) {
     const auto root = JSONReader::parse(" { \"list\" : [ 1 , \"two\" , [ ] , { } , null , true ] ,\n"
                                         "   \"empty\":[\t\r\n], \"nested\" : {\"x\":{\"y\":-1}} } ");

@@ -216,6 +216,33 @@ TEST_F(JournalTest, HugeNumbersAreRecordedInFull) {
     EXPECT_EQ(point.substr(point.size() - 21), ", 0.000000, 0.000000)");
 }
 
+// A whole file's text or a list of millions once grew the session log by
+// hundreds of megabytes per call: each value keeps its first kilobyte.
+TEST_F(JournalTest, LongValuesAreCutToTheirStart) {
+    setConsoleLevels({INFO, SCRIPT});
+    const std::string longText(1 << 20, 'x');
+    // A two-byte character straddling the cut is kept whole or not at all.
+    const std::string accented = std::string(1022, 'a') + "\xC3\xA9" + std::string(10, 'b');
+    const std::vector<std::string> manyItems(100000, "item");
+    {
+        InterfaceLogger journal("core", "f", true, false);
+        journal.addStringParameter("text", longText, false)
+            .addStringParameter("accented", accented, false)
+            .addStringListParameter("items", manyItems, false)
+            .addStringParameter("short", "kept", false);
+        const std::vector<std::string>& values = journal.getParameterValues();
+        EXPECT_EQ(values[0], "\"" + std::string(1023, 'x') + "... (1048578 bytes)");
+        EXPECT_EQ(values[1], "\"" + std::string(1022, 'a') + "... (1036 bytes)");
+        EXPECT_EQ(values[2].substr(0, 9), "[\"item\", ");
+        EXPECT_EQ(values[2].substr(values[2].size() - 14), "(800000 bytes)");
+        EXPECT_EQ(values[3], "\"kept\"");
+        for (const std::string& value : journal.getParameterScriptValues())
+            EXPECT_LE(value.size(), InterfaceLogger::kLoggedValueLimit + 24);
+        journal.start();
+    }
+    EXPECT_LT(takeOutput().size(), 10000u);
+}
+
 TEST_F(JournalTest, EnumerationsAndCoreTypesPrintQualifiedNames) {
     const InterfaceLogger::EnumValue attributes[] = {{0, "Patches"}, {4, "Normals"}};
     EXPECT_EQ(InterfaceLogger::enumText("Algo", "AttributType", 0, attributes), "algo.AttributType.Patches");

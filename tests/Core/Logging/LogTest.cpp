@@ -341,6 +341,32 @@ TEST(LogFiles, UnopenableLogFileFailsAndLeavesNoLogFile) {
     EXPECT_EQ(captured.output.str(), FIXED_PREFIX + "after\n");
 }
 
+TEST(LogFiles, LogsNeverFollowALinkAndArePrivate) {
+    TemporaryFolder folder;
+    const std::string victim = folder.file("victim");
+    { std::ofstream(victim) << "precious"; }
+    const std::string link = folder.file("planted.log");
+    std::filesystem::create_symlink(victim, link);
+    CapturedLogger captured;
+    for (const bool session : {false, true}) {
+        try {
+            if (session)
+                captured.logger.openSessionLog(link);
+            else
+                captured.logger.setLogFile(link);
+            ADD_FAILURE() << "a link was opened";
+        } catch (const ExceptionFile& error) {
+            EXPECT_EQ(error.getMessage(), "Invalid file path '" + link + "'");
+        }
+    }
+    EXPECT_EQ(readFile(victim), "precious");
+
+    const std::string fresh = folder.file("fresh.log");
+    captured.logger.openSessionLog(fresh);
+    EXPECT_EQ(std::filesystem::status(fresh).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
 TEST(LogFiles, SessionLogIsRewrittenWhenOpened) {
     TemporaryFolder folder;
     const std::string path = folder.file("user/lastSession.log");

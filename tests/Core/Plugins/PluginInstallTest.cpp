@@ -4,6 +4,7 @@
 #include "Core/Exception.h"
 #include "Core/OrmelCore.h"
 #include "Core/Plugins/CorePlugins.h"
+#include "Core/Plugins/PluginSettings.h"
 #include "Core/Plugins/PluginTestSupport.h"
 #include "Core/System/SystemInfo.h"
 
@@ -63,9 +64,11 @@ protected:
 };
 
 TEST_F(PluginInstallTest, PackagesAreCopiedToTheChosenFolder) {
-    Testing::writeText(base_ / "p.olmext", "package bytes");
+    const std::vector<uint8_t> bytes = Testing::packageBytes(
+        Testing::packageBody({1, Testing::pluginDescription("P")}), std::string(DEFAULT_PLUGIN_PACKAGE_KEY));
+    Testing::writeBytes(base_ / "p.olmext", bytes);
     EXPECT_EQ(install(base_ / "p.olmext"), "");
-    EXPECT_EQ(Testing::readBytes(userPlugins_ / "p.olmext"), "package bytes");
+    EXPECT_EQ(Testing::readBytes(userPlugins_ / "p.olmext"), std::string(bytes.begin(), bytes.end()));
     EXPECT_EQ(install(base_ / "p.olmext", true), "");
     EXPECT_TRUE(fs::exists(fs::path(core_->getAllUsersDataDirectory()) / "plugins" / "p.olmext"));
 

@@ -185,6 +185,14 @@ void threadCountChanges() {
                       std::string("ThreadCount ") + text + " refused");
         checks.expectEqual(setting("ThreadCount").getValueAsString(), "6", std::string("after ") + text);
     }
+    // Each worker is a system thread: thousands of them are refused before
+    // any is started.
+    for (const char* text : {"1025", "100000", "2147483647"}) {
+        checks.expectEqual(refusal([text] { setSetting("ThreadCount", text); }),
+                           std::string("invalid ThreadCount ") + text + ": at most 1024 threads are allowed",
+                           std::string("ThreadCount ") + text);
+        checks.expectEqual(setting("ThreadCount").getValueAsString(), "6", std::string("after ") + text);
+    }
     // Text that is no number leaves everything as it was.
     checks.expect(!setSetting("ThreadCount", "many"), "'many' not converted");
     checks.expectEqual(setting("ThreadCount").getValueAsString(), "6", "after 'many'");

@@ -233,7 +233,36 @@ TEST(CoreStartDeathTest, StartFailuresEndTheStartWithTheirMessage) {
          "Invalid file path '%APPDATA%/Ormel/[Batch]lastSession.log'", 0},
         {"per-user folder under a file",
          [](const StartFolder&, const std::string& file) { setEnv("APPDATA", file); },
-         "error while creating directory %FILE%/Ormel", 0},
+         "Unable to use the user data folder: error while creating directory %FILE%/Ormel", 0},
+        // A data folder that is not the user's own and private would let
+        // someone else plant presets or plug-ins, or a link at the log.
+        {"per-user folder that is a link to a folder open to all",
+         [](const StartFolder& folder, const std::string&) {
+             createDirectory(folder.root + "/shared", false);
+             ::chmod((folder.root + "/shared").c_str(), 0777);
+             createDirectory(folder.appData, false);
+             ::symlink((folder.root + "/shared").c_str(), (folder.appData + "/Ormel").c_str());
+         },
+         "Unable to use the user data folder: directory %APPDATA%/Ormel is not a private directory of the current "
+         "user",
+         0},
+        {"per-user folder open to all",
+         [](const StartFolder& folder, const std::string&) {
+             createDirectory(folder.appData + "/Ormel", false);
+             ::chmod((folder.appData + "/Ormel").c_str(), 0777);
+         },
+         "Unable to use the user data folder: directory %APPDATA%/Ormel is not a private directory of the current "
+         "user",
+         0},
+        {"per-user folder of another user",
+         [](const StartFolder& folder, const std::string&) {
+             createDirectory(folder.appData + "/Ormel", false);
+             ::chmod((folder.appData + "/Ormel").c_str(), 0700);
+             ::chown((folder.appData + "/Ormel").c_str(), ::geteuid() + 1, ::getegid());
+         },
+         "Unable to use the user data folder: directory %APPDATA%/Ormel is not a private directory of the current "
+         "user",
+         0},
     };
     for (const FailureCase& row : cases) {
         SCOPED_TRACE(row.what);

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <csignal>
 #include <memory>
 #include <string>
@@ -66,8 +68,12 @@ TEST(SessionTemporaryDirectoryNameTest, OnlySixtyFourLowerCaseLettersNameASessio
 }
 
 TEST(SessionTemporaryDirectoryNameTest, RootIsTheVariableElseAFolderPerUserInTheSystemTemporaryFolder) {
-    EXPECT_EQ(SessionTemporaryDirectory::getRootDirectory("D:\\tmp"), "D:/tmp/");
+    EXPECT_EQ(SessionTemporaryDirectory::getRootDirectory("\\data\\tmp"), "/data/tmp/");
     EXPECT_EQ(SessionTemporaryDirectory::getRootDirectory("/data/tmp"), "/data/tmp/");
+    // A relative value would follow the current folder: it is made absolute.
+    const std::string current = std::filesystem::current_path().string();
+    EXPECT_EQ(SessionTemporaryDirectory::getRootDirectory("D:\\tmp"), current + "/D:/tmp/");
+    EXPECT_EQ(SessionTemporaryDirectory::getRootDirectory("sessions"), current + "/sessions/");
     EXPECT_EQ(SessionTemporaryDirectory::getRootDirectory(""),
               getTempPath() + "OrmelTMP-" + std::to_string(::geteuid()) + "/");
 }
@@ -94,6 +100,36 @@ TEST_F(SessionTemporaryDirectoryTest, CreateMakesAPrivateLockedFolderOnlyWhereNo
     EXPECT_FALSE(exists(path));
     EXPECT_EQ(directory.getPath(), "");
     directory.remove(); // nothing left to remove
+}
+
+TEST_F(SessionTemporaryDirectoryTest, ASharedRootTakenByAnotherUserGivesWayToAPrivateOne) {
+    const char* saved = std::getenv("TMPDIR");
+    const std::string savedValue = saved != nullptr ? saved : "";
+    ::setenv("TMPDIR", base.c_str(), 1);
+    const std::string shared = base + "/OrmelTMP-" + std::to_string(::geteuid());
+    // Created first by someone else, open to all: the user's sessions would
+    // otherwise never start.
+    ASSERT_EQ(::mkdir(shared.c_str(), 0777), 0);
+    ::chmod(shared.c_str(), 0777);
+    ASSERT_EQ(::chown(shared.c_str(), ::geteuid() + 1, ::getegid()), 0);
+    const std::string root = SessionTemporaryDirectory::getUsableRootDirectory("");
+    EXPECT_NE(root, shared + "/");
+    EXPECT_EQ(root.rfind(shared + "-", 0), 0u) << root;
+    struct stat status {};
+    ASSERT_EQ(::lstat(root.substr(0, root.size() - 1).c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+    EXPECT_EQ(status.st_uid, ::geteuid());
+    SessionTemporaryDirectory directory;
+    EXPECT_NO_THROW(directory.create(root + sessionName('b')));
+    directory.remove();
+    // A root of the user's own is used as it is.
+    ::chown(shared.c_str(), ::geteuid(), ::getegid());
+    ::chmod(shared.c_str(), 0700);
+    EXPECT_EQ(SessionTemporaryDirectory::getUsableRootDirectory(""), shared + "/");
+    if (saved != nullptr)
+        ::setenv("TMPDIR", savedValue.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
 }
 
 TEST_F(SessionTemporaryDirectoryTest, ClearingRemovesOnlyFoldersOfEndedSessionsOfTheUser) {

@@ -74,6 +74,17 @@ TEST(DirectoriesTest, CreateDirectoryMakesEveryMissingFolder) {
 
     createDirectory("", true); // nothing to do
 
+    // Shared folders stay writable by their owner alone whatever the umask;
+    // ordinary ones follow it.
+    {
+        ScopedUmask open(0);
+        createDirectory(folder / "shared/plugins", true);
+        createDirectory(folder / "ordinary", false);
+    }
+    EXPECT_EQ(permissionsOf(folder / "shared"), 0755u);
+    EXPECT_EQ(permissionsOf(folder / "shared/plugins"), 0755u);
+    EXPECT_EQ(permissionsOf(folder / "ordinary"), 0777u);
+
     // A file in the way.
     writeText(folder / "file", "x");
     EXPECT_EQ(messageOf([&] { createDirectory(folder / "file/sub", false); }),
@@ -152,6 +163,17 @@ TEST(DirectoriesTest, PrivateDirectoryRefusesALinkOrAFileInPlace) {
               "directory " + (folder / "linked") + refused);
     EXPECT_EQ(messageOf([&] { createPrivateDirectory(folder / "aFile", false); }),
               "directory " + (folder / "aFile") + refused);
+
+    // A folder of the user's own that others may write to could hold what
+    // they planted; one they may only read is still private enough.
+    for (const mode_t mode : {0777, 0770, 0702}) {
+        ::chmod((folder / "realFolder").c_str(), mode);
+        EXPECT_EQ(messageOf([&] { createPrivateDirectory(folder / "realFolder", false); }),
+                  "directory " + (folder / "realFolder") + refused)
+            << std::oct << mode;
+    }
+    ::chmod((folder / "realFolder").c_str(), 0755);
+    EXPECT_NO_THROW(createPrivateDirectory(folder / "realFolder", false));
 }
 
 TEST(DirectoriesTest, PrivateDirectoryRefusesAFolderOfAnotherUser) {

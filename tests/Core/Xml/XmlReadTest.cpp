@@ -298,55 +298,55 @@ TEST_F(XmlReadTest, ExternalDtdIsIgnored) {
     EXPECT_FALSE(root.hasAttribute("leaked"));
 }
 
-TEST_F(XmlReadTest, EntityExpansionIsCapped) {
+TEST_F(XmlReadTest, EntityDeclarationsAreRefused) {
     expectXmlError([] { XmlDocument::load(fixture("billion-laughs.xml")); },
                    "XML API Exception parsing file " + fixture("billion-laughs.xml"));
 
-    // One large entity repeated: few expansions, but a flood of text.
-    std::string quadratic = "<!DOCTYPE r [<!ENTITY big '" + std::string(100000, 'x') + "'>]><r>";
-    for (int i = 0; i < 500; ++i)
-        quadratic += "&big;";
-    quadratic += "</r>";
-    // Ten times per level. Nine levels stand for far too much text, even when
-    // declared in reverse order; so do three levels over a long text, though
-    // they take few expansions. Five levels are small but take too many
-    // expansions. Each in an attribute value as in content.
-    const auto nested = [](int levels, bool reversed, const std::string& use, const std::string& base) {
-        std::vector<std::string> declarations{"<!ENTITY e0 '" + base + "'>"};
-        for (int level = 1; level <= levels; ++level) {
-            std::string value;
-            for (int i = 0; i < 10; ++i)
-                value += "&e" + std::to_string(level - 1) + ";";
-            declarations.push_back("<!ENTITY e" + std::to_string(level) + " '" + value + "'>");
-        }
-        std::string text = "<!DOCTYPE r [";
-        for (size_t i = 0; i < declarations.size(); ++i)
-            text += declarations[reversed ? declarations.size() - 1 - i : i];
-        const std::string top = "&e" + std::to_string(levels) + ";";
-        return text + "]>" + (use == "attribute" ? "<r v='" + top + "'/>" : "<r>" + top + "</r>");
-    };
-    const std::string longText(20000, 'x');
+    // One small entity referenced 50,000 times in an attribute value once
+    // cost gigabytes; nested ones, long ones, parameter entities and harmless
+    // ones alike are refused now: no engine document declares any.
+    std::string attribute = "<!DOCTYPE r [<!ENTITY a 'aaaaaaaa'>]><r v='";
+    for (int i = 0; i < 50000; ++i)
+        attribute += "&a;";
+    attribute += "'/>";
     const std::string refused[] = {
-        nested(9, true, "content", "ha"),        nested(9, false, "attribute", "ha"),
-        nested(3, false, "attribute", longText), nested(3, true, "content", longText),
-        nested(5, false, "attribute", "ha"),     nested(5, false, "content", "ha"),
+        attribute,
+        "<!DOCTYPE r [<!ENTITY who 'world'>]><r v='&who;'><t>&who;</t></r>",
+        "<!DOCTYPE r [<!ENTITY who 'world'>]><r/>",
+        "<!DOCTYPE r [<!ENTITY e0 'ha'><!ENTITY e1 '&e0;&e0;&e0;'>]><r>&e1;</r>",
+        "<!DOCTYPE r [<!ENTITY big '" + std::string(100000, 'x') + "'>]><r>&big;&big;</r>",
+        "<!DOCTYPE r [<!ENTITY % p 'x'>]><r/>",
+        "<!DOCTYPE r [<!ENTITY s SYSTEM 'secret.txt'>]><r/>",
     };
     for (const std::string& text : refused)
         expectXmlError([&] { XmlDocument::parseString(text); }, "XML API Exception");
-    // Ten thousand expansions, or two levels over the long text, stay within
-    // the limits.
-    EXPECT_EQ(parse(nested(4, true, "attribute", "ha"))->getRoot().getAttribute("v").size(), 20000u);
-    EXPECT_EQ(parse(nested(2, false, "attribute", longText))->getRoot().getAttribute("v").size(), 2000000u);
 
-    expectXmlError([&] { XmlDocument::parseString(quadratic); }, "XML API Exception");
+    // A DTD without declarations, the predefined entities and character
+    // references are fine.
+    auto document = parse("<!DOCTYPE r [<!ELEMENT r ANY>]><r v='&lt;&amp;&#233;'>&gt;&#x41;</r>");
+    EXPECT_EQ(document->getRoot().getAttribute("v"), "<&\xC3\xA9");
+    EXPECT_EQ(document->getRoot().getText(), ">A");
 }
 
-TEST_F(XmlReadTest, InternalEntitiesWithinTheLimitsAreExpanded) {
-    auto document = parse("<!DOCTYPE r [<!ENTITY who 'world'><!ENTITY greet 'hello &who;'>]>"
-                          "<r v='&greet;'><t>&greet;</t></r>");
-    XmlNode root = document->getRoot();
-    EXPECT_EQ(root.getAttribute("v"), "hello world");
-    EXPECT_NE(root.toString().find("hello world"), std::string::npos);
+TEST_F(XmlReadTest, DocumentsAndElementsHaveSizeLimits) {
+    // Attribute lookups of the library grow with the square of their count.
+    const auto element = [](int attributes) {
+        std::string text = "<r";
+        for (int i = 0; i < attributes; ++i)
+            text += " a" + std::to_string(i) + "='" + std::to_string(i) + "'";
+        return text + "/>";
+    };
+    EXPECT_EQ(parse(element(1024))->getRoot().getAttribute("a1023"), "1023");
+    expectXmlError([&] { XmlDocument::parseString(element(1025)); }, "XML API Exception");
+    expectXmlError([&] { XmlDocument::parseString(element(200000)); }, "XML API Exception");
+
+    // Over 64 MB, refused before it is parsed, from memory or from a file.
+    std::string large = "<r>" + std::string(size_t(64) << 20, 'x') + "</r>";
+    expectXmlError([&] { XmlDocument::parseString(large); }, "XML API Exception");
+    Testing::ScratchFolder folder;
+    Testing::writeText(folder / "large.xml", large);
+    expectXmlError([&] { XmlDocument::load(folder / "large.xml"); },
+                   "XML API Exception parsing file " + (folder / "large.xml"));
 }
 
 TEST_F(XmlReadTest, ZipEntriesAreParsed) {
