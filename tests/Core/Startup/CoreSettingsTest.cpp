@@ -188,7 +188,7 @@ void threadCountChanges() {
     // Each worker is a system thread: thousands of them are refused before
     // any is started.
     for (const char* text : {"1025", "100000", "2147483647"}) {
-        checks.expectEqual(refusal([text] { setSetting("ThreadCount", text); }),
+        checks.expectEqual(Ormel::Tests::messageOf<Ormel::ExceptionCore>([text] { setSetting("ThreadCount", text); }),
                            std::string("invalid ThreadCount ") + text + ": at most 1024 threads are allowed",
                            std::string("ThreadCount ") + text);
         checks.expectEqual(setting("ThreadCount").getValueAsString(), "6", std::string("after ") + text);
