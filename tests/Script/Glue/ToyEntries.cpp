@@ -1,0 +1,53 @@
+// The engine entries of the Toy module: plain C++ over the generated
+// interface types, with no binding code of their own.
+
+#include "Glue/ToyI.h"
+
+#include "Core/CoreI/Exception.h"
+
+#include <string>
+
+namespace Ormel::ToyI {
+
+void ping() {}
+
+std::int32_t add(std::int32_t a, std::int32_t b) {
+    return a + b;
+}
+
+Slab thicken(const Slab& slab, double factor) {
+    if (factor < 0)
+        throw CoreI::Exception(CoreI::String("negative factor"));
+    Slab result = slab;
+    result.thickness *= factor;
+    return result;
+}
+
+CoreI::String describe(const Amount& amount) {
+    switch (amount.kind) {
+    case 1: return CoreI::String("count " + std::to_string(amount.count));
+    case 2: return CoreI::String("slab " + amount.slab.label.str());
+    default: return CoreI::String("nothing");
+    }
+}
+
+std::array<std::array<double, 4>, 4> transpose(const std::array<std::array<double, 4>, 4>& matrix) {
+    std::array<std::array<double, 4>, 4> transposed{};
+    for (std::size_t r = 0; r < 4; ++r)
+        for (std::size_t c = 0; c < 4; ++c)
+            transposed[c][r] = matrix[r][c];
+    return transposed;
+}
+
+MeasureResult measure(const CoreI::List<Slab>& slabs) {
+    MeasureResult result;
+    result.count = static_cast<std::int32_t>(slabs.size());
+    for (const Slab& slab : slabs) {
+        result.total += slab.thickness;
+        if (slab.thickness > result.thickest.thickness || result.thickest.label.size() == 1)
+            result.thickest = slab;
+    }
+    return result;
+}
+
+} // namespace Ormel::ToyI
