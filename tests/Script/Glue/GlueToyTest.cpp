@@ -81,6 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CallCase{"olm.toy.add(2, 3)", "5"}, CallCase{"olm.toy.add(b=-1, a=2)", "1"},
                       CallCase{"olm.toy.add(2**31)", "Error: Invalid long"},
                       CallCase{"olm.toy.add(1, None)", "Error: Invalid long"},
+                      CallCase{"olm.toy.add(2**70)", "Error: Invalid long"},
+                      CallCase{"olm.toy.describe(['count', 2**40])", "Error: Invalid long"},
                       CallCase{"olm.toy.later(1)", "Error: Not yet implemented"}));
 
 INSTANTIATE_TEST_SUITE_P(
@@ -93,7 +95,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "olm.toy.Slab(olm.geom.Point3(0.0, 0.0, 0.0), 7.5, \"b\")"},
         CallCase{"olm.toy.thicken(type('S', (), {'corner': [1, 2, 3], 'thickness': 1, 'label': 'a'})(), 4)", kSlab},
         CallCase{"olm.toy.thicken([[1, 2, 3], 2], 2)", "Error: Invalid double"},
-        CallCase{"olm.toy.thicken([[1, 2, 3], 2, 'a'], -1)", "Error: negative factor"}));
+        CallCase{"olm.toy.thicken([[1, 2, 3], 2, 'a'], -1)", "Error: negative factor"},
+        // The auto-value method parses and converts as thicken does.
+        CallCase{"olm.toy.getAutoValuesForthickenUsingguess([[1, 2, 3], 2, 'a'], 3)",
+                 "olm.core.AutoValueReturn([olm.core.StringPair(\"factor\", \"2\")], \"a at 3\")"},
+        CallCase{"olm.toy.getAutoValuesForthickenUsingguess([[1, 2, 3], 2, 'a'], 'x')", "Error: Invalid double"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Selects, GlueToyCalls,

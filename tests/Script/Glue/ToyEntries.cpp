@@ -3,6 +3,7 @@
 
 #include "Glue/ToyI.h"
 
+#include "Core/CoreI/CoreTypes.h"
 #include "Core/CoreI/Exception.h"
 
 #include <string>
@@ -21,6 +22,14 @@ Slab thicken(const Slab& slab, double factor) {
     Slab result = slab;
     result.thickness *= factor;
     return result;
+}
+
+// Proposes a factor that doubles the slab; the parameters arrive as thicken's.
+CoreI::AutoValueReturn getAutoValuesForthickenUsingguess(const Slab& slab, double factor) {
+    CoreI::AutoValueReturn proposal;
+    proposal.values = CoreI::StringPairList{CoreI::StringPair(CoreI::String("factor"), CoreI::String("2"))};
+    proposal.message = CoreI::String(slab.label.str() + " at " + std::to_string(static_cast<int>(factor)));
+    return proposal;
 }
 
 CoreI::String describe(const Amount& amount) {
