@@ -3,8 +3,9 @@
 // glue and the catalogue cannot read a description differently.
 //
 //   GlueGenerator --module <Name> --pending <pending.txt>
-//                 --header <out.h> --rows <out.cpp>
+//                 --header <out.h> --header-include <include> --rows <out.cpp>
 //                 [--api-header <include>] <Name>=<description.xml>...
+//   GlueGenerator --compact <out.cpp> <Name>=<description.xml>...
 //
 // Every description the module includes must be given as Name=path.
 //
@@ -23,8 +24,13 @@
 // the binding wrapper answers with "Not yet implemented".
 // A pending name that the description does not have stops the generator.
 //
+// With --compact it writes instead the compact form of every description
+// given (Core/Catalogue/CompactDescription.h), compiled into the program and
+// registered before the Core starts, so that a start reads no XML.
+//
 // Outputs are replaced only when their content changes.
 
+#include "Core/Catalogue/CompactDescription.h"
 #include "Core/Catalogue/EventDesc.h"
 #include "Core/Catalogue/FunctionDesc.h"
 #include "Core/Catalogue/GroupDesc.h"
@@ -36,6 +42,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -488,6 +495,7 @@ struct Options {
     std::string headerInclude;
     std::string rows;
     std::string apiHeader;
+    std::string compact;
     DescriptionTexts texts;
 };
 
@@ -512,11 +520,15 @@ Options parseOptions(int argc, char** argv) {
             options.rows = value();
         else if (argument == "--api-header")
             options.apiHeader = value();
+        else if (argument == "--compact")
+            options.compact = value();
         else if (const std::size_t equals = argument.find('='); equals != std::string::npos)
             options.texts[argument.substr(0, equals)] = readFile(argument.substr(equals + 1));
         else
             throw std::runtime_error("unknown argument " + argument);
     }
+    if (!options.compact.empty())
+        return options;
     if (options.module.empty() || options.header.empty() || options.rows.empty() || options.headerInclude.empty())
         throw std::runtime_error("--module, --header, --header-include and --rows are required");
     if (!options.texts.count(options.module))
@@ -524,11 +536,67 @@ Options parseOptions(int argc, char** argv) {
     return options;
 }
 
+// A string literal of the bytes, cut into lines, with three-digit octal
+// escapes (which no following digit extends) for the bytes that are not
+// printable or would end the literal, an escape or a trigraph.
+std::string bytesLiteral(const std::string& bytes) {
+    std::string out = "\n    \"";
+    std::size_t column = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (column >= 100) {
+            out += "\"\n    \"";
+            column = 0;
+        }
+        const bool plain = byte >= 0x20 && byte < 0x7f && byte != '"' && byte != '\\' && byte != '?';
+        if (plain) {
+            out += static_cast<char>(byte);
+            ++column;
+        } else {
+            char escaped[8];
+            std::snprintf(escaped, sizeof(escaped), "\\%03o", byte);
+            out += escaped;
+            column += 4;
+        }
+    }
+    return out + "\"";
+}
+
+std::string compactSource(const DescriptionTexts& texts) {
+    std::ostringstream out;
+    out << "// Generated from the module descriptions: do not edit. Their compact forms,\n"
+           "// registered with the Core before it starts.\n\n"
+           "#include \"Core/Resources/BuiltinDescriptions.h\"\n#include \"Script/Glue/CompactBuiltins.h\"\n\n"
+           "#include <string_view>\n\n"
+           "namespace Ormel::Script {\n\nnamespace {\n\n";
+    std::ostringstream entries;
+    for (const auto& [name, text] : texts) {
+        ModuleDesc module(std::string(), false);
+        ModuleDescReader(module).readText(text, texts);
+        const std::string bytes = writeCompactDescription(module);
+        out << "const char k" << name << "[] =" << bytesLiteral(bytes) << ";\n\n";
+        entries << "        {" << quoted(name) << ", std::string_view(k" << name << ", sizeof(k" << name
+                << ") - 1)},\n";
+    }
+    out << "} // namespace\n\nconst Core::CompactDescriptions& builtinCompactDescriptions() {\n"
+           "    static const Core::CompactDescriptions descriptions = {\n"
+        << entries.str()
+        << "    };\n    return descriptions;\n}\n\n"
+           "const bool compactDescriptionsRegistered =\n"
+           "    (Core::setCompactBuiltinDescriptions(&builtinCompactDescriptions()), true);\n\n"
+           "} // namespace Ormel::Script\n";
+    return out.str();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     try {
         const Options options = parseOptions(argc, argv);
+        if (!options.compact.empty()) {
+            writeIfChanged(options.compact, compactSource(options.texts));
+            return 0;
+        }
         ModuleDesc module(std::string(), false);
         ModuleDescReader(module).readText(options.texts.at(options.module), options.texts);
         if (module.name != options.module)

@@ -29,19 +29,26 @@ std::string fileText(const char* path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The structures of olm.core and olm.geom are the Toy's too: both are built
+// from the catalogue (loaded when another suite left none).
+void buildIncludedModules() {
+    Core::ModuleDescList& catalogue = Core::OrmelCore::instance()->getCatalogue();
+    if (catalogue.findModule("Core") == nullptr) {
+        Core::DescriptionTexts builtins;
+        Core::loadModuleDescriptions(catalogue, builtins);
+    }
+    for (const char* name : {"Core", "Geom"})
+        buildPythonModule(Testing::interpreter(), catalogue.getModule(name));
+}
+
 void ensureToyModule() {
+    buildIncludedModules();
     static std::once_flag once;
     std::call_once(once, [] {
         Core::ModuleDescList& catalogue = Core::OrmelCore::instance()->getCatalogue();
         const Core::DescriptionTexts texts = {{"Toy", fileText(ORMEL_TEST_TOY_DESCRIPTION)},
                                               {"Core", fileText(ORMEL_TEST_CORE_DESCRIPTION)},
                                               {"Geom", fileText(ORMEL_TEST_GEOM_DESCRIPTION)}};
-        // The structures of olm.geom are the Toy's too.
-        if (catalogue.findModule("Geom") == nullptr) {
-            Core::DescriptionTexts builtins;
-            Core::loadModuleDescriptions(catalogue, builtins);
-        }
-        buildPythonModule(Testing::interpreter(), catalogue.getModule("Geom"));
         auto module = std::make_unique<Core::ModuleDesc>("Toy", false);
         Core::ModuleDescReader(*module).readText(texts.at("Toy"), texts);
         const Core::ModuleDesc& toy = catalogue.addModule(std::move(module));
