@@ -8,7 +8,7 @@ namespace Ormel::Script {
 
 const Core::CompactDescriptions& builtinCompactDescriptions();
 
-// Referenced so that the registration is linked into every program.
+// True once registered (at static initialisation).
 extern const bool compactDescriptionsRegistered;
 
 } // namespace Ormel::Script
