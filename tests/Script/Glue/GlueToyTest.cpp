@@ -90,7 +90,11 @@ INSTANTIATE_TEST_SUITE_P(
                       CallCase{"olm.toy.add(1, None)", "Error: Invalid long"},
                       CallCase{"olm.toy.add(2**70)", "Error: Invalid long"},
                       CallCase{"olm.toy.describe(['count', 2**40])", "Error: Invalid long"},
-                      CallCase{"olm.toy.later(1)", "Error: Not yet implemented"}));
+                      CallCase{"olm.toy.later(1)", "Error: Not yet implemented"},
+                      // A standard-library error reaches the script as olm.Error.
+                      CallCase{"olm.toy.lookup(1)", "'b'"},
+                      CallCase{"olm.toy.lookup(7)",
+                               "Error: vector::_M_range_check: __n (which is 7) >= this->size() (which is 3)"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Structures, GlueToyCalls,

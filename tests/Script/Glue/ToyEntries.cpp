@@ -7,10 +7,17 @@
 #include "Core/CoreI/Exception.h"
 
 #include <string>
+#include <vector>
 
 namespace Ormel::ToyI {
 
 void ping() {}
+
+// A standard-library error, as engine code may let one through.
+CoreI::String lookup(std::int32_t index) {
+    static const std::vector<std::string> items = {"a", "b", "c"};
+    return CoreI::String(items.at(static_cast<std::size_t>(index)));
+}
 
 std::int32_t add(std::int32_t a, std::int32_t b) {
     return a + b;
