@@ -19,6 +19,9 @@
 #include "Script/PythonText.h"
 #include "Script/ValueConversion.h"
 
+#include <exception>
+#include <new>
+
 namespace Ormel::Script {
 
 namespace {
@@ -150,6 +153,15 @@ PyObject* buildResult(Python& python, const Core::FunctionDesc& function, const 
     return dictionary.release();
 }
 
+// What an auto-value method answers: one Core.AutoValueReturn.
+PyObject* buildAutoValueResult(Python& python, const ScriptValues& results) {
+    if (results.size() != 1)
+        throw ExceptionScript("An auto-value method gave %d results instead of 1", "", "", 0,
+                              static_cast<int>(results.size()));
+    const Core::TypeDesc* type = catalogue().getModule("Core").findType("AutoValueReturn", true);
+    return fromScriptValue(python, results.front(), *type);
+}
+
 PyObject* reportFailure(Python& python, const std::string& message) {
     Core::printInfo("Command Failed : %s\n", message.c_str());
     return raiseScriptError(python, message);
@@ -204,6 +216,8 @@ PyObject* callFunctionEntry(PyObject* self, PyObject* args, PyObject* kwargs) {
             UnlockedScope unlocked;
             entry(arguments, results);
         }
+        if (identity.kind == Kind::AutoValue)
+            return buildAutoValueResult(python, results);
         if (identity.kind != Kind::Function && identity.kind != Kind::IncludedFunction)
             Py_RETURN_NONE;
         return buildResult(python, *target.function, results);
@@ -211,6 +225,11 @@ PyObject* callFunctionEntry(PyObject* self, PyObject* args, PyObject* kwargs) {
         return reportFailure(python, error.getMessage().str());
     } catch (const Exception& error) {
         return reportFailure(python, error.getMessage());
+    } catch (const std::bad_alloc&) {
+        // Exhausted memory ends the program at the top level.
+        throw;
+    } catch (const std::exception& error) {
+        return reportFailure(python, error.what());
     }
 }
 
@@ -250,6 +269,10 @@ PyObject* callEventEntry(PyObject* self, PyObject* args) {
         return reportFailure(python, error.getMessage().str());
     } catch (const Exception& error) {
         return reportFailure(python, error.getMessage());
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& error) {
+        return reportFailure(python, error.what());
     }
 }
 

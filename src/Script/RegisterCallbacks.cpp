@@ -1,35 +1,38 @@
-// The registration table: one row per engine entry that serves a scripting
-// function, an auto-value method or an event connector. The rows live in
-// CallbackRows/, one file per catalogue group, with the shared argument and
-// result adapters in CallbackRows/RowForms.h. The wrappers convert arguments
-// and results once per type kind (see BindingWrapper.cpp); a row only adapts
-// the converted values to the module's API entry:
-//
-//   void getModulePropertyEntry(const ScriptValues& a, ScriptValues& r) {
-//       r.push_back(text(CoreI::getModuleProperty(textAt(a, 0), textAt(a, 1))));
-//   }
-//   {"Core", "properties", "getModuleProperty", CallbackRow::Slot::Function, ...},
-//
-// A catalogue function without a row answers "Not yet implemented" from
-// Python until its module's API entries land and their rows are added.
+// The registration tables are generated from the module descriptions (see
+// tools/glue-generator and cmake/OrmelGlue.cmake): one row per scripting
+// function, auto-value method and event connector, naming the module's API
+// entry. A function whose entry is not built yet is listed in its module's
+// pending.txt and answers "Not yet implemented" from Python.
 
 #include "Script/RegisterCallbacks.h"
 
 #include "Core/Catalogue/ModuleDescList.h"
 #include "Core/Logging/Log.h"
 #include "Core/OrmelCore.h"
-#include "Script/CallbackRows/RowGroups.h"
 
-#include <initializer_list>
-#include <span>
 
 namespace Ormel::Script {
+
+namespace {
+
+// The index of the function's auto-value method named `method`; -1 if none.
+int32_t autoValueIndex(const Core::FunctionDesc& function, const char* method) {
+    const auto& autoValues = function.getAutoValues();
+    for (std::size_t i = 0; i < autoValues.size(); ++i)
+        if (method == nullptr || autoValues[i].method == method)
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
+} // namespace
 
 void registerCallbackRows(const CallbackRow* rows, std::size_t count) {
     Core::ModuleDescList& catalogue = Core::OrmelCore::instance()->getCatalogue();
     for (std::size_t i = 0; i < count; ++i) {
         const CallbackRow& row = rows[i];
-        if (row.module == nullptr || row.name == nullptr)
+        // A pending row (no entry) leaves its slot empty: the wrapper answers
+        // "Not yet implemented" after parsing the arguments.
+        if (row.module == nullptr || row.name == nullptr || row.entry == nullptr)
             continue;
         Core::ModuleDesc* module = catalogue.findModule(row.module);
         if (module == nullptr)
@@ -51,11 +54,12 @@ void registerCallbackRows(const CallbackRow* rows, std::size_t count) {
             continue;
         }
         if (row.slot == CallbackRow::Slot::AutoValue) {
-            if (function->getAutoValues().empty()) {
+            const int32_t index = autoValueIndex(*function, row.method);
+            if (index < 0) {
                 Core::printWarning("No auto value of %s.%s to register\n", row.module, row.name);
                 continue;
             }
-            function->setAutoValueCallback(0, row.entry);
+            function->setAutoValueCallback(index, row.entry);
         } else {
             function->callback = row.entry;
         }
@@ -63,10 +67,7 @@ void registerCallbackRows(const CallbackRow* rows, std::size_t count) {
 }
 
 void registerCallbacks() {
-    using Rows = std::span<const CallbackRow> (*)();
-    for (Rows rows : {coreCatalogueRows, coreEntitiesRows, coreInteractionRows, coreLoggingRows, coreProgressRows,
-                      corePropertiesRows, coreSessionRows, coreSystemRows, corePluginRows, coreDocumentationRows,
-                      coreAnalyticsRows, geomRows}) {
+    for (const auto rows : glueRowTables()) {
         const std::span<const CallbackRow> table = rows();
         registerCallbackRows(table.data(), table.size());
     }

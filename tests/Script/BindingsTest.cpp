@@ -16,20 +16,10 @@ protected:
     static void SetUpTestSuite() { Testing::ensureBindingModules(); }
 };
 
-// A call's outcome as one text: repr() of the result, or the exception's
-// class name and text.
+using Testing::outcomeOf;
+
 std::string outcome(const std::string& call) {
-    const std::string code = "__outcome__ = None\n"
-                             "try:\n"
-                             "\t__outcome__ = repr(" +
-                             call +
-                             ")\n"
-                             "except Exception as error:\n"
-                             "\t__outcome__ = type(error).__name__ + ': ' + str(error)\n";
-    std::string error;
-    if (!run(code, &error))
-        return "test code failed: " + error;
-    return eval("__outcome__");
+    return outcomeOf(call);
 }
 
 struct CallCase {

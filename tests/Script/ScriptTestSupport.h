@@ -34,6 +34,22 @@ inline std::string eval(const std::string& code) {
     return host.evaluate(code);
 }
 
+// A call's outcome as one text: repr() of the result, or the exception's
+// class name and text ("Error: ..." for olm.Error).
+inline std::string outcomeOf(const std::string& call) {
+    const std::string code = "__outcome__ = None\n"
+                             "try:\n"
+                             "\t__outcome__ = repr(" +
+                             call +
+                             ")\n"
+                             "except Exception as error:\n"
+                             "\t__outcome__ = type(error).__name__ + ': ' + str(error)\n";
+    std::string error;
+    if (!run(code, &error))
+        return "test code failed: " + error;
+    return eval("__outcome__");
+}
+
 // What the console shows while `body` runs.
 template <typename Body> std::string consoleOutputOf(Body body) {
     std::ostringstream output;

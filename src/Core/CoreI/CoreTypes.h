@@ -38,6 +38,13 @@ struct StringPair {
 };
 using StringPairList = List<StringPair>;
 
+// What an auto-value method answers: proposed values, one (parameter name,
+// value text) pair each, and a message for the user.
+struct AutoValueReturn {
+    StringPairList values;
+    String message;
+};
+
 // A new colour slot of an interface list is opaque white.
 template <> struct ListElementDefault<ColorAlpha> {
     static ColorAlpha make() { return ColorAlpha(1, 1, 1, 1); }

@@ -2,6 +2,7 @@
 // The interface descriptions compiled into the program, one per engine module,
 // and the two stamps of the build.
 
+#include "Core/Catalogue/CompactDescription.h"
 #include "Core/Catalogue/InterfaceDescriptionReader.h"
 
 #include <string>
@@ -16,10 +17,18 @@ struct CompiledResourceTable;
 // each under the name of its module. Packed from src/<Module>/<Module>.xml.
 extern const CompiledResourceTable builtinDescriptionResources;
 
+// The built-in descriptions pre-parsed at build time into their compact form
+// (Catalogue/CompactDescription.h), one per module of the table above. The
+// program that carries them registers them before the Core starts; without
+// them the descriptions are parsed from their XML.
+void setCompactBuiltinDescriptions(const CompactDescriptions* descriptions);
+
 // Fills descriptionTexts with the unpacked text of every description of the
 // table first, so that any description may include any other whatever their
 // order; then reads each, in order, into a new built-in module of the
-// catalogue. Nothing is caught: the first failing reading ends the loading,
+// catalogue (from the compact forms, when registered and the table is the
+// built-in one: the XML texts stay for the includes of plug-ins and
+// loadInterfaceDescription). Nothing is caught: the first failing reading ends the loading,
 // the modules read before it stay in the catalogue and the failing one is
 // discarded. A resource that cannot be unpacked reads as an empty text
 // (Exception "Empty description file !").
