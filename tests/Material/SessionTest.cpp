@@ -82,6 +82,10 @@ TEST_F(Session, ProjectKeepsMaterialsImagesOrderAndTheCheckerTexture) {
 
     core->resetSession(true);
     EXPECT_EQ(library().getMaterialCount(), 0u);
+    // The reset destroyed the materials without release requests: no
+    // pattern keeps them in its list.
+    for (const char* name : {"standard", "PBR", "color", "unlittexture"})
+        EXPECT_TRUE(pattern(name)->listMaterials().empty()) << name;
     Core::OrmelFile(path).load();
 
     listed.clear();
@@ -123,6 +127,21 @@ TEST_F(Session, ProjectKeepsMaterialsImagesOrderAndTheCheckerTexture) {
     ASSERT_EQ(listed.size(), 5u);
     for (Material* material : listed)
         EXPECT_EQ(valueTexts(*material), before[material->getName()]) << material->getName();
+}
+
+// The values of a load are restored in parallel; every material must end up
+// in its pattern's list exactly once.
+TEST_F(Session, ParallelRestoreKeepsThePatternListsWhole) {
+    Core::Testing::ScratchFolder folder;
+    constexpr int count = 2000;
+    for (int i = 0; i < count; ++i)
+        create(i % 2 == 0 ? "standard" : "PBR", "m" + std::to_string(i));
+    const std::string path = folder / "many.olm";
+    Core::OrmelFile(path).save();
+    Core::OrmelFile(path).load();
+    EXPECT_EQ(library().getMaterialCount(), static_cast<std::uint64_t>(count));
+    EXPECT_EQ(pattern("standard")->listMaterials().size(), static_cast<std::size_t>(count / 2));
+    EXPECT_EQ(pattern("PBR")->listMaterials().size(), static_cast<std::size_t>(count / 2));
 }
 
 // Loading empties the module's colour cache: a colour asked for again gets a
