@@ -137,6 +137,9 @@ private:
     friend class RestoreMaterialValues;
 
     void createValues(MaterialPattern* pattern);
+    // Notes where the values that can hold a texture keep them, so that the
+    // image messages, which reach every material, find them without a cast.
+    void findTextureSlots();
     void relink(MaterialPattern* pattern);
     void markTransparencyStale();
     void restoreValues(const std::string& patternName, Core::IReader& block,
@@ -158,6 +161,11 @@ private:
     bool transparencyStale_ = true;
     bool following_ = false;
     MaterialValues values_;
+    struct TextureSlot {
+        std::int32_t typeCode;
+        const void* value;
+    };
+    std::vector<TextureSlot> textureSlots_;
     std::string name_;
 };
 
