@@ -190,6 +190,21 @@ void undoAndRedoOfAMaterialCreation() {
         checks.expectEqual(back->getProperty("roughness").getValueAsString(), "COEFF(0.800000)", "value");
     }
     checks.expectEqual(std::to_string(library.getMaterialCount()), "1", "redo lists it again");
+
+    // An image added by value comes back from a redo under its name.
+    std::uint32_t imageId = 0;
+    {
+        Core::UndoRedoStep* step = manager.beginStep("Add Image");
+        imageId = module->getImageDB().addImage("tile", makeImage(2, 2))->getId();
+        manager.endStep(step, false);
+    }
+    manager.undo(1);
+    checks.expect(Core::lookupEntity(imageId) == nullptr, "undo removes the image");
+    manager.redo(1);
+    auto* image = dynamic_cast<ImageRef*>(Core::lookupEntity(imageId));
+    std::string key;
+    checks.expect(image != nullptr && module->getImageDB().findImageKey(image, key) && key == "tile",
+                  "redo registers the image under its name");
     checks.finish();
 }
 
