@@ -4,7 +4,9 @@
 // names its parameters, and holds one value per parameter, in the pattern's
 // parameter order. It follows the image registry, so that its textures
 // follow replaced and removed images, caches whether it is transparent, and
-// tells its receivers of its changes with Change messages.
+// tells its receivers of its changes with Change messages. Holders in other
+// modules (mesh patches, CAD faces, scene nodes) drop a material that goes
+// through a destroyed-listener of the class (addDestroyedListener).
 
 #include "Core/Entities/Entity.h"
 #include "Core/Entities/Property.h"
