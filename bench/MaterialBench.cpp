@@ -123,9 +123,26 @@ void BM_LoadMaterials(benchmark::State& state) {
     std::remove(path.c_str());
 }
 
+// Removing images while 10^5 materials follow the registry: each removal
+// reaches every material, and only those on the image change.
+void BM_RemoveImages(benchmark::State& state) {
+    constexpr int removed = 100;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fillSession();
+        std::vector<Mtl::ImageRef*> images;
+        Mtl::OrmelMaterial::instance()->getImageDB().listImages(images);
+        state.ResumeTiming();
+        for (int i = 1; i <= removed; ++i)
+            Mtl::OrmelMaterial::instance()->getImageDB().removeImage(images[static_cast<std::size_t>(i)]);
+    }
+    state.SetItemsProcessed(state.iterations() * removed);
+}
+
 BENCHMARK(BM_ColourCacheFromAllCores)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SaveMaterials)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadMaterials)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RemoveImages)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -103,16 +103,34 @@ void Material::listValueProperties(std::vector<Core::PropertyHandle>& handles) {
 }
 
 void Material::forEachTexture(const std::function<void(const TextureDef&)>& visit) const {
-    for (const std::unique_ptr<Core::VirtualProperty>& value : values_) {
-        if (const auto* texture = dynamic_cast<const TextureDefProperty_Virtual_*>(value.get())) {
-            visit(texture->getValue());
-        } else if (const auto* color = dynamic_cast<const ColorOrTextureProperty_Virtual_*>(value.get())) {
-            if (color->getValue().isTexture())
-                visit(color->getValue().getTexture());
-        } else if (const auto* coeff = dynamic_cast<const CoeffOrTextureProperty_Virtual_*>(value.get())) {
-            if (coeff->getValue().isTexture())
-                visit(coeff->getValue().getTexture());
+    for (const TextureSlot& slot : textureSlots_) {
+        switch (slot.typeCode) {
+        case Core::PropertyTypeCode::TextureDef:
+            visit(*static_cast<const TextureDef*>(slot.value));
+            break;
+        case Core::PropertyTypeCode::ColorOrTexture:
+            if (const auto& color = *static_cast<const ColorOrTexture*>(slot.value); color.isTexture())
+                visit(color.getTexture());
+            break;
+        default:
+            if (const auto& coeff = *static_cast<const CoeffOrTexture*>(slot.value); coeff.isTexture())
+                visit(coeff.getTexture());
+            break;
         }
+    }
+}
+
+void Material::findTextureSlots() {
+    textureSlots_.clear();
+    for (const std::unique_ptr<Core::VirtualProperty>& value : values_) {
+        // Only typed holders: a custom property keeps its value as text.
+        if (dynamic_cast<const TextureDefProperty_Virtual_*>(value.get()) != nullptr)
+            textureSlots_.push_back({Core::PropertyTypeCode::TextureDef,
+                                     &static_cast<const TextureDefProperty_Virtual_*>(value.get())->getValue()});
+        else if (const auto* color = dynamic_cast<const ColorOrTextureProperty_Virtual_*>(value.get()))
+            textureSlots_.push_back({Core::PropertyTypeCode::ColorOrTexture, &color->getValue()});
+        else if (const auto* coeff = dynamic_cast<const CoeffOrTextureProperty_Virtual_*>(value.get()))
+            textureSlots_.push_back({Core::PropertyTypeCode::CoeffOrTexture, &coeff->getValue()});
     }
 }
 
@@ -140,6 +158,7 @@ std::string Material::getDisplayName() const {
 
 void Material::createValues(MaterialPattern* pattern) {
     values_.clear();
+    textureSlots_.clear();
     if (pattern == nullptr)
         return;
     std::vector<Core::PropertyHandle> parameters;
@@ -147,6 +166,7 @@ void Material::createValues(MaterialPattern* pattern) {
     values_.reserve(parameters.size());
     for (const Core::PropertyHandle& parameter : parameters)
         values_.emplace_back(parameter.cloneValue());
+    findTextureSlots();
 }
 
 void Material::relink(MaterialPattern* pattern) {
@@ -228,6 +248,12 @@ void Material::imageRegistryChanged(const ImageDB::Change& change) {
 }
 
 void Material::replaceImage(const ImageRef* old, ImageRef* replacement) {
+    // Every material hears of every image: most use none of them, and those
+    // are passed over without building a handle.
+    bool uses = false;
+    forEachTexture([&](const TextureDef& texture) { uses = uses || texture.image == old; });
+    if (!uses)
+        return;
     std::vector<Core::PropertyHandle> handles;
     listValueProperties(handles);
     for (Core::PropertyHandle& handle : handles) {
@@ -302,10 +328,18 @@ void Material::restoreValues(const std::string& patternName, Core::IReader& bloc
     }
     setPattern(pattern);
     values_.clear();
+    textureSlots_.clear();
     if (pattern != nullptr) {
         Core::Serializer values(&block, nullptr);
         values.setResolver(resolver);
-        pattern->readValues(values_, *this, values);
+        try {
+            pattern->readValues(values_, *this, values);
+        } catch (...) {
+            // The values read so far stay, and follow images like the others.
+            findTextureSlots();
+            throw;
+        }
+        findTextureSlots();
     }
     markTransparencyStale();
     if (Core::OrmelCore::instance()->isUndoing()) {

@@ -4,7 +4,9 @@
 // names its parameters, and holds one value per parameter, in the pattern's
 // parameter order. It follows the image registry, so that its textures
 // follow replaced and removed images, caches whether it is transparent, and
-// tells its receivers of its changes with Change messages.
+// tells its receivers of its changes with Change messages. Holders in other
+// modules (mesh patches, CAD faces, scene nodes) drop a material that goes
+// through a destroyed-listener of the class (addDestroyedListener).
 
 #include "Core/Entities/Entity.h"
 #include "Core/Entities/Property.h"
@@ -137,6 +139,9 @@ private:
     friend class RestoreMaterialValues;
 
     void createValues(MaterialPattern* pattern);
+    // Notes where the values that can hold a texture keep them, so that the
+    // image messages, which reach every material, find them without a cast.
+    void findTextureSlots();
     void relink(MaterialPattern* pattern);
     void markTransparencyStale();
     void restoreValues(const std::string& patternName, Core::IReader& block,
@@ -158,6 +163,11 @@ private:
     bool transparencyStale_ = true;
     bool following_ = false;
     MaterialValues values_;
+    struct TextureSlot {
+        std::int32_t typeCode;
+        const void* value;
+    };
+    std::vector<TextureSlot> textureSlots_;
     std::string name_;
 };
 

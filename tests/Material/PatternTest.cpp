@@ -388,6 +388,37 @@ TEST_F(Patterns, OlderStreamsCarryNoExposedFlag) {
     }
 }
 
+// Materials made on one pattern before and after it gained a parameter hold
+// value lists of different lengths: they are not equivalent.
+TEST_F(Patterns, ValueListsOfDifferentLengthsAreNotEquivalent) {
+    class Growing : public BuiltInPattern {
+    public:
+        ~Growing() override { releaseMaterials(); }
+        std::string getName() const override { return "growing"; }
+        std::int32_t getKind() const override { return 98; }
+        void listParameters(std::vector<Core::PropertyHandle>& handles) override {
+            handles.push_back(first_Tool_::handle(this, &first_));
+            if (grown)
+                handles.push_back(second_Tool_::handle(this, &second_));
+        }
+        ORMEL_PROPERTY(first, Ormel::Core::CoeffProperty, true, "", EmptyText::coeff);
+        ORMEL_PROPERTY(second, Ormel::Core::CoeffProperty, true, "", EmptyText::coeff);
+        bool grown = false;
+
+    private:
+        double first_ = 1;
+        double second_ = 2;
+    };
+    Growing growing;
+    Material before("before", &growing, false);
+    growing.grown = true;
+    Material after("after", &growing, false);
+    EXPECT_EQ(before.getValues().size(), 1u);
+    EXPECT_EQ(after.getValues().size(), 2u);
+    EXPECT_FALSE(before.isEquivalent(after));
+    EXPECT_FALSE(after.isEquivalent(before));
+}
+
 // A pattern that goes leaves its materials without pattern, each told once.
 TEST_F(Patterns, DestroyedPatternReleasesItsMaterials) {
     class Scratch : public BuiltInPattern {

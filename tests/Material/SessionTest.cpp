@@ -82,6 +82,10 @@ TEST_F(Session, ProjectKeepsMaterialsImagesOrderAndTheCheckerTexture) {
 
     core->resetSession(true);
     EXPECT_EQ(library().getMaterialCount(), 0u);
+    // The reset destroyed the materials without release requests: no
+    // pattern keeps them in its list.
+    for (const char* name : {"standard", "PBR", "color", "unlittexture"})
+        EXPECT_TRUE(pattern(name)->listMaterials().empty()) << name;
     Core::OrmelFile(path).load();
 
     listed.clear();
@@ -123,6 +127,21 @@ TEST_F(Session, ProjectKeepsMaterialsImagesOrderAndTheCheckerTexture) {
     ASSERT_EQ(listed.size(), 5u);
     for (Material* material : listed)
         EXPECT_EQ(valueTexts(*material), before[material->getName()]) << material->getName();
+}
+
+// The values of a load are restored in parallel; every material must end up
+// in its pattern's list exactly once.
+TEST_F(Session, ParallelRestoreKeepsThePatternListsWhole) {
+    Core::Testing::ScratchFolder folder;
+    constexpr int count = 2000;
+    for (int i = 0; i < count; ++i)
+        create(i % 2 == 0 ? "standard" : "PBR", "m" + std::to_string(i));
+    const std::string path = folder / "many.olm";
+    Core::OrmelFile(path).save();
+    Core::OrmelFile(path).load();
+    EXPECT_EQ(library().getMaterialCount(), static_cast<std::uint64_t>(count));
+    EXPECT_EQ(pattern("standard")->listMaterials().size(), static_cast<std::size_t>(count / 2));
+    EXPECT_EQ(pattern("PBR")->listMaterials().size(), static_cast<std::size_t>(count / 2));
 }
 
 // Loading empties the module's colour cache: a colour asked for again gets a
@@ -171,6 +190,21 @@ void undoAndRedoOfAMaterialCreation() {
         checks.expectEqual(back->getProperty("roughness").getValueAsString(), "COEFF(0.800000)", "value");
     }
     checks.expectEqual(std::to_string(library.getMaterialCount()), "1", "redo lists it again");
+
+    // An image added by value comes back from a redo under its name.
+    std::uint32_t imageId = 0;
+    {
+        Core::UndoRedoStep* step = manager.beginStep("Add Image");
+        imageId = module->getImageDB().addImage("tile", makeImage(2, 2))->getId();
+        manager.endStep(step, false);
+    }
+    manager.undo(1);
+    checks.expect(Core::lookupEntity(imageId) == nullptr, "undo removes the image");
+    manager.redo(1);
+    auto* image = dynamic_cast<ImageRef*>(Core::lookupEntity(imageId));
+    std::string key;
+    checks.expect(image != nullptr && module->getImageDB().findImageKey(image, key) && key == "tile",
+                  "redo registers the image under its name");
     checks.finish();
 }
 

@@ -53,6 +53,9 @@ ImageDB::~ImageDB() {
 void ImageDB::send(std::int32_t kind, ImageRef* image, ImageRef* other) {
     {
         const Change change(kind, image, other);
+        // Always the registry's lock first, then the followers': a follower's
+        // receivers may call the registry again.
+        Core::ThreadLock registryLock(getMutex());
         Core::ThreadLock lock(followersMutex_);
         for (Follower* follower : followers_)
             follower->imageRegistryChanged(change);

@@ -7,7 +7,6 @@
 #include "Material/Material.h"
 #include "Material/Patterns/ColorMaterial.h"
 #include "Material/Patterns/PBRMaterial.h"
-#include "Material/Patterns/ParameterValue.h"
 #include "Material/Patterns/StandardMaterial.h"
 #include "Material/Patterns/TexturePatterns.h"
 
@@ -35,8 +34,8 @@ private:
     MaterialLibrary& library_;
 };
 
-template <class Kind>
-void setParameter(Material& material, const char* name, const typename Kind::Value& value) {
+// Stored through the material's handle, so that the material hears of it.
+template <class Value> void setParameter(Material& material, const char* name, const Value& value) {
     material.getProperty(name).set(value);
 }
 
@@ -203,7 +202,7 @@ Material* MaterialLibrary::createMaterial(const std::string& name, MaterialPatte
 Material* MaterialLibrary::createColorMaterial(const std::string& name, const CoreI::ColorAlpha& color,
                                                bool registerInLibrary) {
     auto* material = new Material(name, getPattern("color"), registerInLibrary);
-    setParameter<Core::ColorAlphaProperty>(*material, "color", color);
+    setParameter(*material, "color", color);
     return material;
 }
 
@@ -212,12 +211,12 @@ Material* MaterialLibrary::createStandardMaterial(const std::string& name, const
                                                   const ColorOrTexture& specular, double shininess,
                                                   double transparency, bool registerInLibrary) {
     auto* material = new Material(name, getPattern("standard"), registerInLibrary);
-    setParameter<ColorOrTextureProperty>(*material, "diffuse", diffuse);
-    setParameter<ColorOrTextureProperty>(*material, "ambient", ambient);
-    setParameter<ColorOrTextureProperty>(*material, "emissive", emissive);
-    setParameter<ColorOrTextureProperty>(*material, "specular", specular);
-    setParameter<Core::CoeffProperty>(*material, "shininess", shininess);
-    setParameter<Core::CoeffProperty>(*material, "transparency", transparency);
+    setParameter(*material, "diffuse", diffuse);
+    setParameter(*material, "ambient", ambient);
+    setParameter(*material, "emissive", emissive);
+    setParameter(*material, "specular", specular);
+    setParameter(*material, "shininess", shininess);
+    setParameter(*material, "transparency", transparency);
     return material;
 }
 
