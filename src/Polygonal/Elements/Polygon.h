@@ -7,6 +7,8 @@
 
 #include "Core/Memory/Allocator.h"
 #include "Core/Memory/DoubleLinkedListElement.h"
+#include "Geom/Point2.h"
+#include "Geom/Point3.h"
 #include "Polygonal/Elements/Element.h"
 
 #include <array>
@@ -54,6 +56,36 @@ public:
     // The first edge in edge order, other than `edge`, that ends at `vertex`.
     Edge* getOtherEdgeAtVertex(const Edge* edge, const Vertex* vertex) const;
 
+    // ------------------------------------------------ geometry
+    //
+    // The (u, v) domain: a triangle's corners at (0, 0), (1, 0), (0, 1); a
+    // quadrangle's at the unit square's corners in order, cut along the
+    // diagonal from corner 1 to corner 3.
+
+    // Unit normal by the right-hand rule over the corners (a quadrangle's
+    // from its diagonals); zero when degenerate.
+    Geom::Point3 computeNormal() const;
+    // Of the corners moved by the matrix when one is given. A quadrangle's is
+    // the smaller of its two diagonal splits, right for a concave one.
+    double area(const Geom::Matrix4* transform = nullptr) const;
+    Geom::Point3 centroid() const;
+    // The interior angle at a corner; ExceptionPolygonal "vertex not found".
+    double getAngleAtVertex(const Vertex* vertex) const;
+    Geom::Point2 parametersOfVertex(const Vertex* vertex) const;
+    // The point at the edge's own parameter t (from its first vertex).
+    Geom::Point2 parametersOfEdgePoint(const Edge* edge, double t) const;
+    Geom::Point3 pointAt(double u, double v) const;
+    // The (u, v) of the polygon's point closest to `point`.
+    Geom::Point2 getParametersOfPoint(const Geom::Point3& point) const;
+
+    // Localizable answers: the closest point with its (u, v) in params, and
+    // line and ray hits over the triangles of the (u, v) domain (a ray hit
+    // more than 1e-12 behind the origin is refused); params receive the
+    // (u, v) of the hit.
+    Geom::Point3 getClosestPointParams(const Geom::Point3& point, Geom::Point3& params) override;
+    bool intersectLine(const Geom::Ray& line, double* t, double tolerance, Geom::Point3* params) override;
+    bool intersectRay(const Geom::Ray& ray, double* t, double tolerance, Geom::Point3* params) override;
+
 protected:
     Polygon() { setFlags(0, 0); }
     // Puts the edge in slot i with its bit, the polygon joining the edge.
@@ -64,6 +96,16 @@ protected:
     void releaseEdges();
 
     std::array<Edge*, 4> edges_{};
+};
+
+// A point of a polygon's (u, v) domain, ordered for map keys: no polygon
+// first, then by the polygon's id, then u, then v.
+struct PolygonPoint {
+    Polygon* polygon = nullptr;
+    double u = 0;
+    double v = 0;
+
+    bool operator<(const PolygonPoint& other) const;
 };
 
 class Triangle : public Polygon {
