@@ -60,6 +60,8 @@ public:
     Polygon* getOtherPolygon(const Polygon* polygon);
     // Manifold, and the two polygons' orientation bits differ.
     bool isConsistentlyOriented();
+    // Between the normals of the first two polygons, in [0, pi].
+    double getAngleBetweenPolygons() const;
 
     ORMEL_POOLED_ALLOCATION(Edge)
 

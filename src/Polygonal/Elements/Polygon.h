@@ -55,6 +55,10 @@ public:
     std::int32_t indexOfEdge(const Edge* edge) const;
     // The first edge in edge order, other than `edge`, that ends at `vertex`.
     Edge* getOtherEdgeAtVertex(const Edge* edge, const Vertex* vertex) const;
+    // The edge that starts (outgoing) or ends (incoming) at the corner of
+    // `vertex`; null when the vertex is no corner.
+    Edge* getOutgoingEdge(const Vertex* vertex) const;
+    Edge* getIncomingEdge(const Vertex* vertex) const;
 
     // ------------------------------------------------ geometry
     //
@@ -69,6 +73,13 @@ public:
     // the smaller of its two diagonal splits, right for a concave one.
     double area(const Geom::Matrix4* transform = nullptr) const;
     Geom::Point3 centroid() const;
+    // The corner normal at `vertex`: the face normals of the polygons around
+    // it, across edges no sharper than angleLimit and up to boundaries,
+    // weighted by their corner angles (times their areas when asked), as a
+    // unit vector (zero when every polygon there is degenerate). The face
+    // normal when the neighbourhood cannot be walked. Stored normals come
+    // with the normal attribute.
+    Geom::Point3 getVertexNormal(Vertex* vertex, bool useStored, double angleLimit, bool areaWeighted);
     // The interior angle at a corner; ExceptionPolygonal "vertex not found".
     double getAngleAtVertex(const Vertex* vertex) const;
     Geom::Point2 parametersOfVertex(const Vertex* vertex) const;

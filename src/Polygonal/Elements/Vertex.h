@@ -8,9 +8,12 @@
 #include "Geom/Point3.h"
 #include "Polygonal/Elements/Element.h"
 
+#include <vector>
+
 namespace Ormel::Polygonal {
 
 class Edge;
+class Polygon;
 
 class Vertex : public Element {
 public:
@@ -45,6 +48,17 @@ public:
     Edge* getFirstEdge() const;
     // The first edge of this vertex's list that joins it to `other`.
     Edge* getEdgeTo(const Vertex* other) const;
+    // The polygons around the vertex, each once, in the order they are first
+    // met walking the edges and their polygons.
+    std::vector<Polygon*> getPolygons() const;
+    // The edges in turning order: the polygon that leaves the vertex along
+    // edge k enters it along edge k + 1. A boundary vertex starts and ends
+    // with its boundary edges. ExceptionPolygonal "cannot have ordered edges
+    // on a non-manifold or bad-oriented vertex" and "NMAN edge".
+    std::vector<Edge*> getOrderedEdges();
+    // The corner-angle weighted mean of the corner normals of the polygons
+    // around the vertex (angle limit 0.7); not normalised.
+    Geom::Point3 computeNormal();
 
     ORMEL_POOLED_ALLOCATION(Vertex)
 
