@@ -30,6 +30,10 @@ public:
     void addDestroyedListener(Listener* listener) override;
     void removeDestroyedListener(Listener* listener) override;
 
+    // The element part, the two vertices, the polygons.
+    void write(Core::Serializer& serializer) const override;
+    void read(Core::Serializer& serializer) override;
+
     std::int32_t dimension() const override { return 1; }
     Tessellation* getMesh() const override { return mesh_; }
     // Resetting also resets both vertices' codes.

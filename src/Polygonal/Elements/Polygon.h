@@ -31,6 +31,10 @@ public:
     void addDestroyedListener(Listener* listener) override;
     void removeDestroyedListener(Listener* listener) override;
 
+    // The element part, then one edge reference per slot.
+    void write(Core::Serializer& serializer) const override;
+    void read(Core::Serializer& serializer) override;
+
     std::int32_t dimension() const override { return 2; }
     Tessellation* getMesh() const override { return mesh_; }
     void replaceSubElement(Element* old, Element* replacement) override;

@@ -45,6 +45,13 @@ public:
     void destroyIfRequested(const DestroyRequest& request) override;
     void addDestroyedListener(Listener* listener) override;
     void removeDestroyedListener(Listener* listener) override;
+    // The entity part, the attributes, the six counters, the polygons, free
+    // edges and free vertices (as ids, in list order), the attribute count.
+    void write(Core::Serializer& serializer) const override;
+    // The lists are filled after the load; then the counters are recounted
+    // from them and every incidence is checked both ways. A damaged mesh is
+    // left empty and fails with ExceptionPolygonal "invalid tessellation".
+    void read(Core::Serializer& serializer) override;
 
     // ------------------------------------------------ element creation
 
@@ -125,6 +132,13 @@ public:
     ORMEL_POOLED_ALLOCATION(Tessellation)
 
 private:
+    class ListsReader;
+    friend class ListsReader;
+    // The checks and the recount that end a load.
+    void adoptLoadedLists(const std::vector<Polygon*>& polygons, const std::vector<FreeEdge*>& freeEdges,
+                          const std::vector<FreeVertex*>& freeVertices);
+    void checkAndAdopt(const std::vector<Polygon*>& polygons, const std::vector<FreeEdge*>& freeEdges,
+                       const std::vector<FreeVertex*>& freeVertices);
     ElementList<Polygon> polygons_;
     ElementList<FreeEdge> freeEdges_;
     ElementList<FreeVertex> freeVertices_;
