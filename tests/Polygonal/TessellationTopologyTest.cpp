@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -191,6 +192,57 @@ const std::vector<Case> cases = {
          return text.str();
      },
      "1111 10 1 61"},
+    {"SplittingAnEdgeBetweenATriangleAndAQuadrangleGivesFiveTriangles",
+     [](Fixture& f) {
+         Tessellation::createQuadrangle(&f.mesh, f.v(0), f.v(1), f.v(2), f.v(3));
+         f.tri(1, 0, 5);
+         Vertex* middle = f.edge(0, 1)->split(0.25, nullptr, false);
+         std::ostringstream text;
+         text << f.mesh.triangleCount() << f.mesh.quadrangleCount() << ' ' << middle->position.x << ' '
+              << middle->getConnectivity() << ' ' << (f.edge(0, 1) == nullptr);
+         for (const Polygon* p = f.mesh.getPolygons().first(); p != nullptr; p = p->getNext())
+             text << ' ' << (p->computeNormal().z > 0 ? '+' : '-');
+         return text.str();
+     },
+     // The quadrangle's three triangles (made last, listed first) face +z;
+     // the triangle towards vertex 5 below the square faces down.
+     "50 0.25 0 1 + + + - -"},
+    {"SplitParametersOutsideTheEdgeOrNotANumberAreRefused",
+     [](Fixture& f) {
+         f.tri(0, 1, 2);
+         Edge* edge = f.edge(0, 1);
+         return Testing::errorOf([&] { edge->split(std::nan(""), nullptr, false); }) + " / " +
+                Testing::errorOf([&] { edge->split(1.5, nullptr, false); }) + " / " +
+                std::to_string(f.mesh.triangleCount());
+     },
+     "invalid argument / invalid argument / 1"},
+    {"SplittingAFreeEdgeGivesTwoFreeEdges",
+     [](Fixture& f) {
+         Tessellation::createFreeEdge(&f.mesh, f.v(0), f.v(1));
+         Vertex* middle = f.mesh.getFreeEdges().first()->split(0.5, nullptr, false);
+         std::ostringstream text;
+         text << f.mesh.lineSegmentCount() << ' ' << middle->getConnectivity() << middle->supportCode() << ' '
+              << (f.edge(0, 1) == nullptr);
+         return text.str();
+     },
+     "2 01 1"},
+    {"SwappingTwiceRestoresTheDiagonal",
+     [](Fixture& f) {
+         f.tri(0, 1, 2);
+         f.tri(0, 2, 3);
+         std::ostringstream text;
+         Edge* diagonal = f.edge(0, 2);
+         for (bool keepStart : {true, false}) {
+             diagonal->swap(keepStart);
+             text << (f.edge(0, 2) == diagonal) << (f.edge(1, 3) == diagonal) << diagonal->isConsistentlyOriented();
+             for (const Polygon* p = f.mesh.getPolygons().first(); p != nullptr; p = p->getNext())
+                 text << (p->computeNormal().z > 0 ? '+' : '-');
+             text << ' ';
+         }
+         text << Testing::errorOf([&] { f.edge(0, 1)->swap(true); });
+         return text.str();
+     },
+     "011++ 101++ unable to swap edge"},
     {"BadCornersAreRefused",
      [](Fixture& f) {
          const std::string errors =

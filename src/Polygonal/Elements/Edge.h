@@ -7,7 +7,10 @@
 
 #include "Core/Memory/Allocator.h"
 #include "Core/Memory/DoubleLinkedListElement.h"
+#include "Geom/Point3.h"
 #include "Polygonal/Elements/Element.h"
+
+#include <vector>
 
 namespace Ormel::Polygonal {
 
@@ -66,6 +69,19 @@ public:
     bool isConsistentlyOriented();
     // Between the normals of the first two polygons, in [0, pi].
     double getAngleBetweenPolygons() const;
+    // (1 - t) first + t second; a curved point is not built yet.
+    Geom::Point3 getPoint(double t, bool curved) const;
+
+    // A new vertex at t on the edge; every polygon of the edge is replaced
+    // by triangles through it (a triangle by two, a quadrangle by three) and
+    // removed, `removed` collecting what goes. ExceptionPolygonal "invalid
+    // argument" for t outside [0, 1] or not a number.
+    virtual Vertex* split(double t, std::vector<Element*>* removed, bool curved);
+    // The conditions of swap.
+    bool isSwappable();
+    // The edge becomes the other diagonal of its two triangles.
+    // ExceptionPolygonal "unable to swap edge" when it cannot.
+    void swap(bool keepStart);
 
     ORMEL_POOLED_ALLOCATION(Edge)
 
@@ -92,6 +108,8 @@ public:
     bool isFree() const override { return true; }
     bool isListed() const override { return true; }
     std::int32_t supportCode() override { return 1; }
+    // Two free edges through the new vertex replace this one, destroyed.
+    Vertex* split(double t, std::vector<Element*>* removed, bool curved) override;
 
     ORMEL_POOLED_ALLOCATION(FreeEdge)
 };

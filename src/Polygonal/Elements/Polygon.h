@@ -59,6 +59,11 @@ public:
     std::int32_t indexOfEdge(const Edge* edge) const;
     // The first edge in edge order, other than `edge`, that ends at `vertex`.
     Edge* getOtherEdgeAtVertex(const Edge* edge, const Vertex* vertex) const;
+    // Puts the edge in slot i with its orientation bit; incidence lists are
+    // the caller's business (the edge operations keep them).
+    void setEdgeSlot(std::int32_t i, Edge* edge, bool runsFromFirst);
+    // The triangle corner opposite edge i.
+    Vertex* getOppositeVertex(std::int32_t i) const { return getVertex((i + 2) % edgeCount()); }
     // The edge that starts (outgoing) or ends (incoming) at the corner of
     // `vertex`; null when the vertex is no corner.
     Edge* getOutgoingEdge(const Vertex* vertex) const;
