@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <functional>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -243,6 +244,65 @@ const std::vector<Case> cases = {
          return text.str();
      },
      "011++ 101++ unable to swap edge"},
+    {"CollapsingARimVertexIntoTheCentreOfAFan",
+     [](Fixture& f) {
+         Vertex* centre = Tessellation::createVertex(&f.mesh, {0, 0, 0});
+         std::vector<Vertex*> rim;
+         for (int i = 0; i < 6; ++i)
+             rim.push_back(
+                 Tessellation::createVertex(&f.mesh, {std::cos(i * std::numbers::pi / 3), std::sin(i * std::numbers::pi / 3), 0}));
+         for (std::size_t i = 0; i < 6; ++i)
+             Tessellation::createTriangle(&f.mesh, centre, rim[i], rim[(i + 1) % 6]);
+         bool degenerate = true;
+         std::vector<Element*> removed;
+         centre->merge(rim[0], &removed, true, &degenerate, nullptr);
+         std::ostringstream text;
+         text << f.mesh.triangleCount() << ' ' << f.mesh.vertexCount() << ' ' << f.mesh.edgeCount() << ' '
+              << degenerate << ' ' << centre->getConnectivity() << ' ' << (centre->getEdgeTo(rim[1]) != nullptr);
+         return text.str();
+     },
+     "4 6 9 0 1 1"},
+    {"CollapsingAcrossAQuadrangleLeavesItsOtherCorners",
+     [](Fixture& f) {
+         Tessellation::createQuadrangle(&f.mesh, f.v(0), f.v(1), f.v(2), f.v(3));
+         f.tri(1, 0, 5);
+         Vertex* kept = f.v(1);
+         Vertex* gone = f.v(0);
+         f.made[0] = nullptr;
+         kept->merge(gone, nullptr, true, nullptr, nullptr);
+         std::ostringstream text;
+         text << f.mesh.triangleCount() << f.mesh.quadrangleCount() << ' ' << f.mesh.vertexCount() << ' '
+              << f.mesh.edgeCount() << ' ' << (f.mesh.getPolygons().first()->getVertex(0) == kept);
+         f.made[5] = nullptr;
+         return text.str();
+     },
+     "10 3 3 1"},
+    {"ANonManifoldVertexSplitsIntoOneVertexPerFan",
+     [](Fixture& f) {
+         f.tri(4, 0, 1);
+         f.tri(4, 2, 3);
+         std::vector<Vertex*> created;
+         f.v(4)->splitNonManifold(&created);
+         std::ostringstream text;
+         text << created.size() << ' ' << f.v(4)->getConnectivity() << created[0]->getConnectivity() << ' '
+              << f.mesh.vertexCount() << ' ' << (created[0]->position.z == 1);
+         return text.str();
+     },
+     "1 11 6 1"},
+    {"InvertingATriangleReversesItsCorners",
+     [](Fixture& f) {
+         Triangle* triangle = f.tri(0, 1, 2);
+         Quadrangle* quadrangle = Tessellation::createQuadrangle(&f.mesh, f.v(0), f.v(3), f.v(4), f.v(5));
+         std::ostringstream text;
+         triangle->invertOrientation(true);
+         text << (triangle->getVertex(0) == f.v(0)) << (triangle->getVertex(1) == f.v(2))
+              << (triangle->getVertex(2) == f.v(1)) << (triangle->computeNormal().z < 0) << ' ';
+         f.mesh.invertOrientation();
+         text << (triangle->computeNormal().z > 0) << (quadrangle->getVertex(1) == f.v(5))
+              << (quadrangle->getVertex(3) == f.v(3));
+         return text.str();
+     },
+     "1111 111"},
     {"BadCornersAreRefused",
      [](Fixture& f) {
          const std::string errors =

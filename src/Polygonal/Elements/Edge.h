@@ -77,6 +77,16 @@ public:
     // removed, `removed` collecting what goes. ExceptionPolygonal "invalid
     // argument" for t outside [0, 1] or not a number.
     virtual Vertex* split(double t, std::vector<Element*>* removed, bool curved);
+    // The vertex `old` is replaced by `replacement`: the edge leaves old's
+    // list (old, left without edges, is destroyed) and joins the other's.
+    // ExceptionPolygonal "null vertex" / "the vertex %d is not a descendant
+    // of the edge %d".
+    void replaceVertex(Vertex* old, Vertex* replacement, bool moveCornerValues);
+    // The duplicate edge `other` (same two vertices) hands its polygons to
+    // this one and goes with its last polygon; polygons that already have
+    // this edge keep it. ExceptionPolygonal "Invalid operation : edges are
+    // not mergeable".
+    void merge(Edge* other, std::vector<Element*>* removed, bool deleteNow);
     // The conditions of swap.
     bool isSwappable();
     // The edge becomes the other diagonal of its two triangles.

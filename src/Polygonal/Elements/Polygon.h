@@ -12,6 +12,7 @@
 #include "Polygonal/Elements/Element.h"
 
 #include <array>
+#include <vector>
 
 namespace Ormel::Polygonal {
 
@@ -64,6 +65,13 @@ public:
     void setEdgeSlot(std::int32_t i, Edge* edge, bool runsFromFirst);
     // The triangle corner opposite edge i.
     Vertex* getOppositeVertex(std::int32_t i) const { return getVertex((i + 2) % edgeCount()); }
+    // Edge i is replaced by F (bit toggled unless sameDirection); the old
+    // edge goes when it has no polygon left.
+    void replaceEdge(std::int32_t i, Edge* replacement, bool sameDirection, bool moveCornerValues,
+                     std::vector<Element*>* removed, bool destroyNow);
+    // Reverses the corner order: corner 0 stays, the others come backwards.
+    // Per-corner and per-polygon values come with the attributes.
+    void invertOrientation(bool withAttributes);
     // The edge that starts (outgoing) or ends (incoming) at the corner of
     // `vertex`; null when the vertex is no corner.
     Edge* getOutgoingEdge(const Vertex* vertex) const;

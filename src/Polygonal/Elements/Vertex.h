@@ -4,6 +4,7 @@
 // point set); an ordinary Vertex is reached through its edges.
 
 #include "Core/Memory/Allocator.h"
+#include "Core/Threads/Mutex.h"
 #include "Core/Memory/DoubleLinkedListElement.h"
 #include "Geom/Point3.h"
 #include "Polygonal/Elements/Element.h"
@@ -60,6 +61,19 @@ public:
     // with its boundary edges. ExceptionPolygonal "cannot have ordered edges
     // on a non-manifold or bad-oriented vertex" and "NMAN edge".
     std::vector<Edge*> getOrderedEdges();
+    // The edges grouped into fans: two edges are in one group when polygons
+    // around the vertex join them. Groups in the list order of their first
+    // edges.
+    std::vector<std::vector<Edge*>> getEdgeFans();
+    // A non-manifold vertex keeps its first fan; every other fan gets a
+    // vertex of its own at the same place (appended to `created`).
+    void splitNonManifold(std::vector<Vertex*>* created);
+    // The edge collapse that keeps this vertex and removes `other`: polygons
+    // on the joining edge go (a quadrangle there leaves the triangle of its
+    // other corners), other's edges move to this vertex, duplicates merge.
+    // `degenerate` tells that every polygon around `other` went; `lock` is
+    // held while polygons are removed.
+    void merge(Vertex* other, std::vector<Element*>* removed, bool deleteNow, bool* degenerate, Core::Mutex* lock);
     // The corner-angle weighted mean of the corner normals of the polygons
     // around the vertex (angle limit 0.7); not normalised.
     Geom::Point3 computeNormal();

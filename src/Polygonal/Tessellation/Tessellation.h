@@ -119,7 +119,7 @@ public:
     void collectMaterials(std::set<Mtl::Material*>&) const override {}
     void collectMaterialOwners(std::vector<Mtl::IMaterialOwner*>&) override {}
     void removeAttribute(std::int32_t) override;
-    // Reversing polygons moves their corner values: not built yet.
+    // Every polygon reversed, under one lock level.
     void invertOrientation() override;
     void removeFreeVertices() override;
     void removeFreeEdges() override;
