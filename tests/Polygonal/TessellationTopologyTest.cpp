@@ -303,6 +303,36 @@ const std::vector<Case> cases = {
          return text.str();
      },
      "1111 111"},
+    {"CuttingADiagonalSeparatesTheTriangles",
+     [](Fixture& f) {
+         f.tri(0, 1, 2);
+         f.tri(0, 2, 3);
+         std::vector<Edge*> created;
+         f.edge(0, 2)->cut(&created);
+         std::ostringstream text;
+         text << created.size() << ' ' << created[0]->getConnectivity() << created[1]->getConnectivity() << ' '
+              << f.mesh.vertexCount() << ' ' << f.mesh.edgeCount() << ' ' << f.vertexCodes({0, 2});
+         f.edge(0, 1)->cut(nullptr);
+         text << ' ' << f.mesh.edgeCount();
+         return text.str();
+     },
+     "2 11 6 6 11 6"},
+    {"SplittingANonManifoldEdgeOfThreePolygonsKeepsTheBestPair",
+     [](Fixture& f) {
+         // Two triangles folded over the edge 0-1 and a flat one; the folded
+         // pair agree best and keep the edge.
+         Triangle* up = f.tri(0, 1, 4);
+         Triangle* down = f.tri(1, 0, 5);
+         Triangle* flat = f.tri(0, 1, 2);
+         Edge* edge = f.edge(0, 1);
+         const std::vector<Edge*> created = edge->splitNonManifold();
+         std::ostringstream text;
+         text << created.size() << ' ' << edge->getConnectivity() << ' ' << (edge->getOtherPolygon(up) == down)
+              << ' ' << (flat->indexOfEdge(created[0]) >= 0) << ' ' << f.mesh.vertexCount() << ' '
+              << f.mesh.triangleCount();
+         return text.str();
+     },
+     "1 0 1 1 7 3"},
     {"BadCornersAreRefused",
      [](Fixture& f) {
          const std::string errors =

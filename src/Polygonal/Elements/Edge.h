@@ -87,6 +87,14 @@ public:
     // this edge keep it. ExceptionPolygonal "Invalid operation : edges are
     // not mergeable".
     void merge(Edge* other, std::vector<Element*>* removed, bool deleteNow);
+    // Every polygon gets an edge of its own (appended to `created`), then
+    // the ends that became non-manifold are split. A boundary edge stays.
+    void cut(std::vector<Edge*>* created);
+    // An edge of more than two polygons keeps the best-matching pair (or
+    // polygon); every other pair or polygon gets an edge of its own, then
+    // the ends that became non-manifold are split. Nothing for 17 polygons
+    // or more. Returns the new edges.
+    std::vector<Edge*> splitNonManifold();
     // The conditions of swap.
     bool isSwappable();
     // The edge becomes the other diagonal of its two triangles.
