@@ -94,6 +94,12 @@ public:
     Core::LinkedList<TessellationAttribute*>* getFirstAttributeNode() const { return attributes_; }
     std::int32_t getAttributeCount() const { return attributeCount_; }
 
+    // Looks for an element left with a temporary or process mark (polygons
+    // with their edges and edge ends, then free edges with their ends, then
+    // free vertices); logs the first one found at INFO, "<mark> flag on
+    // <position>", and answers whether there was one.
+    bool checkFlags() const;
+
     // Destroys every element (and the attributes) under one lock level.
     void clear(bool destroyElements);
 
