@@ -333,6 +333,43 @@ const std::vector<Case> cases = {
          return text.str();
      },
      "1 0 1 1 7 3"},
+    {"PairingTwoTrianglesMakesAQuadrangle",
+     [](Fixture& f) {
+         Triangle* first = f.tri(0, 1, 2);
+         Triangle* second = f.tri(0, 2, 3);
+         Triangle* partner = first->findMergePartner(std::numbers::pi / 4, 0.1, 3.0);
+         std::ostringstream text;
+         text << (partner == second) << (first->findMergePartner(std::numbers::pi / 4, 1.6, 3.0) == nullptr) << ' ';
+         Quadrangle* quadrangle = first->mergeWithTriangle(partner, true, nullptr);
+         text << f.mesh.triangleCount() << f.mesh.quadrangleCount() << ' ' << (quadrangle->computeNormal().z > 0)
+              << (f.edge(0, 2) == nullptr) << (quadrangle->mergeWithTriangle(nullptr, true, nullptr) == nullptr);
+         return text.str();
+     },
+     "11 01 111"},
+    {"AFlatQuadrangleSplitsAlongTheDiagonalThroughCorner1",
+     [](Fixture& f) {
+         Quadrangle* quadrangle = Tessellation::createQuadrangle(&f.mesh, f.v(0), f.v(1), f.v(2), f.v(3));
+         quadrangle->splitIntoTriangles();
+         std::ostringstream text;
+         text << f.mesh.triangleCount() << f.mesh.quadrangleCount() << ' ' << (f.edge(1, 3) != nullptr)
+              << (f.edge(0, 2) == nullptr) << f.edge(1, 3)->isConsistentlyOriented();
+         return text.str();
+     },
+     "20 111"},
+    {"AQuadrangleSplitsIntoAFanAroundAnInnerVertex",
+     [](Fixture& f) {
+         Quadrangle* quadrangle = Tessellation::createQuadrangle(&f.mesh, f.v(0), f.v(1), f.v(2), f.v(3));
+         Vertex* centre = Tessellation::createVertex(&f.mesh, {0.5, 0.5, 0});
+         std::vector<Polygon*> created;
+         quadrangle->splitAtVertex(centre, &created, true);
+         std::ostringstream text;
+         text << created.size() << ' ' << f.mesh.triangleCount() << f.mesh.quadrangleCount() << ' '
+              << centre->getConnectivity();
+         for (Polygon* triangle : created)
+             text << (triangle->computeNormal().z > 0);
+         return text.str();
+     },
+     "4 40 01111"},
     {"BadCornersAreRefused",
      [](Fixture& f) {
          const std::string errors =

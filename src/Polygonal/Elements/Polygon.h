@@ -17,6 +17,8 @@
 namespace Ormel::Polygonal {
 
 class Edge;
+class Quadrangle;
+class Triangle;
 
 class Polygon : public Element, public Core::DoubleLinkedListElement<Polygon> {
 public:
@@ -72,6 +74,25 @@ public:
     // Reverses the corner order: corner 0 stays, the others come backwards.
     // Per-corner and per-polygon values come with the attributes.
     void invertOrientation(bool withAttributes);
+    // The corner triples that cut the polygon into triangles: a triangle's
+    // own; a quadrangle's along the diagonal whose triangles agree better
+    // with the corner normals (1-3 on ties).
+    std::vector<std::array<Vertex*, 3>> triangulate();
+    // A quadrangle is replaced by the triangles of triangulate (and
+    // destroyed); a triangle does nothing.
+    void splitIntoTriangles();
+    // One triangle per edge towards `vertex`, appended to `created`; the
+    // polygon is destroyed when asked.
+    void splitAtVertex(Vertex* vertex, std::vector<Polygon*>* created, bool destroyThis);
+    // The quadrangle made of this triangle and `other` across their one
+    // shared, consistently oriented edge; null when they do not fit. With
+    // removeBoth both triangles go.
+    Quadrangle* mergeWithTriangle(Triangle* other, bool removeBoth, std::vector<Element*>* removed);
+    // The neighbouring triangle (across an edge without feature mark, in the
+    // same mesh, consistently oriented, normals within maxNormalAngle) whose
+    // merged quadrangle has its corner angles within [minAngle, maxAngle]
+    // and is the most regular; null when none.
+    Triangle* findMergePartner(double maxNormalAngle, double minAngle, double maxAngle);
     // The edge that starts (outgoing) or ends (incoming) at the corner of
     // `vertex`; null when the vertex is no corner.
     Edge* getOutgoingEdge(const Vertex* vertex) const;
