@@ -6,6 +6,8 @@
 #include "TessellationTestSupport.h"
 
 #include "Core/Exception.h"
+#include "Geom/AABB.h"
+#include "Geom/Matrix4.h"
 #include "Polygonal/ExceptionPolygonal.h"
 
 #include <gtest/gtest.h>
@@ -370,6 +372,55 @@ const std::vector<Case> cases = {
          return text.str();
      },
      "4 40 01111"},
+    {"PolygonsFromEdgesAndTheirRefusals",
+     [](Fixture& f) {
+         Edge* e01 = Tessellation::createEdge(&f.mesh, f.v(0), f.v(1));
+         Edge* e12 = Tessellation::createEdge(&f.mesh, f.v(1), f.v(2));
+         Edge* e02 = Tessellation::createEdge(&f.mesh, f.v(0), f.v(2));
+         std::ostringstream text;
+         text << Testing::errorOf([&] { createPolygonFromEdges({e01, e12}, {1}); }) << " / "
+              << Testing::errorOf([&] { createPolygonFromEdges({e01, e12}, {1, 1}); }) << " / "
+              << Testing::errorOf([&] { createPolygonFromEdges({e01, e01, e02}, {1, 0, 0}); }) << " / "
+              << e01->incidentElementCount() << " / ";
+         Polygon* triangle = createPolygonFromEdges({e01, e12, e02}, {1, 1, 0});
+         Tessellation::addElement(&f.mesh, triangle);
+         text << (triangle->getVertex(2) == f.v(2)) << (e02->getFirstPolygon() == triangle) << ' '
+              << f.mesh.triangleCount() << ' ' << (e01->getCommonVertex(e12) == f.v(1))
+              << (e01->getPolygonSharedWith(e12) == triangle) << (e01->getPolygonWithOrientation(true) == triangle)
+              << ' ' << e02->getLength() * e02->getLength() << ' ' << e02->getVector(false).x;
+         return text.str();
+     },
+     "edges.size() != orientations.size() / Not yet implemented / invalid polygon / 0 / 11 1 111 2 -1"},
+    {"AFreeEdgeUnderATriangleBecomesAnOrdinaryEdge",
+     [](Fixture& f) {
+         FreeEdge* free = Tessellation::createFreeEdge(&f.mesh, f.v(0), f.v(1));
+         Triangle* triangle = f.tri(0, 1, 2);
+         std::ostringstream text;
+         text << (triangle->getEdge(0) == free) << ' ';
+         Edge* edge = free->toEdge();
+         text << (triangle->getEdge(0) == edge) << edge->isFree() << ' ' << f.mesh.lineSegmentCount() << ' '
+              << f.mesh.edgeCount() << ' ' << edge->getConnectivity();
+         return text.str();
+     },
+     "1 10 0 3 1"},
+    {"TheAngleSumOfAFlatInteriorVertexIsAFullTurn",
+     [](Fixture& f) {
+         Vertex* centre = Tessellation::createVertex(&f.mesh, {0, 0, 0});
+         std::vector<Vertex*> rim;
+         for (int i = 0; i < 5; ++i)
+             rim.push_back(Tessellation::createVertex(
+                 &f.mesh, {std::cos(i * 2 * std::numbers::pi / 5), std::sin(i * 2 * std::numbers::pi / 5), 0}));
+         for (std::size_t i = 0; i < 5; ++i)
+             Tessellation::createTriangle(&f.mesh, centre, rim[i], rim[(i + 1) % 5]);
+         std::ostringstream text;
+         text << (std::fabs(centre->getAngleSum() - 2 * std::numbers::pi) < 1e-12) << ' '
+              << Testing::errorOf([&] { rim[0]->getAngleSum(); });
+         const Geom::AABB moved = f.mesh.computeBoundingBox(Geom::Matrix4::translation({10, 0, 0}));
+         const Geom::AABB still = f.mesh.computeBoundingBox(Geom::Matrix4());
+         text << ' ' << moved.low.x - still.low.x << ' ' << (still.high.x == 1);
+         return text.str();
+     },
+     "1 the vertex is not manifold 10 1"},
     {"BadCornersAreRefused",
      [](Fixture& f) {
          const std::string errors =

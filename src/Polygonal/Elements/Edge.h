@@ -61,6 +61,9 @@ public:
     Vertex* getSecondVertex() const { return second_; }
     // The other end; null for a vertex that is not an end.
     Vertex* getOtherVertex(const Vertex* vertex) const;
+    // The end shared with `other`: the first vertex when it is one, else the
+    // second, else null.
+    Vertex* getCommonVertex(const Edge* other) const;
     Polygon* getFirstPolygon() const;
     Polygon* getSecondPolygon() const;
     // Across a manifold edge; null otherwise.
@@ -69,6 +72,14 @@ public:
     bool isConsistentlyOriented();
     // Between the normals of the first two polygons, in [0, pi].
     double getAngleBetweenPolygons() const;
+    // The first polygon of the edge that also has `other`.
+    Polygon* getPolygonSharedWith(const Edge* other) const;
+    // Of the first two polygons, the first whose bit for the edge is `bit`.
+    Polygon* getPolygonWithOrientation(bool bit) const;
+    // Second minus first (or the reverse).
+    Geom::Point3 getVector(bool fromFirst) const;
+    double getLength() const;
+    double getSquaredLength() const;
     // (1 - t) first + t second; a curved point is not built yet.
     Geom::Point3 getPoint(double t, bool curved) const;
 
@@ -128,6 +139,9 @@ public:
     std::int32_t supportCode() override { return 1; }
     // Two free edges through the new vertex replace this one, destroyed.
     Vertex* split(double t, std::vector<Element*>* removed, bool curved) override;
+    // An ordinary edge on the same vertices takes over the free edge's
+    // polygons; the free edge is destroyed.
+    Edge* toEdge();
 
     ORMEL_POOLED_ALLOCATION(FreeEdge)
 };

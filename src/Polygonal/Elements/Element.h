@@ -151,6 +151,10 @@ public:
     void remove(std::vector<Element*>* removed, bool destroyNow);
     // detach(true), then destroyed: for a mesh going as a whole.
     void destroyWithSubElements();
+    // The replacement (new, of the same dimension, without incident
+    // elements) takes over the incident list; each incident element then
+    // names the replacement instead of this element.
+    void transferTo(Element* replacement);
 
 protected:
     // The code part of the first flag byte.

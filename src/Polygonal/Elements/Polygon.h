@@ -135,6 +135,11 @@ public:
     bool intersectLine(const Geom::Ray& line, double* t, double tolerance, Geom::Point3* params) override;
     bool intersectRay(const Geom::Ray& ray, double* t, double tolerance, Geom::Point3* params) override;
 
+    // Fills the slots from edges and orientation bytes (see
+    // createPolygonFromEdges). ExceptionPolygonal "not enough edges to
+    // construct a polygon" / "invalid orientations of edges".
+    void constructFromEdges(const std::vector<Edge*>& edges, const std::vector<std::uint8_t>& orientations);
+
 protected:
     Polygon() { setFlags(0, 0); }
     // Puts the edge in slot i with its bit, the polygon joining the edge.
@@ -156,6 +161,13 @@ struct PolygonPoint {
 
     bool operator<(const PolygonPoint& other) const;
 };
+
+// A triangle (3 edges) or quadrangle (4) from edges and their orientation
+// bytes (non-zero: the polygon runs from the edge's first vertex), in no
+// mesh. ExceptionPolygonal "edges.size() != orientations.size()", "invalid
+// polygon" for a missing or directly repeated edge; other sizes
+// ExceptionNotYetImplemented.
+Polygon* createPolygonFromEdges(const std::vector<Edge*>& edges, const std::vector<std::uint8_t>& orientations);
 
 class Triangle : public Polygon {
 public:

@@ -74,6 +74,9 @@ public:
     // `degenerate` tells that every polygon around `other` went; `lock` is
     // held while polygons are removed.
     void merge(Vertex* other, std::vector<Element*>* removed, bool deleteNow, bool* degenerate, Core::Mutex* lock);
+    // The sum of the angles between consecutive ordered edges.
+    // ExceptionPolygonal "the vertex is not manifold" unless manifold.
+    double getAngleSum();
     // The corner-angle weighted mean of the corner normals of the polygons
     // around the vertex (angle limit 0.7); not normalised.
     Geom::Point3 computeNormal();

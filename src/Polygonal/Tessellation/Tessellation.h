@@ -131,6 +131,9 @@ public:
     void removeFreeEdges() override;
     void removePolygons() override;
 
+    // The same points moved by the matrix (used as they are for the exact
+    // identity).
+    Geom::AABB computeBoundingBox(const Geom::Matrix4& matrix) const;
     // Corners of the polygons, ends of the free edges, free vertices.
     Geom::AABB computeAABB() const override;
     bool cachesAABB() const override { return true; }
