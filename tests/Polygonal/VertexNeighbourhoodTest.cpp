@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <set>
 
 namespace Ormel::Polygonal {
 namespace {
@@ -60,6 +61,33 @@ TEST_F(VertexNeighbourhoodTest, ACubeSmoothedWithPiHasUnitCornerNormalsEqualAtEa
     // Below the angle between the faces, every corner keeps its face normal.
     const Geom::Point3 sharp = faces[0]->getVertexNormal(corners[0], false, 1.0, false);
     EXPECT_NEAR(sharp.z, -1, 1e-15);
+}
+
+TEST_F(VertexNeighbourhoodTest, NeighboursAndPolygonsAroundACubeCorner) {
+    cube();
+    Vertex* corner = corners[0];
+    const std::vector<Vertex*> neighbours = corner->getOrderedNeighbours();
+    ASSERT_EQ(neighbours.size(), 6u);
+    // Edge ends (1, 2, 4) alternate with the opposite corners of the three
+    // faces (3, 5, 6).
+    std::set<Vertex*> ends;
+    std::set<Vertex*> opposite;
+    for (std::size_t k = 0; k < 6; ++k)
+        (k % 2 == 0 ? ends : opposite).insert(neighbours[k]);
+    EXPECT_EQ(ends, (std::set<Vertex*>{corners[1], corners[2], corners[4]}));
+    EXPECT_EQ(opposite, (std::set<Vertex*>{corners[3], corners[5], corners[6]}));
+
+    const std::vector<Edge*> edges = corner->getOrderedEdges();
+    std::vector<Polygon*> between;
+    EXPECT_TRUE(corner->collectPolygonsBetween(edges[0], edges[0], between));
+    EXPECT_TRUE(between.empty());
+    EXPECT_TRUE(corner->collectPolygonsBetween(edges[0], edges[2], between));
+    EXPECT_EQ(between.size(), 2u);
+    EXPECT_FALSE(corner->collectPolygonsBetween(edges[0], corners[7]->getFirstEdge(), between));
+    std::int32_t count = 0;
+    EXPECT_TRUE(corner->isConsistentlyOriented(&count));
+    EXPECT_EQ(count, 3);
+    EXPECT_NEAR(corner->getAngleSum(), 3 * std::numbers::pi / 2, 1e-12);
 }
 
 TEST_F(VertexNeighbourhoodTest, OrderedEdgesOfInteriorAndBoundaryVertices) {

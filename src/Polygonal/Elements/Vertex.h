@@ -9,6 +9,7 @@
 #include "Geom/Point3.h"
 #include "Polygonal/Elements/Element.h"
 
+#include <functional>
 #include <vector>
 
 namespace Ormel::Polygonal {
@@ -74,6 +75,16 @@ public:
     // `degenerate` tells that every polygon around `other` went; `lock` is
     // held while polygons are removed.
     void merge(Vertex* other, std::vector<Element*>* removed, bool deleteNow, bool* degenerate, Core::Mutex* lock);
+    // The other ends of the ordered edges, each followed, when the polygon
+    // crossed is a quadrangle, by its corner opposite this vertex.
+    std::vector<Vertex*> getOrderedNeighbours();
+    // Appends the polygons met turning around the vertex from edge `from`
+    // to edge `to`; false when an edge is not at the vertex, an edge on the
+    // way is neither boundary nor consistently oriented, or no polygon goes on.
+    bool collectPolygonsBetween(Edge* from, Edge* to, std::vector<Polygon*>& polygons);
+    // Every edge is a boundary edge or consistently oriented; `edgeCount`
+    // receives -1, then the number of edges when true.
+    bool isConsistentlyOriented(std::int32_t* edgeCount);
     // The sum of the angles between consecutive ordered edges.
     // ExceptionPolygonal "the vertex is not manifold" unless manifold.
     double getAngleSum();
@@ -84,6 +95,12 @@ public:
     ORMEL_POOLED_ALLOCATION(Vertex)
 
     Geom::Point3 position;
+
+private:
+    // Turns around the vertex from its start edge (a boundary edge when it
+    // has one): each edge with the polygon crossed after it (none for the
+    // closing boundary edge). ExceptionPolygonal "NMAN edge".
+    void walkTurning(const std::function<void(Edge*, Polygon*)>& visit);
 };
 
 class FreeVertex : public Vertex, public Core::DoubleLinkedListElement<FreeVertex> {

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace Ormel::Polygonal {
 
@@ -26,15 +27,7 @@ std::vector<Polygon*> Vertex::getPolygons() const {
     return polygons;
 }
 
-std::vector<Edge*> Vertex::getOrderedEdges() {
-    bool consistent = getConnectivity() != NonManifold;
-    for (const Core::LinkedList<Element*>* node = getIncidentElements(); consistent && node != nullptr;
-         node = node->next) {
-        auto* edge = static_cast<Edge*>(node->value);
-        consistent = edge->isBoundary() || edge->isConsistentlyOriented();
-    }
-    if (!consistent)
-        throw ExceptionPolygonal("cannot have ordered edges on a non-manifold or bad-oriented vertex", "", "", 0);
+void Vertex::walkTurning(const std::function<void(Edge*, Polygon*)>& visit) {
     Polygon* polygon = nullptr;
     Edge* start = nullptr;
     for (Polygon* candidate : getPolygons()) {
@@ -51,24 +44,36 @@ std::vector<Edge*> Vertex::getOrderedEdges() {
             throw ExceptionPolygonal("NMAN edge", "", "", 0);
         }
     }
-    std::vector<Edge*> ordered;
     if (start == nullptr)
-        return ordered;
+        return;
     Edge* edge = start;
     for (;;) {
-        ordered.push_back(edge);
+        visit(edge, polygon);
         Edge* next = edge == polygon->getOutgoingEdge(this) ? polygon->getIncomingEdge(this)
                                                              : polygon->getOutgoingEdge(this);
         Polygon* across = next != nullptr ? next->getOtherPolygon(polygon) : nullptr;
         if (next == nullptr || next == start)
             break;
         if (across == nullptr) {
-            ordered.push_back(next);
+            visit(next, nullptr);
             break;
         }
         edge = next;
         polygon = across;
     }
+}
+
+std::vector<Edge*> Vertex::getOrderedEdges() {
+    bool consistent = getConnectivity() != NonManifold;
+    for (const Core::LinkedList<Element*>* node = getIncidentElements(); consistent && node != nullptr;
+         node = node->next) {
+        auto* edge = static_cast<Edge*>(node->value);
+        consistent = edge->isBoundary() || edge->isConsistentlyOriented();
+    }
+    if (!consistent)
+        throw ExceptionPolygonal("cannot have ordered edges on a non-manifold or bad-oriented vertex", "", "", 0);
+    std::vector<Edge*> ordered;
+    walkTurning([&ordered](Edge* edge, Polygon*) { ordered.push_back(edge); });
     return ordered;
 }
 
