@@ -45,13 +45,15 @@ double quadrangleArea(const Point3& q0, const Point3& q1, const Point3& q2, cons
 }
 
 double polygonArea(const std::vector<Point3>& points) {
+    // Every fan covers the polygon at least once; a fan from a corner that
+    // sees the whole polygon covers it exactly, others count some of it twice.
     const std::size_t n = points.size();
     double best = -1;
     for (std::size_t i = 0; i < n; ++i) {
         double area = 0;
         for (std::size_t j = i + 1; j + 2 <= i + n; ++j)
             area += triangleArea(points[i], points[j % n], points[(j + 1) % n]);
-        if (area > best)
+        if (best < 0 || area < best)
             best = area;
     }
     return best;

@@ -12,7 +12,9 @@ struct Point3;
 
 double triangleArea(const Point3& a, const Point3& b, const Point3& c);
 double quadrangleArea(const Point3& q0, const Point3& q1, const Point3& q2, const Point3& q3);
-// The largest of the fan areas from each vertex; -1 for an empty polygon.
+// The smallest of the fan areas from each vertex (the area of a polygon that
+// one of its corners sees whole, a concave quadrangle for one); -1 for an
+// empty polygon.
 double polygonArea(const std::vector<Point3>& points);
 // The mean of the fan areas from each vertex; 0 below three points.
 double polygonArea2D(const std::vector<Point2>& points);

@@ -172,7 +172,10 @@ TEST(PolygonMeasuresTest, AreasAndNormals) {
     EXPECT_EQ(polygonArea({}), -1);
     EXPECT_EQ(polygonArea({o, x}), 0);
     const std::vector<Point3> lShape = {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0}};
-    EXPECT_GT(polygonArea(lShape), 3);
+    EXPECT_DOUBLE_EQ(polygonArea(lShape), 3);
+    // A concave quadrangle: the split along the diagonal through its reflex
+    // corner gives its area, the other split counts a triangle twice.
+    EXPECT_DOUBLE_EQ(polygonArea({{0, 0, 0}, {2, 1, 0}, {0, 2, 0}, {1, 1, 0}}), 1);
     EXPECT_DOUBLE_EQ(polygonArea2D({{0, 0}, {1, 0}, {1, 1}, {0, 1}}), 1);
     EXPECT_EQ(polygonArea2D({{0, 0}, {1, 0}}), 0);
 

@@ -5,9 +5,15 @@
 #include "TessellationTestSupport.h"
 
 #include "Core/Exception.h"
+#include "Core/Logging/Console.h"
+#include "Core/Logging/Logger.h"
 #include "Geom/AABB.h"
 
 #include <gtest/gtest.h>
+
+#include <iostream>
+#include <sstream>
+#include <utility>
 
 namespace Ormel::Polygonal {
 namespace {
@@ -114,6 +120,56 @@ TEST_F(TessellationContainerTest, DestroyingAMeshDestroysItsElements) {
                                                    Tessellation::createVertex(&other, {0, 1, 0}));
     probe->Element::removeDestroyedListener(&elements);
     other.clear(true);
+}
+
+// Every mark on every position of the walk is reported with its words.
+TEST_F(TessellationContainerTest, CheckFlagsReportsTheFirstMarkWithItsPosition) {
+    Triangle* triangle = this->triangle(0);
+    FreeEdge* line = Tessellation::createFreeEdge(mesh, Tessellation::createVertex(mesh, {5, 0, 0}),
+                                                  Tessellation::createVertex(mesh, {6, 0, 0}));
+    FreeVertex* point = Tessellation::createFreeVertex(mesh, {7, 0, 0});
+    Edge* edge = triangle->getEdge(0);
+    const std::pair<Element*, const char*> positions[] = {
+        {triangle, "poly"},
+        {edge, "edge"},
+        {edge->getFirstVertex(), "edgeVtx1"},
+        {edge->getSecondVertex(), "edgeVtx2"},
+        {line, "lineEdge"},
+        {line->getFirstVertex(), "lineEdgeVtx1"},
+        {line->getSecondVertex(), "lineEdgeVtx2"},
+        {point, "vtx"},
+    };
+    const std::pair<std::uint8_t, const char*> flags[] = {
+        {Element::TessellationMark, "Tessellation"}, {Element::Tessellation2Mark, "Tessellation2"},
+        {Element::AttributeMark, "Attribute"}};
+    const std::pair<std::uint8_t, const char*> processFlags[] = {
+        {Element::ProcessMark1, "Process"},  {Element::ProcessMark2, "Process2"}, {Element::ProcessMark3, "Process3"},
+        {Element::ProcessMark4, "Process4"}, {Element::ProcessMark5, "Process5"}, {Element::PatchMark, "Patch"}};
+    EXPECT_FALSE(mesh->checkFlags());
+    int checked = 0;
+    auto expectReport = [&](Element* element, const char* position, const char* word) {
+        std::ostringstream log;
+        Core::Logger::instance().getConsole().setOutput(log);
+        const bool found = mesh->checkFlags();
+        Core::Logger::instance().getConsole().setOutput(std::cout);
+        EXPECT_TRUE(found) << word << " " << position;
+        EXPECT_NE(log.str().find(std::string(word) + " flag on " + position + "\n"), std::string::npos) << log.str();
+        ++checked;
+    };
+    for (const auto& [element, position] : positions) {
+        for (const auto& [bit, word] : flags) {
+            element->setFlag(bit);
+            expectReport(element, position, word);
+            element->clearFlag(bit);
+        }
+        for (const auto& [bit, word] : processFlags) {
+            element->setProcessFlag(bit);
+            expectReport(element, position, word);
+            element->clearProcessFlag(bit);
+        }
+    }
+    EXPECT_EQ(checked, 72);
+    EXPECT_FALSE(mesh->checkFlags());
 }
 
 // A session reset destroys elements and meshes in table order without

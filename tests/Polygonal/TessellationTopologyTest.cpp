@@ -6,11 +6,15 @@
 #include "TessellationTestSupport.h"
 
 #include "Core/Exception.h"
+#include "Geom/AABB.h"
+#include "Geom/Matrix4.h"
 #include "Polygonal/ExceptionPolygonal.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -191,6 +195,232 @@ const std::vector<Case> cases = {
          return text.str();
      },
      "1111 10 1 61"},
+    {"SplittingAnEdgeBetweenATriangleAndAQuadrangleGivesFiveTriangles",
+     [](Fixture& f) {
+         Tessellation::createQuadrangle(&f.mesh, f.v(0), f.v(1), f.v(2), f.v(3));
+         f.tri(1, 0, 5);
+         Vertex* middle = f.edge(0, 1)->split(0.25, nullptr, false);
+         std::ostringstream text;
+         text << f.mesh.triangleCount() << f.mesh.quadrangleCount() << ' ' << middle->position.x << ' '
+              << middle->getConnectivity() << ' ' << (f.edge(0, 1) == nullptr);
+         for (const Polygon* p = f.mesh.getPolygons().first(); p != nullptr; p = p->getNext())
+             text << ' ' << (p->computeNormal().z > 0 ? '+' : '-');
+         return text.str();
+     },
+     // The quadrangle's three triangles (made last, listed first) face +z;
+     // the triangle towards vertex 5 below the square faces down.
+     "50 0.25 0 1 + + + - -"},
+    {"SplitParametersOutsideTheEdgeOrNotANumberAreRefused",
+     [](Fixture& f) {
+         f.tri(0, 1, 2);
+         Edge* edge = f.edge(0, 1);
+         return Testing::errorOf([&] { edge->split(std::nan(""), nullptr, false); }) + " / " +
+                Testing::errorOf([&] { edge->split(1.5, nullptr, false); }) + " / " +
+                std::to_string(f.mesh.triangleCount());
+     },
+     "invalid argument / invalid argument / 1"},
+    {"SplittingAFreeEdgeGivesTwoFreeEdges",
+     [](Fixture& f) {
+         Tessellation::createFreeEdge(&f.mesh, f.v(0), f.v(1));
+         Vertex* middle = f.mesh.getFreeEdges().first()->split(0.5, nullptr, false);
+         std::ostringstream text;
+         text << f.mesh.lineSegmentCount() << ' ' << middle->getConnectivity() << middle->supportCode() << ' '
+              << (f.edge(0, 1) == nullptr);
+         return text.str();
+     },
+     "2 01 1"},
+    {"SwappingTwiceRestoresTheDiagonal",
+     [](Fixture& f) {
+         f.tri(0, 1, 2);
+         f.tri(0, 2, 3);
+         std::ostringstream text;
+         Edge* diagonal = f.edge(0, 2);
+         for (bool keepStart : {true, false}) {
+             diagonal->swap(keepStart);
+             text << (f.edge(0, 2) == diagonal) << (f.edge(1, 3) == diagonal) << diagonal->isConsistentlyOriented();
+             for (const Polygon* p = f.mesh.getPolygons().first(); p != nullptr; p = p->getNext())
+                 text << (p->computeNormal().z > 0 ? '+' : '-');
+             text << ' ';
+         }
+         text << Testing::errorOf([&] { f.edge(0, 1)->swap(true); });
+         return text.str();
+     },
+     "011++ 101++ unable to swap edge"},
+    {"CollapsingARimVertexIntoTheCentreOfAFan",
+     [](Fixture& f) {
+         Vertex* centre = Tessellation::createVertex(&f.mesh, {0, 0, 0});
+         std::vector<Vertex*> rim;
+         for (int i = 0; i < 6; ++i)
+             rim.push_back(
+                 Tessellation::createVertex(&f.mesh, {std::cos(i * std::numbers::pi / 3), std::sin(i * std::numbers::pi / 3), 0}));
+         for (std::size_t i = 0; i < 6; ++i)
+             Tessellation::createTriangle(&f.mesh, centre, rim[i], rim[(i + 1) % 6]);
+         bool degenerate = true;
+         std::vector<Element*> removed;
+         centre->merge(rim[0], &removed, true, &degenerate, nullptr);
+         std::ostringstream text;
+         text << f.mesh.triangleCount() << ' ' << f.mesh.vertexCount() << ' ' << f.mesh.edgeCount() << ' '
+              << degenerate << ' ' << centre->getConnectivity() << ' ' << (centre->getEdgeTo(rim[1]) != nullptr);
+         return text.str();
+     },
+     "4 6 9 0 1 1"},
+    {"CollapsingAcrossAQuadrangleLeavesItsOtherCorners",
+     [](Fixture& f) {
+         Tessellation::createQuadrangle(&f.mesh, f.v(0), f.v(1), f.v(2), f.v(3));
+         f.tri(1, 0, 5);
+         Vertex* kept = f.v(1);
+         Vertex* gone = f.v(0);
+         f.made[0] = nullptr;
+         kept->merge(gone, nullptr, true, nullptr, nullptr);
+         std::ostringstream text;
+         text << f.mesh.triangleCount() << f.mesh.quadrangleCount() << ' ' << f.mesh.vertexCount() << ' '
+              << f.mesh.edgeCount() << ' ' << (f.mesh.getPolygons().first()->getVertex(0) == kept);
+         f.made[5] = nullptr;
+         return text.str();
+     },
+     "10 3 3 1"},
+    {"ANonManifoldVertexSplitsIntoOneVertexPerFan",
+     [](Fixture& f) {
+         f.tri(4, 0, 1);
+         f.tri(4, 2, 3);
+         std::vector<Vertex*> created;
+         f.v(4)->splitNonManifold(&created);
+         std::ostringstream text;
+         text << created.size() << ' ' << f.v(4)->getConnectivity() << created[0]->getConnectivity() << ' '
+              << f.mesh.vertexCount() << ' ' << (created[0]->position.z == 1);
+         return text.str();
+     },
+     "1 11 6 1"},
+    {"InvertingATriangleReversesItsCorners",
+     [](Fixture& f) {
+         Triangle* triangle = f.tri(0, 1, 2);
+         Quadrangle* quadrangle = Tessellation::createQuadrangle(&f.mesh, f.v(0), f.v(3), f.v(4), f.v(5));
+         std::ostringstream text;
+         triangle->invertOrientation(true);
+         text << (triangle->getVertex(0) == f.v(0)) << (triangle->getVertex(1) == f.v(2))
+              << (triangle->getVertex(2) == f.v(1)) << (triangle->computeNormal().z < 0) << ' ';
+         f.mesh.invertOrientation();
+         text << (triangle->computeNormal().z > 0) << (quadrangle->getVertex(1) == f.v(5))
+              << (quadrangle->getVertex(3) == f.v(3));
+         return text.str();
+     },
+     "1111 111"},
+    {"CuttingADiagonalSeparatesTheTriangles",
+     [](Fixture& f) {
+         f.tri(0, 1, 2);
+         f.tri(0, 2, 3);
+         std::vector<Edge*> created;
+         f.edge(0, 2)->cut(&created);
+         std::ostringstream text;
+         text << created.size() << ' ' << created[0]->getConnectivity() << created[1]->getConnectivity() << ' '
+              << f.mesh.vertexCount() << ' ' << f.mesh.edgeCount() << ' ' << f.vertexCodes({0, 2});
+         f.edge(0, 1)->cut(nullptr);
+         text << ' ' << f.mesh.edgeCount();
+         return text.str();
+     },
+     "2 11 6 6 11 6"},
+    {"SplittingANonManifoldEdgeOfThreePolygonsKeepsTheBestPair",
+     [](Fixture& f) {
+         // Two triangles folded over the edge 0-1 and a flat one; the folded
+         // pair agree best and keep the edge.
+         Triangle* up = f.tri(0, 1, 4);
+         Triangle* down = f.tri(1, 0, 5);
+         Triangle* flat = f.tri(0, 1, 2);
+         Edge* edge = f.edge(0, 1);
+         const std::vector<Edge*> created = edge->splitNonManifold();
+         std::ostringstream text;
+         text << created.size() << ' ' << edge->getConnectivity() << ' ' << (edge->getOtherPolygon(up) == down)
+              << ' ' << (flat->indexOfEdge(created[0]) >= 0) << ' ' << f.mesh.vertexCount() << ' '
+              << f.mesh.triangleCount();
+         return text.str();
+     },
+     "1 0 1 1 7 3"},
+    {"PairingTwoTrianglesMakesAQuadrangle",
+     [](Fixture& f) {
+         Triangle* first = f.tri(0, 1, 2);
+         Triangle* second = f.tri(0, 2, 3);
+         Triangle* partner = first->findMergePartner(std::numbers::pi / 4, 0.1, 3.0);
+         std::ostringstream text;
+         text << (partner == second) << (first->findMergePartner(std::numbers::pi / 4, 1.6, 3.0) == nullptr) << ' ';
+         Quadrangle* quadrangle = first->mergeWithTriangle(partner, true, nullptr);
+         text << f.mesh.triangleCount() << f.mesh.quadrangleCount() << ' ' << (quadrangle->computeNormal().z > 0)
+              << (f.edge(0, 2) == nullptr) << (quadrangle->mergeWithTriangle(nullptr, true, nullptr) == nullptr);
+         return text.str();
+     },
+     "11 01 111"},
+    {"AFlatQuadrangleSplitsAlongTheDiagonalThroughCorner1",
+     [](Fixture& f) {
+         Quadrangle* quadrangle = Tessellation::createQuadrangle(&f.mesh, f.v(0), f.v(1), f.v(2), f.v(3));
+         quadrangle->splitIntoTriangles();
+         std::ostringstream text;
+         text << f.mesh.triangleCount() << f.mesh.quadrangleCount() << ' ' << (f.edge(1, 3) != nullptr)
+              << (f.edge(0, 2) == nullptr) << f.edge(1, 3)->isConsistentlyOriented();
+         return text.str();
+     },
+     "20 111"},
+    {"AQuadrangleSplitsIntoAFanAroundAnInnerVertex",
+     [](Fixture& f) {
+         Quadrangle* quadrangle = Tessellation::createQuadrangle(&f.mesh, f.v(0), f.v(1), f.v(2), f.v(3));
+         Vertex* centre = Tessellation::createVertex(&f.mesh, {0.5, 0.5, 0});
+         std::vector<Polygon*> created;
+         quadrangle->splitAtVertex(centre, &created, true);
+         std::ostringstream text;
+         text << created.size() << ' ' << f.mesh.triangleCount() << f.mesh.quadrangleCount() << ' '
+              << centre->getConnectivity();
+         for (Polygon* triangle : created)
+             text << (triangle->computeNormal().z > 0);
+         return text.str();
+     },
+     "4 40 01111"},
+    {"PolygonsFromEdgesAndTheirRefusals",
+     [](Fixture& f) {
+         Edge* e01 = Tessellation::createEdge(&f.mesh, f.v(0), f.v(1));
+         Edge* e12 = Tessellation::createEdge(&f.mesh, f.v(1), f.v(2));
+         Edge* e02 = Tessellation::createEdge(&f.mesh, f.v(0), f.v(2));
+         std::ostringstream text;
+         text << Testing::errorOf([&] { createPolygonFromEdges({e01, e12}, {1}); }) << " / "
+              << Testing::errorOf([&] { createPolygonFromEdges({e01, e12}, {1, 1}); }) << " / "
+              << Testing::errorOf([&] { createPolygonFromEdges({e01, e01, e02}, {1, 0, 0}); }) << " / "
+              << e01->incidentElementCount() << " / ";
+         Polygon* triangle = createPolygonFromEdges({e01, e12, e02}, {1, 1, 0});
+         Tessellation::addElement(&f.mesh, triangle);
+         text << (triangle->getVertex(2) == f.v(2)) << (e02->getFirstPolygon() == triangle) << ' '
+              << f.mesh.triangleCount() << ' ' << (e01->getCommonVertex(e12) == f.v(1))
+              << (e01->getPolygonSharedWith(e12) == triangle) << (e01->getPolygonWithOrientation(true) == triangle)
+              << ' ' << e02->getLength() * e02->getLength() << ' ' << e02->getVector(false).x;
+         return text.str();
+     },
+     "edges.size() != orientations.size() / Not yet implemented / invalid polygon / 0 / 11 1 111 2 -1"},
+    {"AFreeEdgeUnderATriangleBecomesAnOrdinaryEdge",
+     [](Fixture& f) {
+         FreeEdge* free = Tessellation::createFreeEdge(&f.mesh, f.v(0), f.v(1));
+         Triangle* triangle = f.tri(0, 1, 2);
+         std::ostringstream text;
+         text << (triangle->getEdge(0) == free) << ' ';
+         Edge* edge = free->toEdge();
+         text << (triangle->getEdge(0) == edge) << edge->isFree() << ' ' << f.mesh.lineSegmentCount() << ' '
+              << f.mesh.edgeCount() << ' ' << edge->getConnectivity();
+         return text.str();
+     },
+     "1 10 0 3 1"},
+    {"TheAngleSumOfAFlatInteriorVertexIsAFullTurn",
+     [](Fixture& f) {
+         Vertex* centre = Tessellation::createVertex(&f.mesh, {0, 0, 0});
+         std::vector<Vertex*> rim;
+         for (int i = 0; i < 5; ++i)
+             rim.push_back(Tessellation::createVertex(
+                 &f.mesh, {std::cos(i * 2 * std::numbers::pi / 5), std::sin(i * 2 * std::numbers::pi / 5), 0}));
+         for (std::size_t i = 0; i < 5; ++i)
+             Tessellation::createTriangle(&f.mesh, centre, rim[i], rim[(i + 1) % 5]);
+         std::ostringstream text;
+         text << (std::fabs(centre->getAngleSum() - 2 * std::numbers::pi) < 1e-12) << ' '
+              << Testing::errorOf([&] { rim[0]->getAngleSum(); });
+         const Geom::AABB moved = f.mesh.computeBoundingBox(Geom::Matrix4::translation({10, 0, 0}));
+         const Geom::AABB still = f.mesh.computeBoundingBox(Geom::Matrix4());
+         text << ' ' << moved.low.x - still.low.x << ' ' << (still.high.x == 1);
+         return text.str();
+     },
+     "1 the vertex is not manifold 10 1"},
     {"BadCornersAreRefused",
      [](Fixture& f) {
          const std::string errors =

@@ -3,6 +3,8 @@
 #include "Polygonal/Module/DestroyedDispatch.h"
 #include "Polygonal/Elements/Polygon.h"
 #include "Polygonal/Elements/Vertex.h"
+#include "Core/Entities/EntityReference.h"
+#include "Core/Persistence/Serializer.h"
 #include "Polygonal/ExceptionPolygonal.h"
 
 namespace Ormel::Polygonal {
@@ -27,6 +29,22 @@ Edge::Edge(Vertex* first, Vertex* second) : first_(checkedEnds(first, second)), 
 Edge::~Edge() = default;
 
 ORMEL_DESTROYED_DISPATCH(Edge, Element)
+
+void Edge::write(Core::Serializer& serializer) const {
+    Element::write(serializer);
+    serializer.writeEntityRef(first_);
+    serializer.writeEntityRef(second_);
+    writeIncidentList(serializer);
+}
+
+void Edge::read(Core::Serializer& serializer) {
+    Element::read(serializer);
+    first_ = nullptr;
+    second_ = nullptr;
+    serializer.readEntityRef(first_);
+    serializer.readEntityRef(second_);
+    readIncidentList(serializer);
+}
 
 void Edge::invalidateConnectivity(bool propagate, bool reset) {
     if (reset)

@@ -1,6 +1,9 @@
 #include "Polygonal/Elements/Element.h"
 
 #include "Polygonal/Module/DestroyedDispatch.h"
+#include "Core/Entities/EntityReference.h"
+#include "Core/Entities/ReferenceList.h"
+#include "Core/Persistence/Serializer.h"
 #include "Geom/AABB.h"
 #include "Polygonal/Elements/Vertex.h"
 #include "Polygonal/ExceptionPolygonal.h"
@@ -19,6 +22,31 @@ void Element::destroyIfRequested(const DestroyRequest& request) {
     else
         dropIncidentList();
     GeomEntity::destroyIfRequested(request);
+}
+
+void Element::write(Core::Serializer& serializer) const {
+    GeomEntity::write(serializer);
+    serializer.writeEntityRef(mesh_);
+    serializer.writeUInt8(flags_);
+    serializer.writeUInt8(processFlags_);
+}
+
+void Element::read(Core::Serializer& serializer) {
+    GeomEntity::read(serializer);
+    mesh_ = nullptr;
+    serializer.readEntityRef(mesh_);
+    serializer.readUInt8(flags_);
+    serializer.readUInt8(processFlags_);
+}
+
+void Element::writeIncidentList(Core::Serializer& serializer) const {
+    serializer.writeUInt64(static_cast<std::uint64_t>(incidentElementCount()));
+    for (const Core::LinkedList<Element*>* node = incident_; node != nullptr; node = node->next)
+        serializer.writeEntityRef(node->value);
+}
+
+void Element::readIncidentList(Core::Serializer& serializer) {
+    serializer.readElementReferenceList(incident_);
 }
 
 ORMEL_DESTROYED_LISTENERS(Element)

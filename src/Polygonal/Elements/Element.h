@@ -67,6 +67,12 @@ public:
     void destroyIfRequested(const DestroyRequest& request) override;
     void addDestroyedListener(Listener* listener) override;
     void removeDestroyedListener(Listener* listener) override;
+    // The entity part, the owning mesh's id, the two flag bytes.
+    void write(Core::Serializer& serializer) const override;
+    // The mesh is resolved once it is read; the incident list, filled by
+    // the classes that keep one, is checked by the tessellation after the
+    // load.
+    void read(Core::Serializer& serializer) override;
 
     // The box of the corner positions.
     Geom::AABB computeAABB() const override;
@@ -132,6 +138,9 @@ public:
     // registers it.
     void setMesh(Tessellation* mesh, bool registerInMesh);
     Tessellation* getOwnMesh() const { return mesh_; }
+    // Leaves the mesh without telling it: for the elements of a mesh whose
+    // load was refused, which must not reach it later.
+    void forgetMesh() { mesh_ = nullptr; }
     // Cuts the element from its neighbours: its incident elements are removed
     // after it, and with `cascade` so are the sub-elements left unused.
     void unlink(bool cascade, std::vector<Element*>* removed, bool destroyNow);
@@ -142,6 +151,10 @@ public:
     void remove(std::vector<Element*>* removed, bool destroyNow);
     // detach(true), then destroyed: for a mesh going as a whole.
     void destroyWithSubElements();
+    // The replacement (new, of the same dimension, without incident
+    // elements) takes over the incident list; each incident element then
+    // names the replacement instead of this element.
+    void transferTo(Element* replacement);
 
 protected:
     // The code part of the first flag byte.
@@ -155,6 +168,9 @@ protected:
     }
     // Gives every node of the incident list back without telling anyone.
     void dropIncidentList();
+    // The incident list written as ids, read back through the resolver.
+    void writeIncidentList(Core::Serializer& serializer) const;
+    void readIncidentList(Core::Serializer& serializer);
 
     Tessellation* mesh_ = nullptr;
 

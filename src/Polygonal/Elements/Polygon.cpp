@@ -3,6 +3,8 @@
 #include "Polygonal/Module/DestroyedDispatch.h"
 #include "Polygonal/Elements/Edge.h"
 #include "Polygonal/Elements/Vertex.h"
+#include "Core/Entities/EntityReference.h"
+#include "Core/Persistence/Serializer.h"
 #include "Polygonal/ExceptionPolygonal.h"
 #include "Polygonal/Tessellation/Tessellation.h"
 
@@ -11,6 +13,20 @@ namespace Ormel::Polygonal {
 Polygon::~Polygon() = default;
 
 ORMEL_DESTROYED_DISPATCH(Polygon, Element)
+
+void Polygon::write(Core::Serializer& serializer) const {
+    Element::write(serializer);
+    for (std::int32_t i = 0; i < edgeCount(); ++i)
+        serializer.writeEntityRef(edges_[static_cast<std::size_t>(i)]);
+}
+
+void Polygon::read(Core::Serializer& serializer) {
+    Element::read(serializer);
+    for (std::int32_t i = 0; i < edgeCount(); ++i) {
+        edges_[static_cast<std::size_t>(i)] = nullptr;
+        serializer.readEntityRef(edges_[static_cast<std::size_t>(i)]);
+    }
+}
 
 void Polygon::replaceSubElement(Element* old, Element* replacement) {
     for (std::int32_t i = 0; i < edgeCount(); ++i)
@@ -63,6 +79,15 @@ Edge* Polygon::getOtherEdgeAtVertex(const Edge* edge, const Vertex* vertex) cons
             return candidate;
     }
     return nullptr;
+}
+
+void Polygon::setEdgeSlot(std::int32_t i, Edge* edge, bool runsFromFirst) {
+    edges_[static_cast<std::size_t>(i)] = edge;
+    const auto bit = static_cast<std::uint8_t>(1u << i);
+    if (runsFromFirst)
+        setFlag(bit);
+    else
+        clearFlag(bit);
 }
 
 void Polygon::attachEdge(std::int32_t i, Edge* edge, bool runsFromFirst) {

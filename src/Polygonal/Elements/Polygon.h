@@ -7,13 +7,18 @@
 
 #include "Core/Memory/Allocator.h"
 #include "Core/Memory/DoubleLinkedListElement.h"
+#include "Geom/Point2.h"
+#include "Geom/Point3.h"
 #include "Polygonal/Elements/Element.h"
 
 #include <array>
+#include <vector>
 
 namespace Ormel::Polygonal {
 
 class Edge;
+class Quadrangle;
+class Triangle;
 
 class Polygon : public Element, public Core::DoubleLinkedListElement<Polygon> {
 public:
@@ -28,6 +33,10 @@ public:
     void destroyIfRequested(const DestroyRequest& request) override;
     void addDestroyedListener(Listener* listener) override;
     void removeDestroyedListener(Listener* listener) override;
+
+    // The element part, then one edge reference per slot.
+    void write(Core::Serializer& serializer) const override;
+    void read(Core::Serializer& serializer) override;
 
     std::int32_t dimension() const override { return 2; }
     Tessellation* getMesh() const override { return mesh_; }
@@ -53,6 +62,83 @@ public:
     std::int32_t indexOfEdge(const Edge* edge) const;
     // The first edge in edge order, other than `edge`, that ends at `vertex`.
     Edge* getOtherEdgeAtVertex(const Edge* edge, const Vertex* vertex) const;
+    // Puts the edge in slot i with its orientation bit; incidence lists are
+    // the caller's business (the edge operations keep them).
+    void setEdgeSlot(std::int32_t i, Edge* edge, bool runsFromFirst);
+    // The triangle corner opposite edge i.
+    Vertex* getOppositeVertex(std::int32_t i) const { return getVertex((i + 2) % edgeCount()); }
+    // Edge i is replaced by F (bit toggled unless sameDirection); the old
+    // edge goes when it has no polygon left.
+    void replaceEdge(std::int32_t i, Edge* replacement, bool sameDirection, bool moveCornerValues,
+                     std::vector<Element*>* removed, bool destroyNow);
+    // Reverses the corner order: corner 0 stays, the others come backwards.
+    // Per-corner and per-polygon values come with the attributes.
+    void invertOrientation(bool withAttributes);
+    // The corner triples that cut the polygon into triangles: a triangle's
+    // own; a quadrangle's along the diagonal whose triangles agree better
+    // with the corner normals (1-3 on ties).
+    std::vector<std::array<Vertex*, 3>> triangulate();
+    // A quadrangle is replaced by the triangles of triangulate (and
+    // destroyed); a triangle does nothing.
+    void splitIntoTriangles();
+    // One triangle per edge towards `vertex`, appended to `created`; the
+    // polygon is destroyed when asked.
+    void splitAtVertex(Vertex* vertex, std::vector<Polygon*>* created, bool destroyThis);
+    // The quadrangle made of this triangle and `other` across their one
+    // shared, consistently oriented edge; null when they do not fit. With
+    // removeBoth both triangles go.
+    Quadrangle* mergeWithTriangle(Triangle* other, bool removeBoth, std::vector<Element*>* removed);
+    // The neighbouring triangle (across an edge without feature mark, in the
+    // same mesh, consistently oriented, normals within maxNormalAngle) whose
+    // merged quadrangle has its corner angles within [minAngle, maxAngle]
+    // and is the most regular; null when none.
+    Triangle* findMergePartner(double maxNormalAngle, double minAngle, double maxAngle);
+    // The edge that starts (outgoing) or ends (incoming) at the corner of
+    // `vertex`; null when the vertex is no corner.
+    Edge* getOutgoingEdge(const Vertex* vertex) const;
+    Edge* getIncomingEdge(const Vertex* vertex) const;
+
+    // ------------------------------------------------ geometry
+    //
+    // The (u, v) domain: a triangle's corners at (0, 0), (1, 0), (0, 1); a
+    // quadrangle's at the unit square's corners in order, cut along the
+    // diagonal from corner 1 to corner 3.
+
+    // Unit normal by the right-hand rule over the corners (a quadrangle's
+    // from its diagonals); zero when degenerate.
+    Geom::Point3 computeNormal() const;
+    // Of the corners moved by the matrix when one is given. A quadrangle's is
+    // the smaller of its two diagonal splits, right for a concave one.
+    double area(const Geom::Matrix4* transform = nullptr) const;
+    Geom::Point3 centroid() const;
+    // The corner normal at `vertex`: the face normals of the polygons around
+    // it, across edges no sharper than angleLimit and up to boundaries,
+    // weighted by their corner angles (times their areas when asked), as a
+    // unit vector (zero when every polygon there is degenerate). The face
+    // normal when the neighbourhood cannot be walked. Stored normals come
+    // with the normal attribute.
+    Geom::Point3 getVertexNormal(Vertex* vertex, bool useStored, double angleLimit, bool areaWeighted);
+    // The interior angle at a corner; ExceptionPolygonal "vertex not found".
+    double getAngleAtVertex(const Vertex* vertex) const;
+    Geom::Point2 parametersOfVertex(const Vertex* vertex) const;
+    // The point at the edge's own parameter t (from its first vertex).
+    Geom::Point2 parametersOfEdgePoint(const Edge* edge, double t) const;
+    Geom::Point3 pointAt(double u, double v) const;
+    // The (u, v) of the polygon's point closest to `point`.
+    Geom::Point2 getParametersOfPoint(const Geom::Point3& point) const;
+
+    // Localizable answers: the closest point with its (u, v) in params, and
+    // line and ray hits over the triangles of the (u, v) domain (a ray hit
+    // more than 1e-12 behind the origin is refused); params receive the
+    // (u, v) of the hit.
+    Geom::Point3 getClosestPointParams(const Geom::Point3& point, Geom::Point3& params) override;
+    bool intersectLine(const Geom::Ray& line, double* t, double tolerance, Geom::Point3* params) override;
+    bool intersectRay(const Geom::Ray& ray, double* t, double tolerance, Geom::Point3* params) override;
+
+    // Fills the slots from edges and orientation bytes (see
+    // createPolygonFromEdges). ExceptionPolygonal "not enough edges to
+    // construct a polygon" / "invalid orientations of edges".
+    void constructFromEdges(const std::vector<Edge*>& edges, const std::vector<std::uint8_t>& orientations);
 
 protected:
     Polygon() { setFlags(0, 0); }
@@ -65,6 +151,23 @@ protected:
 
     std::array<Edge*, 4> edges_{};
 };
+
+// A point of a polygon's (u, v) domain, ordered for map keys: no polygon
+// first, then by the polygon's id, then u, then v.
+struct PolygonPoint {
+    Polygon* polygon = nullptr;
+    double u = 0;
+    double v = 0;
+
+    bool operator<(const PolygonPoint& other) const;
+};
+
+// A triangle (3 edges) or quadrangle (4) from edges and their orientation
+// bytes (non-zero: the polygon runs from the edge's first vertex), in no
+// mesh. ExceptionPolygonal "edges.size() != orientations.size()", "invalid
+// polygon" for a missing or directly repeated edge; other sizes
+// ExceptionNotYetImplemented.
+Polygon* createPolygonFromEdges(const std::vector<Edge*>& edges, const std::vector<std::uint8_t>& orientations);
 
 class Triangle : public Polygon {
 public:

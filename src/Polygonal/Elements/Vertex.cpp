@@ -3,6 +3,8 @@
 #include "Polygonal/Module/DestroyedDispatch.h"
 #include "Polygonal/Elements/Edge.h"
 #include "Polygonal/Elements/Polygon.h"
+#include "Core/Entities/EntityReference.h"
+#include "Core/Persistence/Serializer.h"
 #include "Polygonal/ExceptionPolygonal.h"
 
 namespace Ormel::Polygonal {
@@ -14,6 +16,18 @@ Vertex::Vertex(const Geom::Point3& position) : position(position) {
 Vertex::~Vertex() = default;
 
 ORMEL_DESTROYED_DISPATCH(Vertex, Element)
+
+void Vertex::write(Core::Serializer& serializer) const {
+    Element::write(serializer);
+    position.serialize(serializer);
+    writeIncidentList(serializer);
+}
+
+void Vertex::read(Core::Serializer& serializer) {
+    Element::read(serializer);
+    position.deserialize(serializer);
+    readIncidentList(serializer);
+}
 
 void Vertex::invalidateConnectivity(bool propagate, bool reset) {
     if (reset)

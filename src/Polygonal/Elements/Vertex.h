@@ -4,13 +4,18 @@
 // point set); an ordinary Vertex is reached through its edges.
 
 #include "Core/Memory/Allocator.h"
+#include "Core/Threads/Mutex.h"
 #include "Core/Memory/DoubleLinkedListElement.h"
 #include "Geom/Point3.h"
 #include "Polygonal/Elements/Element.h"
 
+#include <functional>
+#include <vector>
+
 namespace Ormel::Polygonal {
 
 class Edge;
+class Polygon;
 
 class Vertex : public Element {
 public:
@@ -26,6 +31,10 @@ public:
     void destroyIfRequested(const DestroyRequest& request) override;
     void addDestroyedListener(Listener* listener) override;
     void removeDestroyedListener(Listener* listener) override;
+
+    // The element part, the position, the edges.
+    void write(Core::Serializer& serializer) const override;
+    void read(Core::Serializer& serializer) override;
 
     std::int32_t dimension() const override { return 0; }
     Tessellation* getMesh() const override { return mesh_; }
@@ -45,10 +54,53 @@ public:
     Edge* getFirstEdge() const;
     // The first edge of this vertex's list that joins it to `other`.
     Edge* getEdgeTo(const Vertex* other) const;
+    // The polygons around the vertex, each once, in the order they are first
+    // met walking the edges and their polygons.
+    std::vector<Polygon*> getPolygons() const;
+    // The edges in turning order: the polygon that leaves the vertex along
+    // edge k enters it along edge k + 1. A boundary vertex starts and ends
+    // with its boundary edges. ExceptionPolygonal "cannot have ordered edges
+    // on a non-manifold or bad-oriented vertex" and "NMAN edge".
+    std::vector<Edge*> getOrderedEdges();
+    // The edges grouped into fans: two edges are in one group when polygons
+    // around the vertex join them. Groups in the list order of their first
+    // edges.
+    std::vector<std::vector<Edge*>> getEdgeFans();
+    // A non-manifold vertex keeps its first fan; every other fan gets a
+    // vertex of its own at the same place (appended to `created`).
+    void splitNonManifold(std::vector<Vertex*>* created);
+    // The edge collapse that keeps this vertex and removes `other`: polygons
+    // on the joining edge go (a quadrangle there leaves the triangle of its
+    // other corners), other's edges move to this vertex, duplicates merge.
+    // `degenerate` tells that every polygon around `other` went; `lock` is
+    // held while polygons are removed.
+    void merge(Vertex* other, std::vector<Element*>* removed, bool deleteNow, bool* degenerate, Core::Mutex* lock);
+    // The other ends of the ordered edges, each followed, when the polygon
+    // crossed is a quadrangle, by its corner opposite this vertex.
+    std::vector<Vertex*> getOrderedNeighbours();
+    // Appends the polygons met turning around the vertex from edge `from`
+    // to edge `to`; false when an edge is not at the vertex, an edge on the
+    // way is neither boundary nor consistently oriented, or no polygon goes on.
+    bool collectPolygonsBetween(Edge* from, Edge* to, std::vector<Polygon*>& polygons);
+    // Every edge is a boundary edge or consistently oriented; `edgeCount`
+    // receives -1, then the number of edges when true.
+    bool isConsistentlyOriented(std::int32_t* edgeCount);
+    // The sum of the angles between consecutive ordered edges.
+    // ExceptionPolygonal "the vertex is not manifold" unless manifold.
+    double getAngleSum();
+    // The corner-angle weighted mean of the corner normals of the polygons
+    // around the vertex (angle limit 0.7); not normalised.
+    Geom::Point3 computeNormal();
 
     ORMEL_POOLED_ALLOCATION(Vertex)
 
     Geom::Point3 position;
+
+private:
+    // Turns around the vertex from its start edge (a boundary edge when it
+    // has one): each edge with the polygon crossed after it (none for the
+    // closing boundary edge). ExceptionPolygonal "NMAN edge".
+    void walkTurning(const std::function<void(Edge*, Polygon*)>& visit);
 };
 
 class FreeVertex : public Vertex, public Core::DoubleLinkedListElement<FreeVertex> {

@@ -182,7 +182,9 @@ void Tessellation::removeAttribute(std::int32_t) {
 }
 
 void Tessellation::invertOrientation() {
-    throw ExceptionNotYetImplemented("Not yet implemented", "", "", 0);
+    MeshChangeGuard guard(*this);
+    for (Polygon* polygon = polygons_.first(); polygon != nullptr; polygon = polygon->getNext())
+        polygon->invertOrientation(true);
 }
 
 namespace {

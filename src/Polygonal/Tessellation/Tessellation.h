@@ -45,6 +45,13 @@ public:
     void destroyIfRequested(const DestroyRequest& request) override;
     void addDestroyedListener(Listener* listener) override;
     void removeDestroyedListener(Listener* listener) override;
+    // The entity part, the attributes, the six counters, the polygons, free
+    // edges and free vertices (as ids, in list order), the attribute count.
+    void write(Core::Serializer& serializer) const override;
+    // The lists are filled after the load; then the counters are recounted
+    // from them and every incidence is checked both ways. A damaged mesh is
+    // left empty and fails with ExceptionPolygonal "invalid tessellation".
+    void read(Core::Serializer& serializer) override;
 
     // ------------------------------------------------ element creation
 
@@ -87,6 +94,12 @@ public:
     Core::LinkedList<TessellationAttribute*>* getFirstAttributeNode() const { return attributes_; }
     std::int32_t getAttributeCount() const { return attributeCount_; }
 
+    // Looks for an element left with a temporary or process mark (polygons
+    // with their edges and edge ends, then free edges with their ends, then
+    // free vertices); logs the first one found at INFO, "<mark> flag on
+    // <position>", and answers whether there was one.
+    bool checkFlags() const;
+
     // Destroys every element (and the attributes) under one lock level.
     void clear(bool destroyElements);
 
@@ -112,12 +125,15 @@ public:
     void collectMaterials(std::set<Mtl::Material*>&) const override {}
     void collectMaterialOwners(std::vector<Mtl::IMaterialOwner*>&) override {}
     void removeAttribute(std::int32_t) override;
-    // Reversing polygons moves their corner values: not built yet.
+    // Every polygon reversed, under one lock level.
     void invertOrientation() override;
     void removeFreeVertices() override;
     void removeFreeEdges() override;
     void removePolygons() override;
 
+    // The same points moved by the matrix (used as they are for the exact
+    // identity).
+    Geom::AABB computeBoundingBox(const Geom::Matrix4& matrix) const;
     // Corners of the polygons, ends of the free edges, free vertices.
     Geom::AABB computeAABB() const override;
     bool cachesAABB() const override { return true; }
@@ -125,6 +141,13 @@ public:
     ORMEL_POOLED_ALLOCATION(Tessellation)
 
 private:
+    class ListsReader;
+    friend class ListsReader;
+    // The checks and the recount that end a load.
+    void adoptLoadedLists(const std::vector<Polygon*>& polygons, const std::vector<FreeEdge*>& freeEdges,
+                          const std::vector<FreeVertex*>& freeVertices);
+    void checkAndAdopt(const std::vector<Polygon*>& polygons, const std::vector<FreeEdge*>& freeEdges,
+                       const std::vector<FreeVertex*>& freeVertices);
     ElementList<Polygon> polygons_;
     ElementList<FreeEdge> freeEdges_;
     ElementList<FreeVertex> freeVertices_;
