@@ -6,6 +6,7 @@
 #include "Core/Catalogue/ModuleDesc.h"
 #include "Core/Catalogue/TypeDesc.h"
 #include "Core/Exception.h"
+#include "ErrorMessages.h"
 
 #include <memory>
 #include <string>
@@ -13,19 +14,7 @@
 
 namespace Ormel::Core::Testing {
 
-// The message of the exception of class E (or derived) that call throws;
-// "<no exception>" when it returns, "<other exception>" for anything else.
-template <typename E = Ormel::Exception, typename Call>
-std::string messageOf(Call&& call) {
-    try {
-        call();
-    } catch (const E& error) {
-        return error.getMessage();
-    } catch (...) {
-        return "<other exception>";
-    }
-    return "<no exception>";
-}
+using Ormel::Tests::messageOf;
 
 template <typename T>
 T& addTypeTo(ModuleDesc& module, std::unique_ptr<T> type) {

@@ -10,6 +10,7 @@
 #include "Core/Entities/PropertyKinds.h"
 #include "Core/Entities/PropertyPair.h"
 #include "Core/Entities/UserProperties.h"
+#include "ErrorMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -59,15 +60,10 @@ protected:
     }
 };
 
-// The message of the CoreI::Exception that `call` raises; a marker text when
-// it raises none.
+// The message of the CoreI::Exception that `call` raises;
+// Tests::NO_EXCEPTION when it raises none.
 inline std::string interfaceError(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const CoreI::Exception& error) {
-        return error.getMessage().str();
-    }
-    return "<no error>";
+    return Tests::messageOf<CoreI::Exception>(call);
 }
 
 } // namespace Ormel::Core::Testing

@@ -126,7 +126,7 @@ TEST_F(SessionApiTest, LoadReadsTheNameAsGivenWithoutAddingTheExtension) {
 
     CoreI::load(String(path("plain")));
     EXPECT_EQ(values(), std::vector<std::int32_t>{7});
-    EXPECT_NE(interfaceError([&] { CoreI::load(String(path("plain.olm"))); }), "<no error>")
+    EXPECT_NE(interfaceError([&] { CoreI::load(String(path("plain.olm"))); }), Tests::NO_EXCEPTION)
         << "the name with the extension is another file";
 }
 
@@ -174,7 +174,7 @@ TEST_F(SessionApiTest, FailedSaveKeepsTheProjectTheFlagAndThePreviousFile) {
     // A file where the folder should be.
     writeWholeFile(path("blocker"), "x");
 
-    EXPECT_NE(interfaceError([&] { CoreI::save(String(path("blocker/inside"))); }), "<no error>");
+    EXPECT_NE(interfaceError([&] { CoreI::save(String(path("blocker/inside"))); }), Tests::NO_EXCEPTION);
     EXPECT_EQ(core->getSessionFile(), path("kept"));
     EXPECT_TRUE(CoreI::unsavedUserChanges());
     EXPECT_EQ(readWholeFile(path("kept.olm")), before);
@@ -231,10 +231,6 @@ std::string valueOf(std::uint32_t id) {
     return counter == nullptr ? "none" : std::to_string(counter->value);
 }
 
-std::string failureOf(const std::function<void()>& call) {
-    return interfaceError(call);
-}
-
 // A journalled call that creates a Counter, as a creating entry would.
 std::uint32_t createCounter() {
     return CoreI::journalledEntry("core", "createCounter", {}, [](InterfaceLogger&) {},
@@ -253,7 +249,7 @@ void undoAndRedoThroughTheApi(const StartFolder& start) {
 
     // Off: undo does nothing and does not fail.
     const std::uint32_t a = createCounter();
-    checks.expectEqual(failureOf([] { CoreI::undo(1); }), "<no error>", "undo while off");
+    checks.expectEqual(interfaceError([] { CoreI::undo(1); }), Tests::NO_EXCEPTION, "undo while off");
     checks.expectEqual(valueOf(a), "0", "nothing undone while off");
 
     CoreI::toggleUndoRedo();
@@ -271,15 +267,15 @@ void undoAndRedoThroughTheApi(const StartFolder& start) {
     checks.expectEqual(valueOf(b), "0", "creation redone");
 
     // More than the history holds: what exists is undone, then the failure.
-    checks.expectEqual(failureOf([] { CoreI::undo(3); }), "can't undo : empty stack", "undo past the start");
+    checks.expectEqual(interfaceError([] { CoreI::undo(3); }), "can't undo : empty stack", "undo past the start");
     checks.expectEqual(valueOf(a) + " " + valueOf(b), "0 none", "both steps undone before the failure");
-    checks.expectEqual(failureOf([] { CoreI::redo(3); }), "can't redo : empty stack", "redo past the end");
+    checks.expectEqual(interfaceError([] { CoreI::redo(3); }), "can't redo : empty stack", "redo past the end");
     checks.expectEqual(valueOf(a) + " " + valueOf(b), "5 0", "both steps redone before the failure");
     checks.expectEqual(std::to_string(manager.countUndoSteps()), "2", "undo and redo add no step of their own");
 
     // An explicit step groups several calls into one.
     CoreI::startUndoRedoStep(String("Group"));
-    checks.expectEqual(failureOf([] { CoreI::startUndoRedoStep(String("Again")); }), "an undo step is already open",
+    checks.expectEqual(interfaceError([] { CoreI::startUndoRedoStep(String("Again")); }), "an undo step is already open",
                        "nested explicit step");
     CoreI::setProperty(a, String("Value"), String("6"));
     CoreI::setProperty(b, String("Value"), String("7"));

@@ -103,7 +103,7 @@ TEST_F(SystemApiTest, CustomEventsAreRefusedToThisProductUnlessAnalyticsAreOff) 
     EXPECT_EQ(interfaceError([] { CoreI::pushAnalytic(String("name"), String("data")); }),
               "This product is not authorized to push analytics");
     setAnalytics(false);
-    EXPECT_EQ(interfaceError([] { CoreI::pushAnalytic(String("name")); }), "<no error>");
+    EXPECT_EQ(interfaceError([] { CoreI::pushAnalytic(String("name")); }), Tests::NO_EXCEPTION);
 }
 
 // ------------------------------------------------------------ settings
