@@ -4,15 +4,21 @@
 #include "Core/Logging/Log.h"
 #include "Core/OrmelCore.h"
 #include "Geom/AABB.h"
+#include "Polygonal/StaticMesh/MaterialRangeReferences.h"
 #include "Polygonal/StaticMesh/StaticMeshHolders.h"
 
 namespace Ormel::Polygonal {
 
-StaticMesh::StaticMesh() = default;
+StaticMesh::StaticMesh() {
+    MaterialRangeReferences::instance().addMesh(this);
+}
 
-StaticMesh::StaticMesh(Unregistered unregistered) : Mesh(unregistered) {}
+StaticMesh::StaticMesh(Unregistered unregistered) : Mesh(unregistered) {
+    MaterialRangeReferences::instance().addMesh(this);
+}
 
 StaticMesh::~StaticMesh() {
+    MaterialRangeReferences::instance().removeMesh(this);
     unfollowAll();
 }
 
