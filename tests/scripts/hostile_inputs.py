@@ -92,6 +92,9 @@ def zipped(name, entries):
     return path
 
 
+laughs = "<!DOCTYPE m [<!ENTITY a0 'ha'>" + "".join(
+    "<!ENTITY a%d '%s'>" % (level, ("&a%d;" % (level - 1)) * 10) for level in range(1, 10)) + \
+    "]><module name='Tools' description='&a9;'/>"
 description = "<module name='Tools'><function name='run' scriptFile='run.py' description='x'/></module>"
 rows += [
     ("installPlugin, zip bomb", lambda: core.installPlugin(bomb, False, False), "Zip extract error: the archive expands"),
@@ -101,9 +104,10 @@ rows += [
     ("installPlugin, stray file",
      lambda: core.installPlugin(zipped("tools.zip", [("tools/plugin.xml", description), ("x.txt", "")]), False, False),
      "Invalid plugin archive"),
-    ("installPlugin, entity expansion in plugin.xml",
-     lambda: core.installPlugin(zipped("tools.zip", [("tools/plugin.xml", "<!DOCTYPE m [<!ENTITY a 'aaaa'>]><module name='&a;'/>")]),
-                                False, False), ""),
+    # Once 4 GB and 43 s at every start.
+    ("installPlugin, entities in plugin.xml",
+     lambda: core.installPlugin(zipped("tools.zip", [("tools/plugin.xml", laughs)]), False, False),
+     "entity declarations are not accepted"),
     ("installPlugin, script from outside",
      lambda: core.installPlugin(zipped("tools.zip", [("tools/plugin.xml", description.replace("run.py", "../../x.py"))]),
                                 False, False), "Invalid script file name ../../x.py"),

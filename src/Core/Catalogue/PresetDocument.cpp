@@ -82,7 +82,7 @@ private:
 // in an attribute value could stand for gigabytes).
 Diagnosis diagnose(const std::string& bytes) {
     DiagnosingHandler handler;
-    if (bytes.find("<!ENTITY") != std::string::npos) {
+    if (XmlDocument::declaresEntity(bytes)) {
         handler.record(0, "entity declarations are not accepted");
         handler.diagnosis.refused = true;
         return handler.diagnosis;

@@ -71,16 +71,22 @@ public:
             return;
         std::uint64_t id = first;
         while (id <= last) {
+            // The ids up to the end of the smallest missing page are skipped
+            // at once: a table with far-apart ids costs its pages, not its ids.
             const Entry* entry = nullptr;
-            const std::uint64_t pageEnd = (id | 0xFF) + 1;
+            std::uint64_t pageEnd = (id | 0xFFFFFF) + 1;
             if (const RootPage* rootPage = root_.load(std::memory_order_acquire)) {
                 if (const Level2Page* level2 = rootPage->items[id >> 24].load(std::memory_order_acquire)) {
+                    pageEnd = (id | 0xFFFF) + 1;
                     if (const Level3Page* level3 =
                             level2->items[(id >> 16) & 0xFF].load(std::memory_order_acquire)) {
+                        pageEnd = (id | 0xFF) + 1;
                         if (LeafPage* leaf = level3->items[(id >> 8) & 0xFF].load(std::memory_order_acquire))
                             entry = &leaf->items[0];
                     }
                 }
+            } else {
+                return;
             }
             const std::uint64_t end = pageEnd - 1 < last ? pageEnd - 1 : last;
             if (entry != nullptr) {

@@ -2,8 +2,10 @@
 // Hands out 32-bit identifiers for values and keeps the table from identifier
 // to value. Fresh identifiers come from an atomic counter (the first is 1);
 // released identifiers are stacked and, while reuse is enabled, handed out
-// again, the most recently released first. The provider's own mutex is the
-// table lock: it guards the released-id stack.
+// again, the most recently released first. The stack holds runs of
+// consecutive identifiers, so that the gaps of a table with a few far-apart
+// identifiers (a loaded file may store any) cost nothing per identifier. The
+// provider's own mutex is the table lock: it guards the released-id stack.
 
 #include "Core/Exception.h"
 #include "Core/Entities/IndexHash.h"
@@ -12,7 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <deque>
+#include <vector>
 
 namespace Ormel::Core {
 
@@ -48,11 +50,7 @@ public:
             if (!entry.compare_exchange_strong(expected, value, std::memory_order_acq_rel) &&
                 expected != value)
                 throw ExceptionCore("identifier %u is already used by another entity", "", "", 0, id);
-            auto found = std::find(released_.begin(), released_.end(), id);
-            if (found != released_.end()) {
-                released_.erase(found);
-                hasReleased_.store(!released_.empty(), std::memory_order_release);
-            }
+            takeReleased(id);
         }
         std::uint32_t counter = counter_.load(std::memory_order_relaxed);
         while (counter < id && !counter_.compare_exchange_weak(counter, id, std::memory_order_relaxed)) {
@@ -71,7 +69,7 @@ public:
             return false;
         if (reuse_.load(std::memory_order_relaxed)) {
             ThreadLock lock(mutex_);
-            released_.push_back(id);
+            released_.push_back(FreeRun{id, id});
             hasReleased_.store(true, std::memory_order_release);
         }
         return true;
@@ -93,7 +91,10 @@ public:
     std::uint32_t getCounter() const { return counter_.load(std::memory_order_acquire); }
     std::size_t countReleased() const {
         ThreadLock lock(mutex_);
-        return released_.size();
+        std::size_t count = 0;
+        for (const FreeRun& run : released_)
+            count += std::size_t(run.high - run.low) + 1;
+        return count;
     }
 
     // Refills the released-id stack with every identifier from 1 to the
@@ -105,9 +106,15 @@ public:
         ThreadLock lock(mutex_);
         released_.clear();
         const std::uint32_t last = counter_.load(std::memory_order_acquire);
-        for (std::uint32_t id = 1; id != 0 && id <= last; ++id)
-            if (table_.get(id) == nullptr)
-                released_.push_back(id);
+        // The gaps between the values held; missing pages are skipped whole.
+        std::uint64_t nextFree = 1;
+        table_.forEach(1, last, [&](std::uint32_t id, T*) {
+            if (id > nextFree)
+                released_.push_back(FreeRun{static_cast<std::uint32_t>(nextFree), id - 1});
+            nextFree = std::uint64_t(id) + 1;
+        });
+        if (last != 0 && nextFree <= last)
+            released_.push_back(FreeRun{static_cast<std::uint32_t>(nextFree), last});
         hasReleased_.store(!released_.empty(), std::memory_order_release);
     }
 
@@ -130,8 +137,12 @@ private:
         if (hasReleased_.load(std::memory_order_acquire)) {
             ThreadLock lock(mutex_);
             if (!released_.empty()) {
-                const std::uint32_t id = released_.back();
-                released_.pop_back();
+                FreeRun& run = released_.back();
+                const std::uint32_t id = run.high;
+                if (run.low == run.high)
+                    released_.pop_back();
+                else
+                    --run.high;
                 hasReleased_.store(!released_.empty(), std::memory_order_release);
                 return id;
             }
@@ -139,9 +150,35 @@ private:
         return counter_.fetch_add(1, std::memory_order_acq_rel) + 1;
     }
 
+    // The identifiers low to high, all released.
+    struct FreeRun {
+        std::uint32_t low;
+        std::uint32_t high;
+    };
+
+    // Takes `id` out of the run that holds it, if any. Under the lock.
+    void takeReleased(std::uint32_t id) {
+        const auto found = std::find_if(released_.begin(), released_.end(),
+                                        [id](const FreeRun& run) { return run.low <= id && id <= run.high; });
+        if (found == released_.end())
+            return;
+        if (found->low == found->high) {
+            released_.erase(found);
+        } else if (id == found->low) {
+            ++found->low;
+        } else if (id == found->high) {
+            --found->high;
+        } else {
+            const FreeRun upper{id + 1, found->high};
+            found->high = id - 1;
+            released_.insert(found + 1, upper);
+        }
+        hasReleased_.store(!released_.empty(), std::memory_order_release);
+    }
+
     std::atomic<std::uint32_t> counter_{0};
     IndexHash<T*> table_;
-    std::deque<std::uint32_t> released_;
+    std::vector<FreeRun> released_;
     std::atomic<bool> reuse_{true};
     // Mirrors !released_.empty() for the lock-free test.
     std::atomic<bool> hasReleased_{false};

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Core/Persistence/File.h"
+#include "Core/System/WholeFiles.h"
 
 namespace Ormel::Core {
 
@@ -46,7 +47,7 @@ public:
 
     // Replaces text by the whole file; answers the number of bytes read.
     // Throws "unable to read file %s: larger than %llu bytes" above limit.
-    size_t readAll(std::string& text, uint64_t limit = uint64_t(1) << 30);
+    size_t readAll(std::string& text, uint64_t limit = kWholeFileLimit);
     // The next byte, -1 at the end.
     int getChar();
 

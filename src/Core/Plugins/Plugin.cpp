@@ -14,6 +14,8 @@
 #include "Core/Text/StringUtils.h"
 #include "Core/System/Directories.h"
 #include "Core/System/Paths.h"
+#include "Core/System/WholeFiles.h"
+#include "Core/Xml/XmlDocument.h"
 
 #include <filesystem>
 #include <system_error>
@@ -23,6 +25,8 @@ namespace Ormel::Core {
 namespace {
 
 constexpr const char* kPackageSuffix = "olmext";
+// Descriptions and menus above this size are refused unread.
+constexpr uint64_t kDescriptionByteLimit = uint64_t(64) << 20;
 
 bool hasExtension(const std::string& fileName, const char* lowerCaseExtension) {
     return toUpper(getExtension(fileName)) == toUpper(lowerCaseExtension);
@@ -55,6 +59,21 @@ std::vector<std::string> filesWithExtension(const std::string& folder, std::init
                 break;
             }
     return names;
+}
+
+// The description readers read a refused document a second time to place the
+// error, with a parser that would expand the entities it declares: such a
+// document is refused here first.
+void refuseEntityDeclarations(const std::string& text, const std::string& origin) {
+    if (XmlDocument::declaresEntity(text))
+        throw ExceptionPlugin("Plugin file %s refused: entity declarations are not accepted", "", "", 0,
+                              origin.c_str());
+}
+
+void refuseEntityDeclarationsInFile(const std::string& path) {
+    std::error_code error;
+    if (std::filesystem::is_regular_file(path, error))
+        refuseEntityDeclarations(readWholeFile(path, kDescriptionByteLimit), path);
 }
 
 // Scripts are named by plain file names: a path would run a script from
@@ -107,8 +126,10 @@ void Plugin::addModule(const std::string& description, bool isFile) {
     ModuleDescReader reader(*module);
     if (isFile) {
         checkLocation(description);
+        refuseEntityDeclarationsInFile(description);
         reader.readFile(description, *context_.descriptionTexts);
     } else {
+        refuseEntityDeclarations(description, path_);
         reader.readText(description, *context_.descriptionTexts);
     }
     checkScriptNames(*module);
@@ -126,6 +147,7 @@ void Plugin::readFolder() {
         for (const std::string& name : filesWithExtension(menus, {"menu"})) {
             // Kept even when its reading fails, with what was read.
             menus_.push_back(std::make_unique<MenuDesc>());
+            refuseEntityDeclarationsInFile(menus + "/" + name);
             MenuReader::readMenuFile(*menus_.back(), menus + "/" + name);
         }
     } catch (...) {

@@ -179,6 +179,10 @@ std::unique_ptr<XmlDocument> XmlDocument::parseString(const std::string& text) {
     }
 }
 
+bool XmlDocument::declaresEntity(std::string_view text) {
+    return text.find("<!ENTITY") != std::string_view::npos;
+}
+
 XmlNode XmlDocument::getRoot() const {
     if (document_ == nullptr)
         return XmlNode();

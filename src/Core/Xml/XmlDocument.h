@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 XERCES_CPP_NAMESPACE_BEGIN
 class DOMDocument;
@@ -40,6 +41,11 @@ public:
     static std::unique_ptr<XmlDocument> loadFromZip(ZipFileRead* entry);
     // Parses a text held in memory. Throws "XML API Exception".
     static std::unique_ptr<XmlDocument> parseString(const std::string& text);
+
+    // True when the text declares an entity, which every parse refuses. A
+    // second reading of a refused text (to place the error) asks this first:
+    // a parser without the refusal would expand the entities.
+    static bool declaresEntity(std::string_view text);
 
     // The document element; an empty node without a document.
     XmlNode getRoot() const;

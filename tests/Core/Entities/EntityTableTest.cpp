@@ -131,6 +131,26 @@ TEST(IndexProviderTest, RebuiltFreeIdsAreTheGapsHighestFirst) {
     EXPECT_EQ(provider.add(&storage[7]), 7u);
 }
 
+// A project file may store one entity under an id near 2^31: its gaps once
+// filled a stack of two billion ids (8 GB).
+TEST(IndexProviderTest, FarApartIdsLeaveGapsThatCostNothingPerId) {
+    IndexProvider<int*> provider;
+    provider.addWithId(&storage[0], 3);
+    provider.addWithId(&storage[1], 2000000000u);
+    provider.rebuildFreeIndices();
+    EXPECT_EQ(provider.countReleased(), 1999999998u); // 1, 2 and 4 to 1999999999
+    // A run split in the middle by an id stored into it.
+    provider.addWithId(&storage[2], 1000000000u);
+    EXPECT_EQ(provider.countReleased(), 1999999997u);
+    EXPECT_EQ(provider.add(&storage[3]), 1999999999u);
+    EXPECT_EQ(provider.add(&storage[4]), 1999999998u);
+    provider.addWithId(&storage[5], 4); // the low end of a run
+    provider.addWithId(&storage[6], 1); // the low end of 1-2, which leaves a run of one
+    provider.addWithId(&storage[7], 2); // that run of one
+    EXPECT_EQ(provider.countReleased(), 1999999992u);
+    EXPECT_EQ(provider.get(1000000000u), &storage[2]);
+}
+
 TEST(IndexProviderTest, RemoveOnlyClearsAnEntryHoldingThatValue) {
     IndexProvider<int*> provider;
     const std::uint32_t id = provider.add(&storage[0]);

@@ -7,6 +7,7 @@
 #include "Core/SystemTestSupport.h"
 
 #include "Core/Exception.h"
+#include "Core/Persistence/ReadBuffer.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,32 @@ TEST_F(ProjectFileHostileTest, SaveKeepsTheModeOfTheProjectItReplaces) {
     EXPECT_EQ(modeOf(target), 0600u);
     // Nothing but the project is left in the folder.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
+}
+
+// Found by fuzzing the project-file reader: a 166-byte file whose one entity
+// carries an id near 2^31 once stacked every free id below it (8 GB).
+TEST_F(ProjectFileHostileTest, AnEntityIdNear2To31LoadsWithoutCostingItsGap) {
+    FakeModule scene("Scene");
+    scene.factory = [](std::int32_t) { return new Thing(Entity::Unregistered{}); };
+    registerModule(scene);
+    // The entity gets its id as the reader gives it: id, value, no references.
+    const std::uint8_t stored[] = {0x00, 0x94, 0x35, 0x77, 7, 0, 0, 0, 0, 0, 0, 0};
+    auto* far = new Thing(Entity::Unregistered{});
+    ReadBuffer bytes(stored, sizeof stored);
+    Serializer serializer(&bytes, nullptr);
+    far->read(serializer);
+    ASSERT_EQ(far->getId(), 2000000000u);
+    table().registerWithId(far);
+    const std::string path = folder / "far.olm";
+    OrmelFile(path).save();
+    clearEntityTable();
+
+    OrmelFile(path).load();
+    ASSERT_EQ(table().listEntities().size(), 1u);
+    EXPECT_EQ(table().listEntities()[0]->getId(), 2000000000u);
+    EXPECT_EQ(table().getIdProvider().countReleased(), 1999999999u);
+    // The next entity takes the highest free id.
+    EXPECT_EQ((new Thing)->getId(), 1999999999u);
 }
 
 TEST_F(ProjectFileHostileTest, LoadRefusesWhatIsNotARegularFile) {

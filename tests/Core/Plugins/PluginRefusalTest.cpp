@@ -98,6 +98,11 @@ TEST_F(PluginRefusalTest, PackagesThatWouldNotLoadAreNotCopied) {
         {"xml.olmext", Testing::packageBytes(Testing::packageBody({1, "<module name='Bad'><function"}), key_), ""},
         {"taken.olmext", Testing::packageBytes(Testing::packageBody({1, pluginDescription("Taken")}), key_),
          "A module with this name (Taken) already exists"},
+        {"entities.olmext",
+         Testing::packageBytes(
+             Testing::packageBody({1, "<!DOCTYPE m [<!ENTITY a 'ha'><!ENTITY b '&a;&a;&a;'>]><module name='&b;'/>"}),
+             key_),
+         "entity declarations are not accepted"},
         {"dots.olmext", Testing::packageBytes(Testing::packageBody({1, pluginDescription("../x")}), key_), ""},
         {"script.olmext",
          Testing::packageBytes(Testing::packageBody({1, pluginDescription("Script", "run", "../../../x.py")}), key_),
