@@ -82,5 +82,9 @@ function(ormel_module_tests name)
   if(ORMEL_QUICK_TESTS)
     target_compile_options(${name}Tests PRIVATE -O0)
   endif()
+  # The test framework's headers are parsed once per program, not once per
+  # test file.
+  target_precompile_headers(${name}Tests PRIVATE <gtest/gtest.h> <gmock/gmock.h> <functional> <map> <memory>
+                            <set> <string> <vector>)
   ormel_test_program(${name}Tests SHARDS ${ARG_SHARDS} ENVIRONMENT ${ARG_ENVIRONMENT})
 endfunction()

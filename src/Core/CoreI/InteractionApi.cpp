@@ -59,6 +59,11 @@ std::int32_t choose(const String& message, const StringList& values, std::int32_
                 .addIntParameter("defaultValue", defaultValue, false);
         },
         [&] {
+            // The default must name one of the values: it is what a script
+            // gets back whenever nobody answers.
+            if (defaultValue < 0 || static_cast<std::size_t>(defaultValue) >= values.size())
+                throw ExceptionCore("invalid defaultValue %d: there are %d values to choose from", "", "", 0,
+                                    defaultValue, static_cast<int>(values.size()));
             return static_cast<std::int32_t>(Core::askIndex(message.str(), texts(values), defaultValue));
         });
 }

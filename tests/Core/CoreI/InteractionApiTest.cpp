@@ -83,8 +83,8 @@ TEST_F(InteractionApiTest, OutsideInteractiveModeQuestionsLogAndTakeTheirDefault
     EXPECT_FALSE(CoreI::askYesNo(String("Continue?")));
     EXPECT_EQ(takeShown(), "Continue?default answer is No\n");
 
-    EXPECT_EQ(CoreI::choose(String("Pick"), CoreI::StringList{String("a"), String("b"), String("c")}, 7), 7);
-    EXPECT_EQ(takeShown(), "Pick\n 0 - a\n 1 - b\n 2 - c\ndefault choice is 7\n");
+    EXPECT_EQ(CoreI::choose(String("Pick"), CoreI::StringList{String("a"), String("b"), String("c")}, 2), 2);
+    EXPECT_EQ(takeShown(), "Pick\n 0 - a\n 1 - b\n 2 - c\ndefault choice is 2\n");
     EXPECT_EQ(CoreI::askString(String("Name?"), String("bob")).str(), "bob");
     EXPECT_EQ(takeShown(), "Name?\ndefault entry is 'bob'\n");
     CoreI::message(String("hello"));
@@ -98,13 +98,22 @@ TEST_F(InteractionApiTest, InteractiveModeReadsTheAnswers) {
     const struct {
         const char* typed;
         std::int32_t expected;
-    } choices[] = {{"2\n", 2}, {"3\n", 9}, {"2x\n", 9}, {"\n", 9}, {"00\n", 0}};
+    } choices[] = {{"2\n", 2}, {"3\n", 1}, {"2x\n", 1}, {"\n", 1}, {"00\n", 0}};
     for (const auto& row : choices) {
         SCOPED_TRACE(row.typed);
         input.clear();
         input.str(row.typed);
-        EXPECT_EQ(CoreI::choose(String("Pick"), values, 9), row.expected);
+        EXPECT_EQ(CoreI::choose(String("Pick"), values, 1), row.expected);
     }
+    // A default that names no value is refused before anything is asked.
+    for (const std::int32_t outside : {-1, 3, 9}) {
+        input.clear();
+        input.str("2\n");
+        EXPECT_EQ(interfaceError([&] { CoreI::choose(String("Pick"), values, outside); }),
+                  "invalid defaultValue " + std::to_string(outside) + ": there are 3 values to choose from");
+    }
+    EXPECT_EQ(interfaceError([&] { CoreI::choose(String("Pick"), CoreI::StringList{}, 0); }),
+              "invalid defaultValue 0: there are 0 values to choose from");
     input.clear();
     input.str("maybe\ny\n");
     EXPECT_TRUE(CoreI::askYesNo(String("Sure?")));
