@@ -83,5 +83,65 @@ TEST(ZipBombTest, ArchivesBeyondTheLimitsAreRefusedBeforeAnythingIsWritten) {
     }
 }
 
+// An archive of no real entries whose end records (zip64, since 16 bits
+// cannot count that far) declare `declared` of them.
+std::string archiveDeclaring(std::uint64_t declared) {
+    std::string bytes;
+    const auto put = [&bytes](std::uint64_t value, int size) {
+        for (int i = 0; i < size; ++i)
+            bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+    };
+    // The reader takes a zip64 end record at offset 0 for a missing one: the
+    // archive starts with a few bytes of padding.
+    put(0, 4);
+    put(0x06064b50, 4); // zip64 end record, at offset 4
+    put(44, 8);         // size of the rest of the record
+    put(45, 2);
+    put(45, 2);
+    put(0, 4);
+    put(0, 4);
+    put(declared, 8); // entries on this disk
+    put(declared, 8); // entries in all
+    put(0, 8);        // directory size
+    put(0, 8);        // directory offset
+    put(0x07064b50, 4); // zip64 end locator
+    put(0, 4);
+    put(4, 8); // where the zip64 end record is
+    put(1, 4);
+    put(0x06054b50, 4); // end record, pointing on to the zip64 one
+    put(0, 2);
+    put(0, 2);
+    put(0xffff, 2);
+    put(0xffff, 2);
+    put(0xffffffff, 4);
+    put(0xffffffff, 4);
+    put(0, 2);
+    return bytes;
+}
+
+// The entry count is refused from what the end records declare, before the
+// directory is read: an archive of 2^31 tiny entries costs nothing to make.
+TEST(ZipBombTest, DeclaredEntryCountsAboveTheLimitAreRefusedAtOpen) {
+    ScratchFolder folder;
+    const std::string path = folder / "many.zip";
+    const std::pair<std::uint64_t, const char*> rows[] = {
+        {100001, "Zip file open failed: too many entries"},
+        {std::uint64_t(1) << 31, "Zip file open failed: too many entries"},
+        // At the limit the count passes; the missing directory is the failure.
+        {100000, "Zip archive error in unzGoToFirstFile"},
+    };
+    for (const auto& [declared, message] : rows) {
+        SCOPED_TRACE(declared);
+        writeText(path, archiveDeclaring(declared));
+        ZipArchiveReader reader(path);
+        try {
+            reader.open();
+            ADD_FAILURE() << "opened";
+        } catch (const ExceptionFile& error) {
+            EXPECT_EQ(error.getMessage(), message);
+        }
+    }
+}
+
 } // namespace
 } // namespace Ormel::Core::Testing
