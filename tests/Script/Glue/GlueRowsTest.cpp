@@ -10,6 +10,7 @@
 #include "Core/Catalogue/ModuleDescList.h"
 #include "Core/Resources/BuiltinDescriptions.h"
 #include "Script/RegisterCallbacks.h"
+#include "SourcePaths.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ namespace {
 using RowKey = std::tuple<std::string, std::string, std::string, int, std::string>;
 
 std::set<std::string> pendingNames(const std::string& module) {
-    std::ifstream in(std::string(ORMEL_TEST_SOURCE_DIR) + "/src/" + module + "/pending.txt");
+    std::ifstream in(Tests::sourcePath("src/" + module + "/pending.txt"));
     std::set<std::string> names;
     std::string line;
     while (std::getline(in, line))
