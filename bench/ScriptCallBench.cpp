@@ -2,18 +2,9 @@
 // wrapper (catalogue lookup, argument parsing, conversions, lock release),
 // against the same loop calling a plain Python function.
 
-#define PY_SSIZE_T_CLEAN
-#include <Python.h>
+#include "ScriptBenchSupport.h"
 
-#include <benchmark/benchmark.h>
-
-#include "Core/Catalogue/InterfaceDescriptionReader.h"
-#include "Core/Catalogue/ModuleDescList.h"
-#include "Core/OrmelCore.h"
-#include "Script/GilGuard.h"
 #include "Script/ModuleBuilder.h"
-#include "Script/OrmelScript.h"
-#include "Script/RegisterCallbacks.h"
 
 #include <iterator>
 #include <memory>
@@ -52,15 +43,12 @@ void versionEntry(const ScriptValues&, ScriptValues& results) {
 Python& setUp() {
     static Python* python = [] {
         Python& host = OrmelScript::instance()->getPython();
-        auto module = std::make_unique<Core::ModuleDesc>("Bench", false);
-        Core::ModuleDescReader(*module).readText(kBench, {{"Bench", kBench}});
-        Core::OrmelCore::instance()->getCatalogue().addModule(std::move(module));
         static const CallbackRow rows[] = {
             {"Bench", "", "nothing", CallbackRow::Slot::Function, toEntryPoint(&nothingEntry)},
             {"Bench", "", "add", CallbackRow::Slot::Function, toEntryPoint(&addEntry)},
             {"Bench", "", "version", CallbackRow::Slot::Function, toEntryPoint(&versionEntry)},
         };
-        registerCallbackRows(rows, std::size(rows));
+        Bench::addScriptModule("Bench", kBench, rows, std::size(rows));
         buildAllModules(host);
         GilGuard gil;
         std::string error;
@@ -71,17 +59,7 @@ Python& setUp() {
 }
 
 void runLoop(benchmark::State& state, const char* call) {
-    Python& python = setUp();
-    const std::string code = std::string("for i in range(100000):\n\t") + call + "\n";
-    for (auto _ : state) {
-        GilGuard gil;
-        std::string error;
-        if (!python.executeCode(code, &error, nullptr)) {
-            state.SkipWithError(error.c_str());
-            break;
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * 100000);
+    Bench::runPythonLoop(state, setUp(), 100000, call);
 }
 
 void CallPlainPythonFunction(benchmark::State& state) {

@@ -3,19 +3,10 @@
 // process's peak thread count during a run (one thread per flow block, each
 // waiting for its successor).
 
-#define PY_SSIZE_T_CLEAN
-#include <Python.h>
+#include "ScriptBenchSupport.h"
 
-#include <benchmark/benchmark.h>
-
-#include "Core/Catalogue/InterfaceDescriptionReader.h"
-#include "Core/Catalogue/ModuleDescList.h"
-#include "Core/OrmelCore.h"
-#include "Script/GilGuard.h"
 #include "Script/ModuleBuilder.h"
-#include "Script/OrmelScript.h"
 #include "Script/PythonReference.h"
-#include "Script/RegisterCallbacks.h"
 #include "Script/VisualScript/Process.h"
 #include "Script/VisualScript/VisualScript.h"
 
@@ -48,13 +39,10 @@ void incEntry(const ScriptValues& arguments, ScriptValues& results) {
 void setUp() {
     static const bool done = [] {
         Python& python = OrmelScript::instance()->getPython();
-        auto module = std::make_unique<Core::ModuleDesc>("VsBench", false);
-        Core::ModuleDescReader(*module).readText(kBench, {{"VsBench", kBench}});
-        Core::OrmelCore::instance()->getCatalogue().addModule(std::move(module));
         static const CallbackRow rows[] = {
             {"VsBench", "", "inc", CallbackRow::Slot::Function, toEntryPoint(&incEntry)},
         };
-        registerCallbackRows(rows, 1);
+        Bench::addScriptModule("VsBench", kBench, rows, 1);
         buildPythonModule(python, Core::OrmelCore::instance()->getCatalogue().getModule("VsBench"));
         return true;
     }();

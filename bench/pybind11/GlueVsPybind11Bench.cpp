@@ -3,20 +3,12 @@
 // argument parsing and conversion, the call template, lock release) and, side
 // by side, through the same C++ functions bound with pybind11.
 
-#define PY_SSIZE_T_CLEAN
-#include <Python.h>
+#include "ScriptBenchSupport.h"
 
-#include <benchmark/benchmark.h>
 #include <pybind11/pybind11.h>
 
-#include "Core/Catalogue/InterfaceDescriptionReader.h"
-#include "Core/Catalogue/ModuleDescList.h"
-#include "Core/OrmelCore.h"
 #include "Script/Glue/EntryCall.h"
-#include "Script/GilGuard.h"
 #include "Script/ModuleBuilder.h"
-#include "Script/OrmelScript.h"
-#include "Script/RegisterCallbacks.h"
 
 #include <cstdint>
 #include <iterator>
@@ -52,16 +44,13 @@ constexpr int kCalls = 1000000;
 Python& setUp() {
     static Python* python = [] {
         Python& host = OrmelScript::instance()->getPython();
-        auto module = std::make_unique<Core::ModuleDesc>("Compare", false);
-        Core::ModuleDescReader(*module).readText(kDescription, {{"Compare", kDescription}});
-        Core::OrmelCore::instance()->getCatalogue().addModule(std::move(module));
         // What the generator writes for these two functions.
         static const CallbackRow rows[] = {
             {"Compare", "", "nothing", CallbackRow::Slot::Function,
              toEntryPoint(&Glue::callEntry<&nothing, false>)},
             {"Compare", "", "add", CallbackRow::Slot::Function, toEntryPoint(&Glue::callEntry<&add, false>)},
         };
-        registerCallbackRows(rows, std::size(rows));
+        Bench::addScriptModule("Compare", kDescription, rows, std::size(rows));
         buildAllModules(host);
 
         GilGuard gil;
@@ -78,17 +67,7 @@ Python& setUp() {
 }
 
 void runLoop(benchmark::State& state, const char* call) {
-    Python& python = setUp();
-    const std::string code = "for i in range(" + std::to_string(kCalls) + "):\n\t" + call + "\n";
-    for (auto _ : state) {
-        GilGuard gil;
-        std::string error;
-        if (!python.executeCode(code, &error, nullptr)) {
-            state.SkipWithError(error.c_str());
-            break;
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * kCalls);
+    Bench::runPythonLoop(state, setUp(), kCalls, call);
 }
 
 void GlueNoArguments(benchmark::State& state) {
