@@ -3,12 +3,12 @@
 // buffers are bottom-up in R, G, B(, A).
 
 #include <opencv2/core.hpp>
-#include <opencv2/imgcodecs.hpp>
 #include <stb/stb_image.h>
 
 #include "Core/Exception.h"
 #include "Core/Image/Image.h"
 #include "Core/Image/ImageCodec.h"
+#include "Core/Image/ImageCodecsModule.h"
 #include "Core/Image/ImageLayout.h"
 
 namespace Ormel::Core {
@@ -56,7 +56,9 @@ bool decode(const std::vector<uint8_t>& bytes, std::vector<uint8_t>* release, Im
         return false;
     if (bytes.size() <= static_cast<size_t>(INT32_MAX))
         checkStatedSides(bytes);
-    const cv::Mat decoded = cv::imdecode(bytes, cv::IMREAD_UNCHANGED);
+    cv::Mat decoded;
+    if (!imageCodecsModule().decode(&bytes, &decoded))
+        decoded.release();
     if (release != nullptr)
         std::vector<uint8_t>().swap(*release);
     if (decoded.empty() || decoded.dims != 2)
@@ -121,7 +123,7 @@ bool encodeWithCodecLibrary(const Image& image, const std::string& extension, bo
     } else {
         cv::flip(source, matrix, 0);
     }
-    return cv::imencode(extension, matrix, result);
+    return imageCodecsModule().encode(extension.c_str(), &matrix, &result);
 }
 
 } // namespace Ormel::Core
