@@ -91,12 +91,7 @@ void Polygon::setEdgeSlot(std::int32_t i, Edge* edge, bool runsFromFirst) {
 }
 
 void Polygon::attachEdge(std::int32_t i, Edge* edge, bool runsFromFirst) {
-    edges_[static_cast<std::size_t>(i)] = edge;
-    const auto bit = static_cast<std::uint8_t>(1u << i);
-    if (runsFromFirst)
-        setFlag(bit);
-    else
-        clearFlag(bit);
+    setEdgeSlot(i, edge, runsFromFirst);
     edge->addIncidentElement(this, false);
 }
 
