@@ -3,6 +3,9 @@
 #include "Polygonal/Module/DestroyedDispatch.h"
 #include "Core/Exception.h"
 #include "Core/OrmelCore.h"
+#include "Polygonal/StaticMesh/StaticMesh.h"
+
+#include <set>
 
 namespace Ormel::Polygonal {
 
@@ -34,8 +37,28 @@ void Mesh::emitNotification(Notification::Kind kind) {
     sendMessage(new Notification(kind));
 }
 
-Mesh* Mesh::mergeMeshes(const std::vector<Mesh*>&) {
-    throw ExceptionNotYetImplemented("Not yet implemented", "", "", 0);
+Mesh* Mesh::mergeMeshes(const std::vector<Mesh*>& others) {
+    // Each given mesh is taken (and destroyed) once: the target itself and
+    // repeated entries are skipped.
+    std::vector<StaticMesh*> sources;
+    std::set<const Mesh*> seen{this};
+    auto* target = dynamic_cast<StaticMesh*>(this);
+    bool allStatic = target != nullptr;
+    for (Mesh* mesh : others) {
+        if (mesh == nullptr || !seen.insert(mesh).second)
+            continue;
+        sources.push_back(dynamic_cast<StaticMesh*>(mesh));
+        allStatic = allStatic && sources.back() != nullptr;
+    }
+    // The editable form merges through its compact copy, which is made by
+    // the conversion to the compact form; until that conversion exists such
+    // a merge is refused before anything is changed.
+    if (!allStatic)
+        throw ExceptionNotYetImplemented("Not yet implemented", "", "", 0);
+    target->merge(sources);
+    for (StaticMesh* source : sources)
+        source->destroyIfRequested(Core::Entity::deletion);
+    return target;
 }
 
 } // namespace Ormel::Polygonal

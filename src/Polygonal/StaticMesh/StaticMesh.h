@@ -35,6 +35,11 @@
 #include <utility>
 #include <vector>
 
+namespace Ormel::Core {
+class CloneMap;
+class Serializer;
+} // namespace Ormel::Core
+
 namespace Ormel::Polygonal {
 
 class IJoint;
@@ -208,14 +213,78 @@ public:
     // Per vertex, the triangles that use it (as stored), ascending.
     std::vector<std::vector<std::int32_t>> getVertexTriangles() const;
 
-    // Operations of the editing layer, not built yet: they raise
-    // ExceptionNotYetImplemented.
-    void invertOrientation() override;
+    // ------------------------------------------------ storage
+
+    // The entity part, then writeData / readData.
+    void write(Core::Serializer& serializer) const override;
+    void read(Core::Serializer& serializer) override;
+    // The payload in the current layout.
+    void writeData(Core::Serializer& serializer) const;
+    // Any stored layout (version gates); counts are bounded by the bytes the
+    // stream delivers, and the mesh read is checked (checkStaticMesh) before
+    // its joints are followed after the load.
+    void readData(Core::Serializer& serializer);
+
+    // ------------------------------------------------ editing
+
+    // A copy with its own holders (storage records cloned through the map);
+    // external ids are not copied.
+    StaticMesh* clone(Core::CloneMap& cloneMap) const override;
     void removeFreeVertices() override;
     void removeFreeEdges() override;
+    // Every polygon and every per-vertex array goes; lines and points stay.
     void removePolygons() override;
-    void setMaterial(Mtl::Material* material) override;
+    // Empties normals, UVs or tangents, or drops the matching holders; no
+    // notification.
     void removeAttribute(std::int32_t attributeTypeCode) override;
+    // Tells every holder of `attributes` (and, with `ranges`, of
+    // dressedPolys) that owns a record how elements moved.
+    void remapAttributeStorage(const IndexMaps& maps, bool ranges);
+
+    // ------------------------------------------------ material ranges
+
+    // One range per material (ids ascending, none first); nothing when a
+    // range carries storage or no material has two ranges.
+    void sortPolygonsByMaterial();
+    // The ranges of each material adjacent, every range kept.
+    void groupDressedPolysByMaterial();
+    void setMaterial(Mtl::Material* material) override;
+
+    // ------------------------------------------------ deletion
+
+    // Removes the listed polygons (duplicates allowed), compacting the
+    // vertices; "invalid argument" for an index outside its array.
+    void deletePolygons(const std::vector<std::int32_t>& triangleIndices,
+                        const std::vector<std::int32_t>& quadrangleIndices);
+    // Removes the patch holders among the listed ones and, with
+    // `removePolygons`, the polygons they cover.
+    void deletePatches(const std::vector<DressedPolys*>& ranges, const std::vector<Attr*>& holders,
+                       bool removePolygons);
+    // Removes what a selection names: patch holders (positions in
+    // `attributes`), ranges (positions in dressedPolys), triangles and
+    // quadrangles; "invalid argument" for an index outside its array.
+    void deleteSelection(const std::set<std::int32_t>& patches, const std::set<std::int32_t>& ranges,
+                         const std::set<std::int32_t>& triangleIndices,
+                         const std::set<std::int32_t>& quadrangleIndices);
+
+    // ------------------------------------------------ merging
+
+    // Appends every source in order (they end empty), then groups the ranges
+    // by material.
+    void merge(const std::vector<StaticMesh*>& sources);
+    // Moves the whole content of `source` into this mesh.
+    void append(StaticMesh& source);
+
+    // ------------------------------------------------ orientation and placement
+
+    void invertOrientation() override;
+    // Points through M; normals and point normals through the inverse
+    // transpose, tangents through M's linear part (w negated by a mirror);
+    // a mirror also reverses every polygon.
+    void applyTransform(const Geom::Matrix4& matrix, Geom::TransformedSet& transformed) override;
+    void applyTransform(const Geom::Matrix4& matrix);
+    // Exchanges the channel numbers of two channels; the UV arrays stay.
+    void swapUVChannels(std::int32_t a, std::int32_t b);
 
     // The box of vertices, line vertices and points.
     Geom::AABB computeAABB() const override;
@@ -227,12 +296,21 @@ public:
     void detached(Core::Emitter* emitter) override;
 
 private:
+    class JointsFollower;
+    class StorageReader;
+    friend class StorageReader;
+
     // The mesh's part of destroyIfRequested: holders go (their records told
     // with `notify`), then the joints are let go (see the .cpp).
     void releaseContents(bool notify);
     // Drops the cached box, marks the entity modified and notifies.
     void announceChange();
     void destroyHolders(bool notify);
+    // Keeps the per-vertex data of the listed old vertices, in that order
+    // (vertexMerged aside); without `skinning` the joint arrays are emptied.
+    void keepVertices(const std::vector<std::int32_t>& newToOld, bool skinning);
+    // Both regroupings; `keepEveryRange` chooses the grouping.
+    void regroupByMaterial(bool keepEveryRange);
     void follow(IJoint* joint);
     // Stops receiving from every joint, the lists left as they are.
     void unfollowAll();

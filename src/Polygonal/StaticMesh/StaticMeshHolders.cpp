@@ -18,6 +18,28 @@ void StaticMesh::Attr::setStorage(AttributePrivate* record) {
         storage->owner = this;
 }
 
+std::unique_ptr<StaticMesh::Attr> StaticMesh::Attr::clone(Core::CloneMap& context) const {
+    return std::make_unique<Attr>(typeCode, storage != nullptr ? storage->clone(context) : nullptr);
+}
+
+StaticMesh::AttributePrivate* StaticMesh::Attr::takeStorage() {
+    AttributePrivate* record = storage;
+    storage = nullptr;
+    return record;
+}
+
+std::unique_ptr<StaticMesh::StylizedLines> StaticMesh::StylizedLines::clone(Core::CloneMap& context) const {
+    auto copy = std::make_unique<StylizedLines>(firstLine, lineCount, 0);
+    if (styled) {
+        copy->styled = true;
+        copy->style = style;
+    }
+    copy->typeCode = typeCode;
+    if (storage != nullptr)
+        copy->setStorage(storage->clone(context));
+    return copy;
+}
+
 void StaticMesh::Attr::releaseStorage(bool notify) {
     AttributePrivate* record = storage;
     storage = nullptr;

@@ -8,6 +8,7 @@
 #include "Polygonal/StaticMesh/StaticMesh.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,10 @@ public:
     // A copy for a copied holder.
     virtual AttributePrivate* clone(Core::CloneMap& context) const = 0;
     virtual bool isPatch() const { return false; }
+    // The polygons a patch record covers (indices into the mesh's triangles
+    // and quadrangles); none for other records.
+    virtual std::vector<std::int32_t> getPatchTriangles() const { return {}; }
+    virtual std::vector<std::int32_t> getPatchQuadrangles() const { return {}; }
     virtual bool isCADPatch() const { return false; }
     virtual void remapIndices(const IndexMaps& maps) = 0;
     virtual void write(Core::Serializer& serializer) const = 0;
@@ -64,8 +69,12 @@ public:
     virtual ~Attr();
     virtual bool isMaterialRange() const { return false; }
 
+    // A plain holder with the same kind and a clone of the record.
+    std::unique_ptr<Attr> clone(Core::CloneMap& context) const;
     // Takes over the record (which points back at the holder).
     void setStorage(AttributePrivate* record);
+    // Gives up the record without telling it (it moves to another holder).
+    AttributePrivate* takeStorage();
     // Tells the record with `notify` and deletes it.
     void releaseStorage(bool notify);
 
@@ -112,6 +121,9 @@ struct StaticMesh::LineStyle {
 
     // Widths within 1e-12, equal type and pattern, colours within 1e-12.
     bool isEqual(const LineStyle& other) const;
+    // width, type, pattern, colour: 48 bytes.
+    void write(Core::Serializer& serializer) const;
+    void read(Core::Serializer& serializer);
 };
 
 // A run of polylines drawn with one style.
@@ -119,6 +131,9 @@ class StaticMesh::StylizedLines : public StaticMesh::Attr {
 public:
     StylizedLines(std::int32_t firstLine, std::int32_t lineCount, std::uint32_t externalId)
         : firstLine(firstLine), lineCount(lineCount), externalId(externalId) {}
+
+    // The run and, when styled, its style; the external id is not copied.
+    std::unique_ptr<StylizedLines> clone(Core::CloneMap& context) const;
 
     bool styled = false;
     LineStyle style;
