@@ -150,14 +150,5 @@ TEST_F(StaticMeshQueriesTest, TransformsOfInverseBindMatricesAndUVs) {
     EXPECT_EQ(mesh().getUVArray(1)[0].y, 2.25);
 }
 
-TEST_F(StaticMeshQueriesTest, LaterEditingOperationsAreNotYetImplemented) {
-    for (const auto& call : std::vector<std::function<void()>>{
-             [&] { mesh().invertOrientation(); }, [&] { mesh().removeFreeVertices(); },
-             [&] { mesh().removeFreeEdges(); }, [&] { mesh().removePolygons(); }, [&] { mesh().setMaterial(nullptr); },
-             [&] { mesh().removeAttribute(4036); }, [&] { mesh().mergeMeshes({}); }}) {
-        EXPECT_THROW(call(), ExceptionNotYetImplemented);
-    }
-}
-
 } // namespace
 } // namespace Ormel::Polygonal
