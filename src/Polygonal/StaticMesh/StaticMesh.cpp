@@ -6,6 +6,7 @@
 #include "Geom/AABB.h"
 #include "Polygonal/StaticMesh/MaterialRangeReferences.h"
 #include "Polygonal/StaticMesh/StaticMeshHolders.h"
+#include "Polygonal/StaticMesh/StaticMeshSpatial.h"
 
 namespace Ormel::Polygonal {
 
@@ -32,6 +33,7 @@ ORMEL_DESTROYED_LISTENERS(StaticMesh)
 
 void StaticMesh::releaseContents(bool notify) {
     invalidate();
+    dropSpatialIndex();
     destroyHolders(notify);
     const Core::OrmelCore* core = Core::OrmelCore::instance();
     if (core->isLoading() || core->isResetting() || core->isUndoing()) {
@@ -58,6 +60,7 @@ void StaticMesh::destroyHolders(bool notify) {
 
 void StaticMesh::announceChange() {
     invalidate();
+    dropSpatialIndex();
     markModified();
     notifyChanged();
 }
@@ -80,6 +83,7 @@ void StaticMesh::unlockChanges() {
 
 void StaticMesh::clear() {
     invalidate();
+    dropSpatialIndex();
     setChanged();
     for (auto& holder : attributes_)
         holder->releaseStorage(true);

@@ -67,6 +67,13 @@ public:
     class StylizedLines;
     struct LineStyle;
     struct IndexMaps;
+    // Spatial primitives (StaticMeshSpatial.h).
+    class LocalizableStaticPolygon;
+    class LocalizableStaticTriangle;
+    class LocalizableStaticQuadrangle;
+    class LocalizableStaticLine;
+    class LocalizableStaticPoint;
+    class SpatialIndex;
 
     using AttrList = std::vector<std::unique_ptr<Attr>>;
     using DressedPolysList = std::vector<std::unique_ptr<DressedPolys>>;
@@ -286,6 +293,16 @@ public:
     // Exchanges the channel numbers of two channels; the UV arrays stay.
     void swapUVChannels(std::int32_t a, std::int32_t b);
 
+    // ------------------------------------------------ spatial primitives
+
+    // Appends fresh primitives: one per triangle, quadrangle, polyline of
+    // two indices or more, and point, in that order. The caller owns them;
+    // they read the arrays, so they are valid until the next change.
+    void listLocalizables(std::vector<Geom::Localizable*>& primitives) const;
+    // The composite over the mesh's primitives, whose octree is built on the
+    // first query and dropped (with its primitives) at every change.
+    SpatialIndex& getSpatialIndex();
+
     // The box of vertices, line vertices and points.
     Geom::AABB computeAABB() const override;
     bool cachesAABB() const override { return true; }
@@ -303,8 +320,10 @@ private:
     // The mesh's part of destroyIfRequested: holders go (their records told
     // with `notify`), then the joints are let go (see the .cpp).
     void releaseContents(bool notify);
-    // Drops the cached box, marks the entity modified and notifies.
+    // Drops the cached box and the spatial index, marks the entity modified
+    // and notifies.
     void announceChange();
+    void dropSpatialIndex();
     void destroyHolders(bool notify);
     // Keeps the per-vertex data of the listed old vertices, in that order
     // (vertexMerged aside); without `skinning` the joint arrays are emptied.
@@ -345,6 +364,8 @@ private:
     // The joints whose emitters the mesh is attached to, with their emitter
     // part (compared when a message or a detachment comes in).
     std::vector<std::pair<IJoint*, Core::Emitter*>> followed_;
+
+    std::unique_ptr<SpatialIndex> spatialIndex_;
 };
 
 } // namespace Ormel::Polygonal
