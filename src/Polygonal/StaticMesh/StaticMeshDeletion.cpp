@@ -54,6 +54,32 @@ void addRun(std::int32_t first, std::int32_t count, std::set<std::int32_t>& set)
         set.insert(first + i);
 }
 
+// The polygons that stay, in order, with the old-to-new map; `corner` sees
+// every corner of every polygon with whether its polygon goes.
+template <class Polygon, class Goes, class Corner>
+std::vector<Polygon> keepPolygons(const std::vector<Polygon>& polygons, Goes&& goes, std::vector<std::int32_t>& map,
+                                  Corner&& corner) {
+    std::vector<Polygon> kept;
+    kept.reserve(polygons.size());
+    map.assign(polygons.size(), -1);
+    for (std::size_t p = 0; p < polygons.size(); ++p) {
+        const bool removed = goes(p);
+        for (std::int32_t v : polygons[p])
+            corner(v, removed);
+        if (!removed) {
+            map[p] = static_cast<std::int32_t>(kept.size());
+            kept.push_back(polygons[p]);
+        }
+    }
+    return kept;
+}
+
+template <class Polygon> void renumberCorners(std::vector<Polygon>& polygons, const std::vector<std::int32_t>& map) {
+    for (auto& polygon : polygons)
+        for (std::int32_t& v : polygon)
+            v = map[static_cast<std::size_t>(v)];
+}
+
 bool isPatchHolder(const StaticMesh::Attr& holder) {
     return holder.storage != nullptr && holder.storage->isPatch();
 }
@@ -93,30 +119,18 @@ void StaticMesh::deletePolygons(const std::vector<std::int32_t>& triangleIndices
 
     IndexMaps maps;
     std::vector<bool> used(vertices_.size(), false);
-    auto useCorners = [&](const auto& polygon) {
-        for (std::int32_t v : polygon) {
-            used[static_cast<std::size_t>(v)] = true;
-            // The representative of a kept vertex is kept with it.
-            if (!vertexMerged_.empty())
-                used[static_cast<std::size_t>(vertexMerged_[static_cast<std::size_t>(v)])] = true;
-        }
+    auto useCorner = [&](std::int32_t v, bool removed) {
+        if (removed)
+            return;
+        used[static_cast<std::size_t>(v)] = true;
+        // The representative of a kept vertex is kept with it.
+        if (!vertexMerged_.empty())
+            used[static_cast<std::size_t>(vertexMerged_[static_cast<std::size_t>(v)])] = true;
     };
-    std::vector<TriangleIndices> newTriangles;
-    maps.triangles.assign(triangles_.size(), -1);
-    for (std::size_t t = 0; t < triangles_.size(); ++t)
-        if (!triangleRemoved[t]) {
-            maps.triangles[t] = static_cast<std::int32_t>(newTriangles.size());
-            newTriangles.push_back(triangles_[t]);
-            useCorners(triangles_[t]);
-        }
-    std::vector<QuadrangleIndices> newQuadrangles;
-    maps.quadrangles.assign(quadrangles_.size(), -1);
-    for (std::size_t q = 0; q < quadrangles_.size(); ++q)
-        if (!quadrangleRemoved[q]) {
-            maps.quadrangles[q] = static_cast<std::int32_t>(newQuadrangles.size());
-            newQuadrangles.push_back(quadrangles_[q]);
-            useCorners(quadrangles_[q]);
-        }
+    std::vector<TriangleIndices> newTriangles = keepPolygons(
+        triangles_, [&](std::size_t t) { return triangleRemoved[t]; }, maps.triangles, useCorner);
+    std::vector<QuadrangleIndices> newQuadrangles = keepPolygons(
+        quadrangles_, [&](std::size_t q) { return quadrangleRemoved[q]; }, maps.quadrangles, useCorner);
 
     maps.vertices.assign(vertices_.size(), -1);
     std::vector<std::int32_t> newToOld;
@@ -125,12 +139,8 @@ void StaticMesh::deletePolygons(const std::vector<std::int32_t>& triangleIndices
             maps.vertices[v] = static_cast<std::int32_t>(newToOld.size());
             newToOld.push_back(static_cast<std::int32_t>(v));
         }
-    for (auto& triangle : newTriangles)
-        for (std::int32_t& v : triangle)
-            v = maps.vertices[static_cast<std::size_t>(v)];
-    for (auto& quadrangle : newQuadrangles)
-        for (std::int32_t& v : quadrangle)
-            v = maps.vertices[static_cast<std::size_t>(v)];
+    renumberCorners(newTriangles, maps.vertices);
+    renumberCorners(newQuadrangles, maps.vertices);
     std::vector<std::int32_t> newMerged;
     if (!vertexMerged_.empty()) {
         newMerged.reserve(newToOld.size());
@@ -254,25 +264,17 @@ void StaticMesh::deleteSelection(const std::set<std::int32_t>& patches, const st
     IndexMaps maps;
     std::vector<std::int32_t> total(vertices_.size(), 0);
     std::vector<std::int32_t> removed(vertices_.size(), 0);
-    auto pass = [&](const auto& polygons, const std::set<std::int32_t>& set, auto& kept, std::vector<std::int32_t>& map) {
-        map.assign(polygons.size(), -1);
-        for (std::size_t p = 0; p < polygons.size(); ++p) {
-            const bool goes = set.count(static_cast<std::int32_t>(p)) != 0;
-            for (std::int32_t v : polygons[p]) {
-                ++total[static_cast<std::size_t>(v)];
-                if (goes)
-                    ++removed[static_cast<std::size_t>(v)];
-            }
-            if (!goes) {
-                map[p] = static_cast<std::int32_t>(kept.size());
-                kept.push_back(polygons[p]);
-            }
-        }
+    auto countCorner = [&](std::int32_t v, bool goes) {
+        ++total[static_cast<std::size_t>(v)];
+        if (goes)
+            ++removed[static_cast<std::size_t>(v)];
     };
-    std::vector<TriangleIndices> newTriangles;
-    std::vector<QuadrangleIndices> newQuadrangles;
-    pass(triangles_, triangleSet, newTriangles, maps.triangles);
-    pass(quadrangles_, quadrangleSet, newQuadrangles, maps.quadrangles);
+    auto in = [](const std::set<std::int32_t>& set) {
+        return [&set](std::size_t p) { return set.count(static_cast<std::int32_t>(p)) != 0; };
+    };
+    std::vector<TriangleIndices> newTriangles = keepPolygons(triangles_, in(triangleSet), maps.triangles, countCorner);
+    std::vector<QuadrangleIndices> newQuadrangles =
+        keepPolygons(quadrangles_, in(quadrangleSet), maps.quadrangles, countCorner);
 
     maps.vertices.assign(vertices_.size(), -1);
     std::vector<std::int32_t> newToOld;
@@ -294,12 +296,8 @@ void StaticMesh::deleteSelection(const std::set<std::int32_t>& patches, const st
         newMerged.push_back(substitute[representative] >= 0 ? substitute[representative]
                                                             : maps.vertices[representative]);
     }
-    for (auto& triangle : newTriangles)
-        for (std::int32_t& v : triangle)
-            v = maps.vertices[static_cast<std::size_t>(v)];
-    for (auto& quadrangle : newQuadrangles)
-        for (std::int32_t& v : quadrangle)
-            v = maps.vertices[static_cast<std::size_t>(v)];
+    renumberCorners(newTriangles, maps.vertices);
+    renumberCorners(newQuadrangles, maps.vertices);
     keepVertices(newToOld, !jointIndices_.empty() || !jointWeights_.empty());
     vertexMerged_.swap(newMerged);
     triangles_.swap(newTriangles);

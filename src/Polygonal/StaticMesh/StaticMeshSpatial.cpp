@@ -38,6 +38,15 @@ Geom::LocalizablePairs::value_type pairOf(Geom::Localizable* a, Geom::Localizabl
     return {first, second};
 }
 
+// Writes a polygon hit where the caller asked for it.
+bool reportHit(double* t, Geom::Point3* params, double hitT, const Geom::Point2& uv) {
+    if (t != nullptr)
+        *t = hitT;
+    if (params != nullptr)
+        *params = {uv.x, uv.y, 0};
+    return true;
+}
+
 } // namespace
 
 // ------------------------------------------------------------------ polygons
@@ -220,11 +229,7 @@ bool StaticMesh::LocalizableStaticTriangle::intersectLine(const Geom::Ray& line,
     if (!Geom::intersectLineTriangle(line.origin, line.direction, getCornerPosition(0), getCornerPosition(1),
                                      getCornerPosition(2), &hitT, &uv))
         return false;
-    if (t != nullptr)
-        *t = hitT;
-    if (params != nullptr)
-        *params = {uv.x, uv.y, 0};
-    return true;
+    return reportHit(t, params, hitT, uv);
 }
 
 bool StaticMesh::LocalizableStaticTriangle::AcceptFilter::accept(Geom::Localizable* localizable) {
@@ -257,11 +262,7 @@ bool StaticMesh::LocalizableStaticQuadrangle::intersectLine(const Geom::Ray& lin
     if (!Geom::intersectLineQuadrangle(line.origin, line.direction, getCornerPosition(0), getCornerPosition(1),
                                        getCornerPosition(2), getCornerPosition(3), &hitT, &uv))
         return false;
-    if (t != nullptr)
-        *t = hitT;
-    if (params != nullptr)
-        *params = {uv.x, uv.y, 0};
-    return true;
+    return reportHit(t, params, hitT, uv);
 }
 
 bool StaticMesh::LocalizableStaticQuadrangle::AcceptFilter::accept(Geom::Localizable* localizable) {
