@@ -9,6 +9,7 @@
 #include "Material/Material.h"
 #include "Material/OrmelMaterial.h"
 #include "Polygonal/Joints/PlaceholderJoint.h"
+#include "Polygonal/Tessellation/Tessellation.h"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +143,13 @@ TEST_F(StaticMeshMergeTest, MergeMeshesDestroysEveryOtherMeshOnce) {
     EXPECT_EQ(target->getTriangles().size(), 2u);
     EXPECT_EQ(Core::getEntity(otherId), nullptr);
     EXPECT_EQ(Testing::meshFault(*target), "");
+    // An editable mesh needs the conversion to the compact form: refused
+    // before anything is merged or destroyed.
+    StaticMesh* kept = triangle(4);
+    auto* editable = new Tessellation();
+    EXPECT_THROW(target->mergeMeshes({kept, editable}), ExceptionNotYetImplemented);
+    EXPECT_EQ(target->getTriangles().size(), 2u);
+    EXPECT_EQ(kept->getTriangles().size(), 1u);
 }
 
 // ------------------------------------------------------------ transformation
