@@ -3,6 +3,7 @@
 #include "Core/OrmelCore.h"
 #include "Material/Images/ImageRef.h"
 #include "Material/Material.h"
+#include "Material/Patterns/CustomMaterial.h"
 #include "Material/Values/TextureDef.h"
 
 namespace Ormel::Mtl {
@@ -42,6 +43,8 @@ Core::Entity* OrmelMaterial::createEntity(std::int32_t typeCode) {
     switch (typeCode) {
     case Material::typeCode:
         return new Material(Core::Entity::Unregistered{});
+    case CustomMaterial::typeCode:
+        return new CustomMaterial(Core::Entity::Unregistered{});
     case ImageRef::typeCode:
         return new ImageRef(Core::Entity::Unregistered{});
     default:
