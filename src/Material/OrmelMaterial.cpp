@@ -1,6 +1,7 @@
 #include "Material/OrmelMaterial.h"
 
 #include "Core/OrmelCore.h"
+#include "Material/Fonts/FontManager.h"
 #include "Material/Images/ImageRef.h"
 #include "Material/Material.h"
 #include "Material/Patterns/CustomMaterial.h"
@@ -71,6 +72,8 @@ void OrmelMaterial::clearSession() {
     images_.clear();
     library_.clear();
     colorCache_.clear();
+    if (FontManager* fonts = FontManager::existingInstance())
+        fonts->clearTextMaterials();
 }
 
 void OrmelMaterial::initializeSession() {
