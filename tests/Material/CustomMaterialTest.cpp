@@ -153,6 +153,26 @@ TEST_F(CustomPattern, ProjectKeepsCodesUniformsAndTheirOrder) {
     EXPECT_EQ(back->getProperty("b").getValueAsString(), "0.25");
 }
 
+// The material is older than its pattern: its values are read back once the
+// pattern knows its uniforms, whatever order the load reads them in.
+TEST_F(CustomPattern, AMaterialOlderThanItsPatternKeepsItsValues) {
+    Core::Testing::ScratchFolder folder;
+    const std::string path = folder / "older.olm";
+    Material* material = create("standard", "older");
+    CustomMaterial* pattern = make("Later");
+    pattern->addUniform("gain", 13);
+    material->setPattern(pattern);
+    material->getProperty("gain").setValueAsString("0.75", false, false);
+    const std::uint32_t id = material->getId();
+    Core::OrmelFile(path).save();
+    core->resetSession(true);
+    Core::OrmelFile(path).load();
+    auto* back = dynamic_cast<Material*>(Core::getEntity(id));
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(back->getPattern(), nullptr);
+    EXPECT_EQ(back->getProperty("gain").getValueAsString(), "0.75");
+}
+
 TEST_F(CustomPattern, DeletingAPatternInUseLeavesAProjectThatSavesAndLoads) {
     Core::Testing::ScratchFolder folder;
     const std::string path = folder / "deleted.olm";

@@ -22,23 +22,6 @@ void checkCodeSize(const std::string& code) {
 
 } // namespace
 
-// The deferred step of a load that puts back the uniform names once every
-// custom property of the stream is read.
-class RestoreUniformNames : public Core::AfterDeserializationCallback {
-public:
-    RestoreUniformNames(CustomMaterial* pattern, std::vector<std::string> names)
-        : Core::AfterDeserializationCallback(0), pattern_(pattern), names_(std::move(names)) {}
-
-    void run() override {
-        pattern_->uniformNames_.clear();
-        pattern_->uniformNames_.insert(names_.begin(), names_.end());
-    }
-
-private:
-    CustomMaterial* pattern_;
-    std::vector<std::string> names_;
-};
-
 CustomMaterial::CustomMaterial(Unregistered unregistered) : Core::Entity(unregistered) {}
 
 CustomMaterial::CustomMaterial(const std::string& name, bool registered) : name_(name) {
@@ -100,7 +83,11 @@ void CustomMaterial::read(Core::Serializer& serializer) {
     name_ = std::move(name);
     vertexShaderCode_ = std::move(vertex);
     fragmentShaderCode_ = std::move(fragment);
-    serializer.addAfterDeserializationCallback(new RestoreUniformNames(this, std::move(uniforms)));
+    // Set now rather than by a deferred step: the materials' values are
+    // restored by deferred steps that may run at the same time on other
+    // threads, and each reads the uniforms of its pattern.
+    uniformNames_.clear();
+    uniformNames_.insert(uniforms.begin(), uniforms.end());
     registerInLibrary();
 }
 

@@ -47,8 +47,8 @@ public:
     std::string getTypeName() const override { return "CustomMaterial"; }
     // Entity part, Name, the two codes, the uniform count (64-bit) and names.
     void write(Core::Serializer& serializer) const override;
-    // The uniform names are restored once the whole stream is read; then the
-    // pattern registers itself.
+    // The uniform names are restored at once, before any material's values;
+    // then the pattern registers itself.
     void read(Core::Serializer& serializer) override;
     // Materials on the pattern are left without it: notified on an explicit
     // deletion, silently in a teardown where they go too.
@@ -80,8 +80,6 @@ public:
     ORMEL_PROPERTY(FragmentShaderCode, Ormel::Core::StringProperty, true, "", "\"\"");
 
 private:
-    friend class RestoreUniformNames;
-
     void setCode(const char* propertyName, std::string& field, const std::string& code);
 
     std::string name_;
