@@ -69,6 +69,10 @@ on_toon = mat.createMaterial("on_toon", "Toon")
 check(mat.getMaterialPatternType(on_toon) == 0, "custom pattern type")
 check("Toon" in mat.getAllMaterialPatterns(), "custom pattern listed")
 
+# A texture repeats once by default: tilling (0, 0) would show one texel.
+texture = mat.Texture()
+check(texture.tilling.x == 1 and texture.tilling.y == 1 and texture.offset.x == 0, "Texture defaults")
+
 # PBR infos round trip: what is written is read back; the name is not used.
 wood = mat.createMaterial("Wood", "PBR")
 infos = mat.getPBRMaterialInfos(wood)
