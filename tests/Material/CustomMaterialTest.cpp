@@ -231,6 +231,21 @@ void codeChangesAreUndone() {
     checks.expectEqual(pattern->getVertexShaderCode(), "first", "undo restores the code");
     manager.redo(1);
     checks.expectEqual(pattern->getVertexShaderCode(), "second", "redo sets it again");
+
+    // A deleted pattern comes back from the undo with its code, under its name.
+    const std::uint32_t id = pattern->getId();
+    {
+        Core::UndoRedoStep* step = manager.beginStep("Delete pattern");
+        core->getDataBase().deleteEntities({pattern});
+        manager.endStep(step, false);
+    }
+    MaterialLibrary& library = OrmelMaterial::instance()->getLibrary();
+    checks.expect(library.getPattern("Undone") == nullptr, "deleted");
+    manager.undo(1);
+    auto* back = dynamic_cast<CustomMaterial*>(Core::lookupEntity(id));
+    checks.expect(back != nullptr && library.getPattern("Undone") == back, "undo registers the pattern again");
+    if (back != nullptr)
+        checks.expectEqual(back->getVertexShaderCode(), "second", "undo keeps the code");
     checks.finish();
 }
 
