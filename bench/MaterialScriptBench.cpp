@@ -30,9 +30,15 @@ using namespace Ormel;
 
 // The Debian files the build packs as the built-in fonts.
 const char* const kSubstitutes[] = {
-    "DejaVuSans",          "DejaVuSans-Oblique",     "DejaVuSerif",
-    "DejaVuSerif-Italic",  "DejaVuSansMono",         "DejaVuSansMono-Bold",
-    "DejaVuSansMono-Oblique", "DejaVuSansMono-BoldOblique", "DejaVuSansCondensed",
+    "DejaVuSans",
+    "DejaVuSans-Oblique",
+    "DejaVuSerif",
+    "DejaVuSerif-Italic",
+    "DejaVuSansMono",
+    "DejaVuSansMono-Bold",
+    "DejaVuSansMono-Oblique",
+    "DejaVuSansMono-BoldOblique",
+    "DejaVuSansCondensed",
 };
 
 void BM_GlyphAtlas(benchmark::State& state) {
@@ -96,7 +102,8 @@ void BM_FindMaterialsByProperty(benchmark::State& state) {
         library.createMaterial((i % 10 == 0 ? "Steel" : "Wood") + std::to_string(i), standard, true);
     std::size_t found = 0;
     for (auto _ : state)
-        found = MaterialI::Impl::findMaterialsByProperty(CoreI::String("Name"), CoreI::String("Ste.*")).size();
+        found =
+            MaterialI::Impl::findMaterialsByProperty(CoreI::String("Name"), CoreI::String("Ste.*")).size();
     state.counters["found"] = static_cast<double>(found);
     state.counters["materials"] = benchmark::Counter(1e5 * state.iterations(), benchmark::Counter::kIsRate);
     Core::OrmelCore::instance()->resetSession(false);

@@ -74,7 +74,9 @@ TEST_F(CustomPattern, UniformTypesGiveTheCodesOfTheValuesTheyStandFor) {
     // Outside the enumeration, refused by the body itself (the journal may
     // not be recording).
     for (std::int32_t bad : {0, 3, 35, -1}) {
-        EXPECT_EQ(messageOf([&] { MaterialI::Impl::addUniformProperty(pattern->getId(), CoreI::String("x"), bad); }),
+        EXPECT_EQ(messageOf([&] {
+                      MaterialI::Impl::addUniformProperty(pattern->getId(), CoreI::String("x"), bad);
+                  }),
                   "invalid value " + std::to_string(bad) + " for enum type Material.ShaderUniformType");
     }
     EXPECT_FALSE(pattern->findUserProperty("x").isBound());
@@ -243,7 +245,8 @@ void codeChangesAreUndone() {
     checks.expect(library.getPattern("Undone") == nullptr, "deleted");
     manager.undo(1);
     auto* back = dynamic_cast<CustomMaterial*>(Core::lookupEntity(id));
-    checks.expect(back != nullptr && library.getPattern("Undone") == back, "undo registers the pattern again");
+    checks.expect(back != nullptr && library.getPattern("Undone") == back,
+                  "undo registers the pattern again");
     if (back != nullptr)
         checks.expectEqual(back->getVertexShaderCode(), "second", "undo keeps the code");
     checks.finish();

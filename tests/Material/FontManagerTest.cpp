@@ -3,8 +3,8 @@
 
 #include "MaterialTestSupport.h"
 
-#include "Core/SystemTestSupport.h"
 #include "Core/Entities/PropertyHandle.h"
+#include "Core/SystemTestSupport.h"
 #include "ErrorMessages.h"
 #include "Material/Fonts/FontFiles.h"
 #include "Material/Fonts/FontManager.h"
@@ -34,7 +34,8 @@ TEST(FontManagerStart, FirstUseLoadsTheTwoPreloadedFonts) {
     OrmelMaterial::instance();
     if (FontManager::existingInstance() != nullptr)
         GTEST_SKIP() << "the font manager was made by an earlier test";
-    EXPECT_EQ(FontManager::instance()->listFontKeys(), (std::vector<std::string>{"DeveVodiDedo_48", "RideRedo_36"}));
+    EXPECT_EQ(FontManager::instance()->listFontKeys(),
+              (std::vector<std::string>{"DeveVodiDedo_48", "RideRedo_36"}));
 }
 
 TEST_F(Fonts, EntriesAreLoadedOncePerNameAndSize) {

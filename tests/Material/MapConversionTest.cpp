@@ -18,8 +18,8 @@ using Testing::MaterialSession;
 
 class MapConversion : public MaterialSession {
 protected:
-    ImageRef* add(std::int32_t width, std::int32_t height, std::int32_t channels, const std::vector<std::uint8_t>& bytes,
-                  std::int32_t bits = 8) {
+    ImageRef* add(std::int32_t width, std::int32_t height, std::int32_t channels,
+                  const std::vector<std::uint8_t>& bytes, std::int32_t bits = 8) {
         return images().addImage("in", Core::Image(width, height, bits, channels, bytes.data(), false));
     }
     static std::array<int, 3> pixel(const ImageRef& image, int x, int y) {
@@ -31,7 +31,8 @@ protected:
 
 TEST_F(MapConversion, ConstantAndSinglePixelHeightMapsAreFlat) {
     for (const auto& [width, height] : {std::pair{1, 1}, std::pair{3, 2}}) {
-        ImageRef* normal = heightMapToNormalMap(*add(width, height, 1, std::vector<std::uint8_t>(width * height, 90)), 0.5);
+        ImageRef* normal =
+            heightMapToNormalMap(*add(width, height, 1, std::vector<std::uint8_t>(width * height, 90)), 0.5);
         ASSERT_NE(normal, nullptr);
         EXPECT_EQ(normal->getName(), "normal_map");
         for (int y = 0; y < height; ++y)

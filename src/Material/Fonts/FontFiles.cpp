@@ -33,7 +33,8 @@ std::string findFontFile(const std::string& name, const std::string& installFold
         const std::string stemNoBlanks = withoutBlanks(stem);
         if (stem.empty() || stemNoBlanks.empty())
             continue;
-        if (stem == name || name.compare(0, stemNoBlanks.size(), stemNoBlanks) == 0 || stemNoBlanks == nameNoBlanks)
+        if (stem == name || name.compare(0, stemNoBlanks.size(), stemNoBlanks) == 0 ||
+            stemNoBlanks == nameNoBlanks)
             return path;
     }
     return name;
@@ -46,7 +47,8 @@ std::vector<std::string> listSystemFontFiles() {
         return files;
     FcPattern* pattern = FcPatternCreate();
     FcObjectSet* objects = FcObjectSetBuild(FC_FILE, nullptr);
-    FcFontSet* fonts = pattern != nullptr && objects != nullptr ? FcFontList(config, pattern, objects) : nullptr;
+    FcFontSet* fonts =
+        pattern != nullptr && objects != nullptr ? FcFontList(config, pattern, objects) : nullptr;
     for (int i = 0; fonts != nullptr && i < fonts->nfont; ++i) {
         FcChar8* file = nullptr;
         if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) == FcResultMatch && file != nullptr)

@@ -142,14 +142,13 @@ const FontManager::FontEntry& FontManager::loadBuiltInFont(const std::string& na
     return load(name, size, std::string(), &data);
 }
 
-const FontManager::FontEntry& FontManager::load(const std::string& name, std::int32_t size, const std::string& path,
-                                                const std::string* bytes) {
+const FontManager::FontEntry& FontManager::load(const std::string& name, std::int32_t size,
+                                                const std::string& path, const std::string* bytes) {
     FT_Face face = nullptr;
-    const FT_Error error =
-        bytes != nullptr
-            ? FT_New_Memory_Face(library_, reinterpret_cast<const FT_Byte*>(bytes->data()),
-                                 static_cast<FT_Long>(bytes->size()), 0, &face)
-            : FT_New_Face(library_, path.c_str(), 0, &face);
+    const FT_Error error = bytes != nullptr
+                               ? FT_New_Memory_Face(library_, reinterpret_cast<const FT_Byte*>(bytes->data()),
+                                                    static_cast<FT_Long>(bytes->size()), 0, &face)
+                               : FT_New_Face(library_, path.c_str(), 0, &face);
     if (error != 0)
         throw Exception("Could not open font : %s", "", "", 0, name.c_str());
     // The face serves only the atlas: it is closed once the atlas is built,

@@ -27,7 +27,8 @@ void buildGlyphAtlas(FT_FaceRec_* face, FontManager::FontEntry& entry) {
     // The rendered bitmaps, rows from the top, until they are placed.
     std::map<std::uint32_t, std::vector<std::uint8_t>> bitmaps;
     FT_UInt index = 0;
-    for (FT_ULong code = FT_Get_First_Char(face, &index); index != 0; code = FT_Get_Next_Char(face, code, &index)) {
+    for (FT_ULong code = FT_Get_First_Char(face, &index); index != 0;
+         code = FT_Get_Next_Char(face, code, &index)) {
         if (FT_Load_Glyph(face, index, FT_LOAD_RENDER) != 0)
             continue;
         const FT_GlyphSlot slot = face->glyph;
@@ -40,7 +41,8 @@ void buildGlyphAtlas(FT_FaceRec_* face, FontManager::FontEntry& entry) {
         glyph.advanceX = static_cast<std::int32_t>(slot->advance.x);
         glyph.advanceY = static_cast<std::int32_t>(slot->advance.y);
         const auto key = static_cast<std::uint32_t>(code);
-        if (glyph.width != 0 && glyph.rows != 0 && rendered.pixel_mode == FT_PIXEL_MODE_GRAY && rendered.pitch > 0) {
+        if (glyph.width != 0 && glyph.rows != 0 && rendered.pixel_mode == FT_PIXEL_MODE_GRAY &&
+            rendered.pitch > 0) {
             std::vector<std::uint8_t>& pixels = bitmaps[key];
             pixels.resize(static_cast<std::size_t>(glyph.width) * glyph.rows);
             for (std::int32_t row = 0; row < glyph.rows; ++row)
@@ -56,23 +58,26 @@ void buildGlyphAtlas(FT_FaceRec_* face, FontManager::FontEntry& entry) {
                                          static_cast<std::uint64_t>(entry.cellWidth) *
                                          static_cast<std::uint64_t>(entry.cellHeight);
         if (lowerBound > FontManager::maximumAtlasPixels)
-            throw Exception("the glyph atlas of %s would hold more than %llu pixels", "", "", 0, entry.name.c_str(),
+            throw Exception("the glyph atlas of %s would hold more than %llu pixels", "", "", 0,
+                            entry.name.c_str(),
                             static_cast<unsigned long long>(FontManager::maximumAtlasPixels));
     }
     const std::size_t count = entry.glyphs.size();
     if (count == 0)
         return;
     const std::int32_t columns = atlasColumns(count);
-    const std::uint64_t width = static_cast<std::uint64_t>(columns) * static_cast<std::uint64_t>(entry.cellWidth);
-    const std::uint64_t height = static_cast<std::uint64_t>(columns) * static_cast<std::uint64_t>(entry.cellHeight);
+    const std::uint64_t width =
+        static_cast<std::uint64_t>(columns) * static_cast<std::uint64_t>(entry.cellWidth);
+    const std::uint64_t height =
+        static_cast<std::uint64_t>(columns) * static_cast<std::uint64_t>(entry.cellHeight);
     if (width * height > FontManager::maximumAtlasPixels || width > Core::Image::MAX_SIDE ||
         height > Core::Image::MAX_SIDE)
-        throw Exception("the glyph atlas of %s would hold more than %llu pixels", "", "", 0, entry.name.c_str(),
-                        static_cast<unsigned long long>(FontManager::maximumAtlasPixels));
+        throw Exception("the glyph atlas of %s would hold more than %llu pixels", "", "", 0,
+                        entry.name.c_str(), static_cast<unsigned long long>(FontManager::maximumAtlasPixels));
     // A font whose glyphs are all blank still gets a one-pixel atlas.
     auto atlas = std::make_shared<Core::Image>(static_cast<std::int32_t>(std::max<std::uint64_t>(width, 1)),
-                                               static_cast<std::int32_t>(std::max<std::uint64_t>(height, 1)), 8, 1,
-                                               nullptr, false);
+                                               static_cast<std::int32_t>(std::max<std::uint64_t>(height, 1)),
+                                               8, 1, nullptr, false);
     std::int32_t i = 0;
     for (auto& [code, glyph] : entry.glyphs) {
         glyph.atlasX = (i % columns) * entry.cellWidth;

@@ -89,16 +89,16 @@ std::string toString(const ImageDefinition& definition, TextStyle style) {
 }
 
 std::string toString(const MaterialDefinition& definition, TextStyle style) {
-    return "MaterialDefinition(" + quoted(definition.name, style) + ", " + std::to_string(definition.id) + ", " +
-           toString(definition.albedo) + ", " + toString(definition.normal) + ", " + toString(definition.metallic) +
-           ", " + toString(definition.roughness) + ", " + toString(definition.ao) + ", " +
-           toString(definition.opacity) + ")";
+    return "MaterialDefinition(" + quoted(definition.name, style) + ", " + std::to_string(definition.id) +
+           ", " + toString(definition.albedo) + ", " + toString(definition.normal) + ", " +
+           toString(definition.metallic) + ", " + toString(definition.roughness) + ", " +
+           toString(definition.ao) + ", " + toString(definition.opacity) + ")";
 }
 
 std::string toString(const PBRMaterialInfos& infos, TextStyle style) {
     return "PBRMaterialInfos(" + quoted(infos.name, style) + ", " + toString(infos.albedo) + ", " +
-           toString(infos.normal) + ", " + toString(infos.metallic) + ", " + toString(infos.roughness) + ", " +
-           toString(infos.ao) + ", " + toString(infos.opacity) + ")";
+           toString(infos.normal) + ", " + toString(infos.metallic) + ", " + toString(infos.roughness) +
+           ", " + toString(infos.ao) + ", " + toString(infos.opacity) + ")";
 }
 
 std::string toString(const CoreI::List<ImageDefinition>& definitions, TextStyle style) {
@@ -120,10 +120,14 @@ std::string shaderUniformTypeText(std::int32_t type) {
 std::int32_t uniformPropertyCode(std::int32_t shaderUniformType) {
     shaderUniformTypeText(shaderUniformType);
     switch (shaderUniformType) {
-    case 32: return Core::PropertyTypeCode::TextureDef;
-    case 33: return Core::PropertyTypeCode::ColorOrTexture;
-    case 34: return Core::PropertyTypeCode::CoeffOrTexture;
-    default: return shaderUniformType;
+    case 32:
+        return Core::PropertyTypeCode::TextureDef;
+    case 33:
+        return Core::PropertyTypeCode::ColorOrTexture;
+    case 34:
+        return Core::PropertyTypeCode::CoeffOrTexture;
+    default:
+        return shaderUniformType;
     }
 }
 
@@ -185,12 +189,18 @@ CoeffOrTexture fromMtlCoeffOrTexture(const Mtl::CoeffOrTexture& value) {
 
 std::int32_t patternTypeOf(const Mtl::MaterialPattern& pattern) {
     switch (pattern.getKind()) {
-    case Mtl::PatternKind::Custom: return 0;
-    case Mtl::PatternKind::Color: return 1;
-    case Mtl::PatternKind::Standard: return 2;
-    case Mtl::PatternKind::PBR: return 4;
-    case Mtl::PatternKind::UnlitTexture: return 3;
-    default: throw Exception("wrong pattern type : %s", "", "", 0, pattern.getName().c_str());
+    case Mtl::PatternKind::Custom:
+        return 0;
+    case Mtl::PatternKind::Color:
+        return 1;
+    case Mtl::PatternKind::Standard:
+        return 2;
+    case Mtl::PatternKind::PBR:
+        return 4;
+    case Mtl::PatternKind::UnlitTexture:
+        return 3;
+    default:
+        throw Exception("wrong pattern type : %s", "", "", 0, pattern.getName().c_str());
     }
 }
 

@@ -38,7 +38,8 @@ std::string toString(const ImageDefinition& definition, TextStyle style = TextSt
 std::string toString(const MaterialDefinition& definition, TextStyle style = TextStyle::Printout);
 std::string toString(const PBRMaterialInfos& infos, TextStyle style = TextStyle::Printout);
 std::string toString(const CoreI::List<ImageDefinition>& definitions, TextStyle style = TextStyle::Printout);
-std::string toString(const CoreI::List<MaterialDefinition>& definitions, TextStyle style = TextStyle::Printout);
+std::string toString(const CoreI::List<MaterialDefinition>& definitions,
+                     TextStyle style = TextStyle::Printout);
 // "material.ShaderUniformType.<NAME>"; Exception "invalid value %d for enum
 // type Material.ShaderUniformType" for a value outside the enumeration.
 std::string shaderUniformTypeText(std::int32_t type);

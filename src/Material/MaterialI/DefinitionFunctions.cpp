@@ -146,7 +146,8 @@ std::uint32_t createMaterialFromDefinition(const MaterialDefinition& definition)
     return material->getId();
 }
 
-CoreI::List<std::uint32_t> createMaterialsFromDefinitions(const CoreI::List<MaterialDefinition>& definitions) {
+CoreI::List<std::uint32_t>
+createMaterialsFromDefinitions(const CoreI::List<MaterialDefinition>& definitions) {
     std::vector<std::uint32_t> ids;
     ids.reserve(definitions.size());
     for (const MaterialDefinition& definition : definitions) {

@@ -51,15 +51,12 @@ void addUniformProperty(std::uint32_t pattern, const CoreI::String& name, std::i
 
 void clearAllMaterials() {
     CoreI::journalledEntry(
-        "material", "clearAllMaterials", {},
-        [](Journal&) {},
-        [&] { return Impl::clearAllMaterials(); });
+        "material", "clearAllMaterials", {}, [](Journal&) {}, [&] { return Impl::clearAllMaterials(); });
 }
 
 void convertAllMaterialsToColors() {
     CoreI::journalledEntry(
-        "material", "convertAllMaterialsToColors", {},
-        [](Journal&) {},
+        "material", "convertAllMaterialsToColors", {}, [](Journal&) {},
         [&] { return Impl::convertAllMaterialsToColors(); });
 }
 
@@ -86,27 +83,21 @@ std::uint32_t convertNormalMapToHeightMap(std::uint32_t nmap, double height) {
 std::uint32_t createCustomMaterialPattern(const CoreI::String& name) {
     return CoreI::journalledEntry(
         "material", "createCustomMaterialPattern", {},
-        [&](Journal& journal) {
-            recordText(journal, "name", name);
-        },
+        [&](Journal& journal) { recordText(journal, "name", name); },
         [&] { return Impl::createCustomMaterialPattern(name); });
 }
 
 std::uint32_t createImageFromDefinition(const ImageDefinition& imageDefinition) {
     return CoreI::journalledEntry(
         "material", "createImageFromDefinition", {},
-        [&](Journal& journal) {
-            recordStructure(journal, "imageDefinition", imageDefinition);
-        },
+        [&](Journal& journal) { recordStructure(journal, "imageDefinition", imageDefinition); },
         [&] { return Impl::createImageFromDefinition(imageDefinition); });
 }
 
 CoreI::List<std::uint32_t> createImagesFromDefinitions(const CoreI::List<ImageDefinition>& imageDefinitions) {
     return CoreI::journalledEntry(
         "material", "createImagesFromDefinitions", {},
-        [&](Journal& journal) {
-            recordStructure(journal, "imageDefinitions", imageDefinitions);
-        },
+        [&](Journal& journal) { recordStructure(journal, "imageDefinitions", imageDefinitions); },
         [&] { return Impl::createImagesFromDefinitions(imageDefinitions); });
 }
 
@@ -123,27 +114,22 @@ std::uint32_t createMaterial(const CoreI::String& name, const CoreI::String& pat
 std::uint32_t createMaterialFromDefinition(const MaterialDefinition& materialDefinition) {
     return CoreI::journalledEntry(
         "material", "createMaterialFromDefinition", {},
-        [&](Journal& journal) {
-            recordStructure(journal, "materialDefinition", materialDefinition);
-        },
+        [&](Journal& journal) { recordStructure(journal, "materialDefinition", materialDefinition); },
         [&] { return Impl::createMaterialFromDefinition(materialDefinition); });
 }
 
-CoreI::List<std::uint32_t> createMaterialsFromDefinitions(const CoreI::List<MaterialDefinition>& materialDefinitions) {
+CoreI::List<std::uint32_t>
+createMaterialsFromDefinitions(const CoreI::List<MaterialDefinition>& materialDefinitions) {
     return CoreI::journalledEntry(
         "material", "createMaterialsFromDefinitions", {},
-        [&](Journal& journal) {
-            recordStructure(journal, "materialDefinitions", materialDefinitions);
-        },
+        [&](Journal& journal) { recordStructure(journal, "materialDefinitions", materialDefinitions); },
         [&] { return Impl::createMaterialsFromDefinitions(materialDefinitions); });
 }
 
 void createMaterialsFromMaps(const CoreI::String& directory) {
     CoreI::journalledEntry(
         "material", "createMaterialsFromMaps", {},
-        [&](Journal& journal) {
-            recordText(journal, "directory", directory);
-        },
+        [&](Journal& journal) { recordText(journal, "directory", directory); },
         [&] { return Impl::createMaterialsFromMaps(directory); });
 }
 
@@ -160,22 +146,19 @@ void exportImage(std::uint32_t image, const CoreI::String& filename) {
 std::uint32_t findCustomMaterialPatternByName(const CoreI::String& name) {
     return CoreI::journalledEntry(
         "material", "findCustomMaterialPatternByName", {},
-        [&](Journal& journal) {
-            recordText(journal, "name", name);
-        },
+        [&](Journal& journal) { recordText(journal, "name", name); },
         [&] { return Impl::findCustomMaterialPatternByName(name); });
 }
 
 CoreI::List<std::uint32_t> findMaterialsByPattern(const CoreI::String& pattern) {
     return CoreI::journalledEntry(
         "material", "findMaterialsByPattern", {},
-        [&](Journal& journal) {
-            recordText(journal, "pattern", pattern);
-        },
+        [&](Journal& journal) { recordText(journal, "pattern", pattern); },
         [&] { return Impl::findMaterialsByPattern(pattern); });
 }
 
-CoreI::List<std::uint32_t> findMaterialsByProperty(const CoreI::String& propertyName, const CoreI::String& propertyValue) {
+CoreI::List<std::uint32_t> findMaterialsByProperty(const CoreI::String& propertyName,
+                                                   const CoreI::String& propertyValue) {
     return CoreI::journalledEntry(
         "material", "findMaterialsByProperty", {},
         [&](Journal& journal) {
@@ -187,128 +170,97 @@ CoreI::List<std::uint32_t> findMaterialsByProperty(const CoreI::String& property
 
 CoreI::List<std::uint32_t> getAllImages() {
     return CoreI::journalledEntry(
-        "material", "getAllImages", {},
-        [](Journal&) {},
-        [&] { return Impl::getAllImages(); });
+        "material", "getAllImages", {}, [](Journal&) {}, [&] { return Impl::getAllImages(); });
 }
 
 CoreI::List<CoreI::String> getAllMaterialPatterns() {
     return CoreI::journalledEntry(
-        "material", "getAllMaterialPatterns", {},
-        [](Journal&) {},
+        "material", "getAllMaterialPatterns", {}, [](Journal&) {},
         [&] { return Impl::getAllMaterialPatterns(); });
 }
 
 CoreI::List<std::uint32_t> getAllMaterials() {
     return CoreI::journalledEntry(
-        "material", "getAllMaterials", {},
-        [](Journal&) {},
-        [&] { return Impl::getAllMaterials(); });
+        "material", "getAllMaterials", {}, [](Journal&) {}, [&] { return Impl::getAllMaterials(); });
 }
 
 ColorMaterialInfos getColorMaterialInfos(std::uint32_t material) {
     return CoreI::journalledEntry(
         "material", "getColorMaterialInfos", {},
-        [&](Journal& journal) {
-            recordId(journal, "material", material);
-        },
+        [&](Journal& journal) { recordId(journal, "material", material); },
         [&] { return Impl::getColorMaterialInfos(material); });
 }
 
 ImageDefinition getImageDefinition(std::uint32_t image) {
     return CoreI::journalledEntry(
-        "material", "getImageDefinition", {},
-        [&](Journal& journal) {
-            recordId(journal, "image", image);
-        },
+        "material", "getImageDefinition", {}, [&](Journal& journal) { recordId(journal, "image", image); },
         [&] { return Impl::getImageDefinition(image); });
 }
 
 CoreI::List<ImageDefinition> getImageDefinitions(const CoreI::List<std::uint32_t>& images) {
     return CoreI::journalledEntry(
         "material", "getImageDefinitions", {},
-        [&](Journal& journal) {
-            recordIds(journal, "images", images);
-        },
+        [&](Journal& journal) { recordIds(journal, "images", images); },
         [&] { return Impl::getImageDefinitions(images); });
 }
 
 GetImageSizeResult getImageSize(std::uint32_t image) {
     return CoreI::journalledEntry(
-        "material", "getImageSize", {},
-        [&](Journal& journal) {
-            recordId(journal, "image", image);
-        },
+        "material", "getImageSize", {}, [&](Journal& journal) { recordId(journal, "image", image); },
         [&] { return Impl::getImageSize(image); });
 }
 
 MaterialDefinition getMaterialDefinition(std::uint32_t material) {
     return CoreI::journalledEntry(
         "material", "getMaterialDefinition", {},
-        [&](Journal& journal) {
-            recordId(journal, "material", material);
-        },
+        [&](Journal& journal) { recordId(journal, "material", material); },
         [&] { return Impl::getMaterialDefinition(material); });
 }
 
 CoreI::List<MaterialDefinition> getMaterialDefinitions(const CoreI::List<std::uint32_t>& materials) {
     return CoreI::journalledEntry(
         "material", "getMaterialDefinitions", {},
-        [&](Journal& journal) {
-            recordIds(journal, "materials", materials);
-        },
+        [&](Journal& journal) { recordIds(journal, "materials", materials); },
         [&] { return Impl::getMaterialDefinitions(materials); });
 }
 
 std::int32_t getMaterialPatternType(std::uint32_t material) {
     return CoreI::journalledEntry(
         "material", "getMaterialPatternType", {},
-        [&](Journal& journal) {
-            recordId(journal, "material", material);
-        },
+        [&](Journal& journal) { recordId(journal, "material", material); },
         [&] { return Impl::getMaterialPatternType(material); });
 }
 
 PBRMaterialInfos getPBRMaterialInfos(std::uint32_t material) {
     return CoreI::journalledEntry(
         "material", "getPBRMaterialInfos", {},
-        [&](Journal& journal) {
-            recordId(journal, "material", material);
-        },
+        [&](Journal& journal) { recordId(journal, "material", material); },
         [&] { return Impl::getPBRMaterialInfos(material); });
 }
 
 StandardMaterialInfos getStandardMaterialInfos(std::uint32_t material) {
     return CoreI::journalledEntry(
         "material", "getStandardMaterialInfos", {},
-        [&](Journal& journal) {
-            recordId(journal, "material", material);
-        },
+        [&](Journal& journal) { recordId(journal, "material", material); },
         [&] { return Impl::getStandardMaterialInfos(material); });
 }
 
 UnlitTextureMaterialInfos getUnlitTextureMaterialInfos(std::uint32_t material) {
     return CoreI::journalledEntry(
         "material", "getUnlitTextureMaterialInfos", {},
-        [&](Journal& journal) {
-            recordId(journal, "material", material);
-        },
+        [&](Journal& journal) { recordId(journal, "material", material); },
         [&] { return Impl::getUnlitTextureMaterialInfos(material); });
 }
 
 std::uint32_t importImage(const CoreI::String& filename) {
     return CoreI::journalledEntry(
-        "material", "importImage", {},
-        [&](Journal& journal) {
-            recordText(journal, "filename", filename);
-        },
+        "material", "importImage", {}, [&](Journal& journal) { recordText(journal, "filename", filename); },
         [&] { return Impl::importImage(filename); });
 }
 
 void makeMaterialNamesUnique() {
     CoreI::journalledEntry(
-        "material", "makeMaterialNamesUnique", {},
-        [](Journal&) {},
+        "material", "makeMaterialNamesUnique", {}, [](Journal&) {},
         [&] { return Impl::makeMaterialNamesUnique(); });
 }
 

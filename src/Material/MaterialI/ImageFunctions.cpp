@@ -35,7 +35,8 @@ std::uint64_t checkedByteCount(const ImageDefinition& definition) {
     if (definition.width < 1 || definition.width > Core::Image::MAX_SIDE || definition.height < 1 ||
         definition.height > Core::Image::MAX_SIDE)
         refuse("width and height must lie between 1 and 65536");
-    if (definition.bitsPerComponent != 8 && definition.bitsPerComponent != 16 && definition.bitsPerComponent != 32)
+    if (definition.bitsPerComponent != 8 && definition.bitsPerComponent != 16 &&
+        definition.bitsPerComponent != 32)
         refuse("bitsPerComponent must be 8, 16 or 32");
     if (definition.componentsCount < 1 || definition.componentsCount > 4)
         refuse("componentsCount must lie between 1 and 4");
@@ -105,9 +106,9 @@ CoreI::List<ImageDefinition> getImageDefinitions(const CoreI::List<std::uint32_t
 
 std::uint32_t createImageFromDefinition(const ImageDefinition& definition) {
     checkedByteCount(definition);
-    const Core::Image pixels(definition.width, definition.height, definition.bitsPerComponent,
-                             definition.componentsCount, definition.data.size() != 0 ? definition.data.data() : nullptr,
-                             definition.bitsPerComponent == 32);
+    const Core::Image pixels(
+        definition.width, definition.height, definition.bitsPerComponent, definition.componentsCount,
+        definition.data.size() != 0 ? definition.data.data() : nullptr, definition.bitsPerComponent == 32);
     return idOf(images().addImage(definition.name.str(), pixels));
 }
 

@@ -45,14 +45,15 @@ bool PatternMatch::matchesWhole(const std::string& text) const {
     pcre2_match_data* data = pcre2_match_data_create_from_pattern(compiled_->code, nullptr);
     if (data == nullptr)
         throw std::bad_alloc();
-    const int result = pcre2_match(compiled_->code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0, 0,
-                                   data, nullptr);
+    const int result = pcre2_match(compiled_->code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0,
+                                   0, data, nullptr);
     pcre2_match_data_free(data);
     if (result >= 0)
         return true;
     if (result == PCRE2_ERROR_NOMATCH)
         return false;
-    throw Exception("regular expression \"%s\" is too complex for the text", "", "", 0, shown(expression_).c_str());
+    throw Exception("regular expression \"%s\" is too complex for the text", "", "", 0,
+                    shown(expression_).c_str());
 }
 
 } // namespace Ormel::MaterialI

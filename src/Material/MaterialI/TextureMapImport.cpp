@@ -34,8 +34,8 @@ struct MapType {
 };
 
 constexpr MapType kMapTypes[] = {
-    {"Albedo", "albedo", true},       {"Normal", "normal", true}, {"Metallic", "metallic", false},
-    {"Roughness", "roughness", false}, {"AO", "ao", false},       {"Opacity", "opacity", false},
+    {"Albedo", "albedo", true},        {"Normal", "normal", true}, {"Metallic", "metallic", false},
+    {"Roughness", "roughness", false}, {"AO", "ao", false},        {"Opacity", "opacity", false},
 };
 
 const MapType* mapTypeOf(const std::string& suffix) {
@@ -132,7 +132,8 @@ void createMaterialsFromMaps(const CoreI::String& directory) {
             if (isLinkedFolder(path))
                 continue;
             if (folder.depth + 1 > kMaximumDepth) {
-                Core::printWarning("%s is more than %d folders deep: not visited\n", path.c_str(), kMaximumDepth);
+                Core::printWarning("%s is more than %d folders deep: not visited\n", path.c_str(),
+                                   kMaximumDepth);
                 continue;
             }
             stack.push_back({path, folder.depth + 1});

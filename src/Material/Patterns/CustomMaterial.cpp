@@ -134,7 +134,8 @@ Core::PropertyHandle CustomMaterial::addUniform(const std::string& name, std::in
     // uniform must not change type under the materials that hold its value.
     if (const Core::PropertyHandle existing = findUserProperty(name);
         existing.isBound() && existing.getTypeCode() != propertyTypeCode)
-        throw ExceptionCore("the user property '%s' already exists with a different type", "", "", 0, name.c_str());
+        throw ExceptionCore("the user property '%s' already exists with a different type", "", "", 0,
+                            name.c_str());
     Core::PropertyHandle handle = addUserProperty(name, propertyTypeCode);
     uniformNames_.insert(name);
     return handle;

@@ -26,12 +26,14 @@ const Glyph& glyphOf(const Mtl::FontManager::FontEntry& font, std::uint32_t code
 } // namespace
 
 void StaticMeshBuilder::addText(const Geom::Matrix4& matrix, const std::u16string& text,
-                                const Mtl::FontManager::FontEntry& font, double height, Mtl::Material* material) {
+                                const Mtl::FontManager::FontEntry& font, double height,
+                                Mtl::Material* material) {
     double scale = 1;
     if (height > 0) {
         const auto capital = font.glyphs.find(u'A');
         if (capital == font.glyphs.end() || capital->second.rows == 0)
-            throw Exception("the font %s has no glyph for 'A' to scale the text by", "", "", 0, font.name.c_str());
+            throw Exception("the font %s has no glyph for 'A' to scale the text by", "", "", 0,
+                            font.name.c_str());
         scale = height / capital->second.rows;
     }
     const Geom::Point3 normal = matrix.transformVector(Geom::Point3(0, 0, 1));
