@@ -1,8 +1,10 @@
 #include "Material/OrmelMaterial.h"
 
 #include "Core/OrmelCore.h"
+#include "Material/Fonts/FontManager.h"
 #include "Material/Images/ImageRef.h"
 #include "Material/Material.h"
+#include "Material/Patterns/CustomMaterial.h"
 #include "Material/Values/TextureDef.h"
 
 namespace Ormel::Mtl {
@@ -42,6 +44,8 @@ Core::Entity* OrmelMaterial::createEntity(std::int32_t typeCode) {
     switch (typeCode) {
     case Material::typeCode:
         return new Material(Core::Entity::Unregistered{});
+    case CustomMaterial::typeCode:
+        return new CustomMaterial(Core::Entity::Unregistered{});
     case ImageRef::typeCode:
         return new ImageRef(Core::Entity::Unregistered{});
     default:
@@ -68,6 +72,8 @@ void OrmelMaterial::clearSession() {
     images_.clear();
     library_.clear();
     colorCache_.clear();
+    if (FontManager* fonts = FontManager::existingInstance())
+        fonts->clearTextMaterials();
 }
 
 void OrmelMaterial::initializeSession() {

@@ -26,7 +26,8 @@ public:
 
     // "Material".
     std::string getModuleName() const override;
-    // 11001: a material without name, pattern or values; 11003: an image
+    // 11001: a material without name, pattern or values; 11002: a custom
+    // pattern without name or registration; 11003: an image
     // without name or pixels; null for any other code. The entity has no id
     // and is registered nowhere.
     Core::Entity* createEntity(std::int32_t typeCode) override;

@@ -21,6 +21,16 @@ void MaterialPattern::releaseMaterials() {
     }
 }
 
+void MaterialPattern::forgetMaterials() {
+    Core::ThreadLock lock(materialsMutex_);
+    while (Material* material = firstMaterial_) {
+        firstMaterial_ = material->patternNext_;
+        material->patternPrevious_ = nullptr;
+        material->patternNext_ = nullptr;
+        material->pattern_ = nullptr;
+    }
+}
+
 void MaterialPattern::listParameters(std::vector<Core::PropertyHandle>&) {}
 
 void MaterialPattern::check(const Material& material) const {

@@ -104,6 +104,10 @@ protected:
     // Leaves every material on the pattern without it; derived destructors
     // call it while their part of the pattern still exists.
     void releaseMaterials();
+    // Leaves every material on the pattern without it, silently, for a
+    // teardown in which the materials go too: none keeps a pointer to a
+    // pattern that is gone.
+    void forgetMaterials();
 
 private:
     mutable Core::Mutex materialsMutex_;

@@ -20,12 +20,14 @@
 #include "Geom/Point3.h"
 #include "Geom/Vector4F.h"
 #include "Geom/Vector4I.h"
+#include "Material/Fonts/FontManager.h"
 #include "Polygonal/StaticMesh/StaticMeshHolders.h"
 
 #include <array>
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Ormel::Mtl {
@@ -145,6 +147,13 @@ public:
     // and "invalid argument" when the joints and their matrices differ in
     // number, before anything is written.
     void commit();
+
+    // Appends one part with one rectangle per UTF-16 unit of `text`, placed
+    // by `matrix`, on the font's atlas, the capital A `height` units tall
+    // (the font's pixels when height is not above 0), its one face group on
+    // `material`. A unit without glyph is drawn as '?'.
+    void addText(const Geom::Matrix4& matrix, const std::u16string& text, const Mtl::FontManager::FontEntry& font,
+                 double height, Mtl::Material* material);
 
     // The distinct channels of the parts the commit writes, ascending.
     std::vector<std::int32_t> collectUVChannels() const;
