@@ -57,6 +57,17 @@ void Edge::merge(Edge* other, std::vector<Element*>* removed, bool deleteNow) {
 void Polygon::replaceEdge(std::int32_t i, Edge* replacement, bool sameDirection, bool moveCornerValues,
                           std::vector<Element*>* removed, bool destroyNow) {
     Edge* old = getEdge(i);
+    // Edge flags carry over to the new edge.
+    std::vector<AttributeRecord*> flags;
+    for (const AttributeRecordNode* node = old->getAttributeRecords(); node != nullptr; node = node->next) {
+        const TessellationElementAttribute* attribute = node->value->getAttribute();
+        if (attribute != nullptr && attribute->isFlag() &&
+            attribute->supportKind() == TessellationElementAttribute::EdgeSupport &&
+            replacement->getElementAttribute(attribute) == nullptr)
+            flags.push_back(node->value);
+    }
+    for (AttributeRecord* flag : flags)
+        flag->getAttribute()->copyRecord(flag, replacement);
     if (moveCornerValues) {
         for (std::int32_t j = 0; j < 2; ++j) {
             Vertex* from = old->getVertex(j);
