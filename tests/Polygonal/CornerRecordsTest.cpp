@@ -189,12 +189,6 @@ TEST_F(CornerRecordStreams, AHugeGroupCountFailsWhenTheStreamRunsDry) {
     EXPECT_LE(stream.largestRead, 4096u);
 }
 
-} // namespace
-} // namespace Ormel::Polygonal
-
-namespace Ormel::Polygonal {
-namespace {
-
 using CornerRecordNormalising = Testing::FanFixture;
 
 // A record read from a stream may list every polygon and have no default
