@@ -14,7 +14,9 @@
 #include "Core/Persistence/Serializer.h"
 #include "Material/Material.h"
 #include "Material/OrmelMaterial.h"
+#include "Polygonal/Attributes/Framework/TessellationAttribute.h"
 #include "Polygonal/Joints/PlaceholderJoint.h"
+#include "Polygonal/Module/TypeCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -444,6 +446,23 @@ TEST_F(StaticMeshStorageTest, ADamagedMeshInAProjectStreamIsDroppedWithItsRefere
     auto* loaded = roundTrip<StaticMesh>(*original);
     EXPECT_EQ(loaded, nullptr);
     EXPECT_EQ(Core::getEntity(meshId), nullptr);
+}
+
+TEST_F(StaticMeshStorageTest, AHolderOfAnAttributeKindReadsBackItsTwin) {
+    StaticMesh* original = fullMesh();
+    using Twin = TessellationAttribute::TessellationAttributeStaticMeshPrivate;
+    original->editAttributes().push_back(
+        std::make_unique<StaticMesh::Attr>(TypeCode::TextureCoordinatesAttribute, new Twin("second layout")));
+    const Bytes written = payloadOf(*original);
+    auto* loaded = roundTrip<StaticMesh>(*original);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(payloadOf(*loaded), written);
+    const StaticMesh::Attr& holder = *loaded->getAttributes().back();
+    EXPECT_EQ(holder.typeCode, TypeCode::TextureCoordinatesAttribute);
+    auto* twin = dynamic_cast<const Twin*>(holder.storage);
+    ASSERT_NE(twin, nullptr);
+    EXPECT_EQ(twin->name, "second layout");
+    EXPECT_EQ(twin->owner, &holder);
 }
 
 } // namespace

@@ -1,16 +1,15 @@
 #include "Polygonal/StaticMesh/StaticMeshAttributeStorage.h"
 
 #include "Core/Entities/Entity.h"
+#include "Polygonal/Attributes/Framework/TessellationAttribute.h"
 #include "Polygonal/ExceptionPolygonal.h"
 #include "Polygonal/Module/TypeCodes.h"
 
 namespace Ormel::Polygonal {
 
 StaticMesh::AttributePrivate* makeStaticMeshStorageOf(Core::Entity& attribute) {
-    // The attribute kinds make their twins through their own
-    // makeStaticMeshStorage; until a kind is connected here it has none.
-    (void)attribute;
-    return nullptr;
+    auto* tessellationAttribute = dynamic_cast<TessellationAttribute*>(&attribute);
+    return tessellationAttribute == nullptr ? nullptr : tessellationAttribute->makeStaticMeshStorage();
 }
 
 std::unique_ptr<StaticMesh::AttributePrivate> makeStorageForAttributeKind(std::int32_t typeCode) {
