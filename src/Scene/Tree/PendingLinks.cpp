@@ -21,10 +21,14 @@ namespace Ormel::Scene {
 
 namespace {
 
+// In id order: the first fault reported does not depend on addresses.
+using OccurrenceSet = std::set<Occurrence*, Core::EntityIdLess>;
+using PartSet = std::set<Part*, Core::EntityIdLess>;
+
 struct Batch {
     Core::Mutex mutex;
-    std::set<Occurrence*> occurrences;
-    std::set<Part*> parts;
+    OccurrenceSet occurrences;
+    PartSet parts;
     bool finisherPending = false;
     std::string failure;
 };
@@ -57,7 +61,7 @@ unsigned idOf(const Core::Entity* entity) {
 // Friend of Occurrence, Component and Part: reads and makes their links.
 class StructureCheck {
 public:
-    StructureCheck(std::set<Occurrence*> occurrences, std::set<Part*> parts)
+    StructureCheck(OccurrenceSet occurrences, PartSet parts)
         : occurrences_(std::move(occurrences)), parts_(std::move(parts)) {}
 
     void check() {
@@ -188,7 +192,7 @@ private:
             }
         for (Occurrence* occurrence : occurrences_) {
             dropEmptyInstanceNodes(occurrence);
-            std::set<Occurrence*> seen;
+            OccurrenceSet seen;
             for (Occurrence* instance : occurrence->getInstances()) {
                 if (instance->prototype_ != occurrence)
                     fail("occurrence %u lists instance %u, whose prototype is %u", idOf(occurrence), idOf(instance),
@@ -257,8 +261,8 @@ private:
         }
     }
 
-    std::set<Occurrence*> occurrences_;
-    std::set<Part*> parts_;
+    OccurrenceSet occurrences_;
+    PartSet parts_;
     std::map<Occurrence*, Occurrence*> listedBy_;
 };
 
@@ -278,8 +282,8 @@ public:
 
     void run() override {
         ran_ = true;
-        std::set<Occurrence*> occurrences;
-        std::set<Part*> parts;
+        OccurrenceSet occurrences;
+        PartSet parts;
         {
             Core::ThreadLock lock(batch().mutex);
             occurrences.swap(batch().occurrences);

@@ -8,6 +8,7 @@
 #include "Core/Persistence/ProjectFile.h"
 #include "Core/Persistence/ReadBuffer.h"
 #include "Core/SystemTestSupport.h"
+#include "Polygonal/Builder/StaticMeshBuilder.h"
 #include "Scene/Persistence/ProjectBytes.h"
 
 #include <gtest/gtest.h>
@@ -80,7 +81,16 @@ TEST_F(RoundTrip, APartOverAStaticMeshLoadsBack) {
     GTEST_SKIP() << "needs the static mesh stored form";
     Occurrence* leaf = child(root(), "Static");
     Part* part = createPart(leaf);
-    new TessellatedShape(part, new Polygonal::StaticMesh());
+    auto* mesh = new Polygonal::StaticMesh();
+    {
+        Polygonal::StaticMeshBuilder builder(*mesh);
+        Polygonal::StaticMeshBuilder::Part& piece = builder.addPart();
+        piece.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+        piece.addFaceGroup().triangles.push_back({0, 1, 2});
+        builder.commit();
+    }
+    new TessellatedShape(part, mesh);
+    ASSERT_EQ(mesh->triangleCount(), 1);
     const std::string before = Testing::printScene(root());
     saveResetLoad(folder / "static.olm");
     EXPECT_EQ(Testing::printScene(root()), before);
