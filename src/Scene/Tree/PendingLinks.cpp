@@ -77,6 +77,27 @@ public:
         const bool loading = Core::OrmelCore::instance()->isLoading();
         for (Occurrence* occurrence : occurrences_) {
             PendingLinks& links = *occurrence->pending_;
+            // A live occurrence read again (undo) gets the lists of its record.
+            for (Occurrence* child = occurrence->firstChild_; child != nullptr;) {
+                Occurrence* next = child->next_;
+                child->parent_ = nullptr;
+                child->previous_ = nullptr;
+                child->next_ = nullptr;
+                child = next;
+            }
+            occurrence->firstChild_ = nullptr;
+            occurrence->lastChild_ = nullptr;
+            occurrence->childCount_ = 0;
+            for (Component* component = occurrence->firstComponent_; component != nullptr;) {
+                Component* next = component->next_;
+                component->previous_ = nullptr;
+                component->next_ = nullptr;
+                component = next;
+            }
+            occurrence->firstComponent_ = nullptr;
+        }
+        for (Occurrence* occurrence : occurrences_) {
+            PendingLinks& links = *occurrence->pending_;
             for (Occurrence* child : links.children) {
                 if (child == nullptr)
                     continue;
@@ -139,7 +160,10 @@ private:
         }
         for (Occurrence* occurrence : occurrences_) {
             Occurrence* parent = occurrence->pending_->parent;
-            if (parent != nullptr && listedBy_.count(occurrence) == 0)
+            // A record read back into a live occurrence (undo) keeps the
+            // parent that already lists it.
+            const bool alreadyListed = parent != nullptr && !inBatch(parent) && occurrence->parent_ == parent;
+            if (parent != nullptr && listedBy_.count(occurrence) == 0 && !alreadyListed)
                 fail("occurrence %u names parent %u, which does not list it", idOf(occurrence), idOf(parent));
         }
     }
