@@ -76,7 +76,6 @@ public:
         SceneWriteLock lock;
         const bool loading = Core::OrmelCore::instance()->isLoading();
         for (Occurrence* occurrence : occurrences_) {
-            PendingLinks& links = *occurrence->pending_;
             // A live occurrence read again (undo) gets the lists of its record.
             for (Occurrence* child = occurrence->firstChild_; child != nullptr;) {
                 Occurrence* next = child->next_;
