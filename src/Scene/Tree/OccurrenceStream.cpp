@@ -49,6 +49,27 @@ template <class T> void readReference(Core::Serializer& serializer, std::uint32_
         resolver->resolve(id, target);
 }
 
+void readIds(Core::Serializer& serializer, std::uint64_t count, std::vector<std::uint32_t>& ids) {
+    ids.clear();
+    for (std::uint64_t i = 0; i < count; ++i) {
+        std::uint32_t id = 0;
+        serializer.readUInt32(id);
+        ids.push_back(id);
+    }
+}
+
+// One slot per id (in reverse order when asked), handed to the resolver.
+template <class T>
+void resolveInto(Core::Serializer& serializer, const std::vector<std::uint32_t>& ids, std::vector<T*>& slots,
+                 bool reversed) {
+    slots.assign(ids.size(), nullptr);
+    Core::Serializer::EntityResolver* resolver = serializer.getResolver();
+    if (resolver == nullptr)
+        return;
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        resolver->resolve(ids[i], slots[reversed ? ids.size() - 1 - i : i]);
+}
+
 } // namespace
 
 void Occurrence::read(Core::Serializer& serializer) {
@@ -56,13 +77,12 @@ void Occurrence::read(Core::Serializer& serializer) {
     pending_ = std::make_unique<PendingLinks>();
     PendingLinks& links = *pending_;
     readReference(serializer, links.parentId, links.parent);
-    // No count read from the stream reserves anything: each slot costs the
-    // four bytes it is read from.
-    const std::uint64_t childCount = serializer.readListCount();
-    for (std::uint64_t i = 0; i < childCount; ++i) {
-        std::uint32_t id = 0;
-        readReference(serializer, id, links.children.emplace_back(nullptr));
-    }
+    // No count read from the stream reserves anything: the ids are read
+    // first (each costs the four bytes it is read from), then the slots are
+    // made at their final size.
+    std::vector<std::uint32_t> ids;
+    readIds(serializer, serializer.readListCount(), ids);
+    resolveInto(serializer, ids, links.children, false);
     serializer.readBool(name_.set);
     name_.value.clear();
     if (name_.set)
@@ -86,10 +106,8 @@ void Occurrence::read(Core::Serializer& serializer) {
     serializer.readEntityRefList(instances_);
     std::uint32_t componentCount = 0;
     serializer.readUInt32(componentCount);
-    for (std::uint32_t i = 0; i < componentCount; ++i) {
-        std::uint32_t id = 0;
-        readReference(serializer, id, links.components.emplace_front(nullptr));
-    }
+    readIds(serializer, componentCount, ids);
+    resolveInto(serializer, ids, links.components, true);
     PendingLinks::enlist(this, serializer);
 }
 

@@ -13,6 +13,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <map>
+#include <unordered_map>
 #include <set>
 #include <stdexcept>
 #include <vector>
@@ -152,11 +153,16 @@ private:
                          idOf(occurrence));
             }
         }
-        for (const auto& [child, parent] : listedBy_) {
-            Occurrence* named = inBatch(child) ? child->pending_->parent : child->parent_;
-            if (named != parent)
-                fail("occurrence %u lists child %u, whose parent is %u", idOf(parent), idOf(child), idOf(named));
-        }
+        // In id order of the parents, so that the fault named is the same
+        // on every run.
+        for (Occurrence* parent : occurrences_)
+            for (Occurrence* child : parent->pending_->children) {
+                if (child == nullptr || listedBy_[child] != parent)
+                    continue;
+                Occurrence* named = inBatch(child) ? child->pending_->parent : child->parent_;
+                if (named != parent)
+                    fail("occurrence %u lists child %u, whose parent is %u", idOf(parent), idOf(child), idOf(named));
+            }
         for (Occurrence* occurrence : occurrences_) {
             Occurrence* parent = occurrence->pending_->parent;
             // A record read back into a live occurrence (undo) keeps the
@@ -170,7 +176,8 @@ private:
     // Every parent link is now matched by exactly one child list, so a cycle
     // can only be a loop of parents.
     void checkParentCycles() {
-        std::map<Occurrence*, int> state;
+        std::unordered_map<Occurrence*, int> state;
+        state.reserve(occurrences_.size());
         for (Occurrence* start : occurrences_) {
             std::vector<Occurrence*> path;
             for (Occurrence* node = start; node != nullptr && inBatch(node);) {
@@ -189,7 +196,8 @@ private:
     }
 
     void checkPrototypes() {
-        std::map<Occurrence*, int> state;
+        std::unordered_map<Occurrence*, int> state;
+        state.reserve(occurrences_.size());
         for (Occurrence* start : occurrences_) {
             std::vector<Occurrence*> path;
             for (Occurrence* node = start; node != nullptr;) {
@@ -205,7 +213,7 @@ private:
             for (Occurrence* node : path)
                 state[node] = 2;
         }
-        std::map<Occurrence*, std::size_t> namedBy;
+        std::unordered_map<Occurrence*, std::size_t> namedBy;
         for (Occurrence* occurrence : occurrences_)
             if (Occurrence* prototype = occurrence->prototype_) {
                 ++namedBy[prototype];
@@ -286,7 +294,7 @@ private:
 
     OccurrenceSet occurrences_;
     PartSet parts_;
-    std::map<Occurrence*, Occurrence*> listedBy_;
+    std::unordered_map<Occurrence*, Occurrence*> listedBy_;
 };
 
 namespace {

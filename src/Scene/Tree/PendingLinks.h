@@ -11,7 +11,7 @@
 // fails the project load with it.
 
 #include <cstdint>
-#include <deque>
+#include <vector>
 #include <string>
 
 namespace Ormel::Core {
@@ -27,11 +27,12 @@ class Part;
 struct PendingLinks {
     std::uint32_t parentId = 0;
     Occurrence* parent = nullptr;
-    // Stable slots: the stream's resolver fills them in as entities arrive.
-    std::deque<Occurrence*> children;
+    // The resolver fills these slots in as entities arrive: they are sized
+    // once, after their ids were read, and never move afterwards.
+    std::vector<Occurrence*> children;
     // In reverse stream order, so that linking each at the head gives back
     // the written order.
-    std::deque<Component*> components;
+    std::vector<Component*> components;
 
     // The occurrence (resp. part) joins the batch of the load that reads it.
     static void enlist(Occurrence* occurrence, Core::Serializer& serializer);
