@@ -135,7 +135,8 @@ public:
     }
 
 private:
-    bool inBatch(Occurrence* occurrence) const { return occurrences_.count(occurrence) != 0; }
+    // Every occurrence of the batch, and only those, waits for its links.
+    static bool inBatch(const Occurrence* occurrence) { return occurrence->pending_ != nullptr; }
 
     void checkChildLists() {
         for (Occurrence* occurrence : occurrences_) {
@@ -147,17 +148,18 @@ private:
                     continue;
                 if (child == occurrence)
                     fail("occurrence %u is its own child", idOf(occurrence));
-                const auto [at, added] = listedBy_.emplace(child, occurrence);
-                if (!added)
-                    fail("occurrence %u is listed as a child of %u and of %u", idOf(child), idOf(at->second),
+                Occurrence*& listedBy = listedBy_(child);
+                if (listedBy != nullptr)
+                    fail("occurrence %u is listed as a child of %u and of %u", idOf(child), idOf(listedBy),
                          idOf(occurrence));
+                listedBy = occurrence;
             }
         }
         // In id order of the parents, so that the fault named is the same
         // on every run.
         for (Occurrence* parent : occurrences_)
             for (Occurrence* child : parent->pending_->children) {
-                if (child == nullptr || listedBy_[child] != parent)
+                if (child == nullptr || listedBy_(child) != parent)
                     continue;
                 Occurrence* named = inBatch(child) ? child->pending_->parent : child->parent_;
                 if (named != parent)
@@ -168,7 +170,7 @@ private:
             // A record read back into a live occurrence (undo) keeps the
             // parent that already lists it.
             const bool alreadyListed = parent != nullptr && !inBatch(parent) && occurrence->parent_ == parent;
-            if (parent != nullptr && listedBy_.count(occurrence) == 0 && !alreadyListed)
+            if (parent != nullptr && occurrence->pending_->listedBy == nullptr && !alreadyListed)
                 fail("occurrence %u names parent %u, which does not list it", idOf(occurrence), idOf(parent));
         }
     }
@@ -176,12 +178,10 @@ private:
     // Every parent link is now matched by exactly one child list, so a cycle
     // can only be a loop of parents.
     void checkParentCycles() {
-        std::unordered_map<Occurrence*, int> state;
-        state.reserve(occurrences_.size());
         for (Occurrence* start : occurrences_) {
             std::vector<Occurrence*> path;
             for (Occurrence* node = start; node != nullptr && inBatch(node);) {
-                int& mark = state[node];
+                std::uint8_t& mark = node->pending_->parentMark;
                 if (mark == 2)
                     break;
                 if (mark == 1)
@@ -191,17 +191,19 @@ private:
                 node = node->pending_->parent;
             }
             for (Occurrence* node : path)
-                state[node] = 2;
+                node->pending_->parentMark = 2;
         }
     }
 
     void checkPrototypes() {
-        std::unordered_map<Occurrence*, int> state;
-        state.reserve(occurrences_.size());
+        std::unordered_map<Occurrence*, std::uint8_t> outside;
+        auto markOf = [&](Occurrence* node) -> std::uint8_t& {
+            return inBatch(node) ? node->pending_->prototypeMark : outside[node];
+        };
         for (Occurrence* start : occurrences_) {
             std::vector<Occurrence*> path;
             for (Occurrence* node = start; node != nullptr;) {
-                int& mark = state[node];
+                std::uint8_t& mark = markOf(node);
                 if (mark == 2)
                     break;
                 if (mark == 1)
@@ -211,17 +213,19 @@ private:
                 node = node->prototype_;
             }
             for (Occurrence* node : path)
-                state[node] = 2;
+                markOf(node) = 2;
         }
-        std::unordered_map<Occurrence*, std::size_t> namedBy;
         for (Occurrence* occurrence : occurrences_)
             if (Occurrence* prototype = occurrence->prototype_) {
-                ++namedBy[prototype];
-                if (!inBatch(prototype) && !lists(prototype, occurrence))
+                if (inBatch(prototype))
+                    ++prototype->pending_->namedBy;
+                else if (!lists(prototype, occurrence))
                     fail("occurrence %u names prototype %u, which does not list it", idOf(occurrence),
                          idOf(prototype));
             }
         for (Occurrence* occurrence : occurrences_) {
+            if (occurrence->instances_ == nullptr && occurrence->pending_->namedBy == 0)
+                continue;
             dropEmptyInstanceNodes(occurrence);
             OccurrenceSet seen;
             for (Occurrence* instance : occurrence->getInstances()) {
@@ -231,7 +235,7 @@ private:
                 if (!seen.insert(instance).second)
                     fail("occurrence %u lists instance %u twice", idOf(occurrence), idOf(instance));
             }
-            const std::size_t named = namedBy.count(occurrence) != 0 ? namedBy[occurrence] : 0;
+            const std::size_t named = occurrence->pending_->namedBy;
             if (seen.size() != named)
                 fail("occurrence %u lists %u instances but %u occurrences name it as prototype", idOf(occurrence),
                      static_cast<unsigned>(seen.size()), static_cast<unsigned>(named));
@@ -294,7 +298,11 @@ private:
 
     OccurrenceSet occurrences_;
     PartSet parts_;
-    std::unordered_map<Occurrence*, Occurrence*> listedBy_;
+    // Which batch entry lists a child; outside the batch, a side table.
+    Occurrence*& listedBy_(Occurrence* child) {
+        return inBatch(child) ? child->pending_->listedBy : outsideListedBy_[child];
+    }
+    std::unordered_map<Occurrence*, Occurrence*> outsideListedBy_;
 };
 
 namespace {

@@ -34,6 +34,12 @@ struct PendingLinks {
     // the written order.
     std::vector<Component*> components;
 
+    // Work fields of the structure check.
+    Occurrence* listedBy = nullptr;
+    std::uint32_t namedBy = 0;
+    std::uint8_t parentMark = 0;
+    std::uint8_t prototypeMark = 0;
+
     // The occurrence (resp. part) joins the batch of the load that reads it.
     static void enlist(Occurrence* occurrence, Core::Serializer& serializer);
     static void enlist(Part* part, Core::Serializer& serializer);
