@@ -26,6 +26,8 @@ Occurrence* holderOf(Occurrence* owner, std::ptrdiff_t offset, bool (*isSet)(con
 std::ptrdiff_t offsetIn(Core::PropertiesOwner* owner, const void* field);
 Core::PropertiesOwner* fromOwner(Occurrence* occurrence);
 Occurrence* asOccurrence(Core::PropertiesOwner* owner);
+// The occurrence's address, from which field offsets are counted.
+void* addressOf(Occurrence* occurrence);
 } // namespace InheritableDetail
 
 // The tool of an inheritable occurrence property of kind `Kind`, whose unset
@@ -59,6 +61,22 @@ public:
             return owner;
         return InheritableDetail::fromOwner(
             InheritableDetail::holderOf(occurrence, InheritableDetail::offsetIn(owner, value), &cellIsSet));
+    }
+
+    // A handle on the effective value: the field of the occurrence that
+    // holds it; unbound when no occurrence of the chain sets the property.
+    Core::PropertyHandle makeDirectHandle(Core::PropertiesOwner* owner, void* value,
+                                          const Core::PropertyDescription& description) override {
+        Occurrence* occurrence = InheritableDetail::asOccurrence(owner);
+        if (occurrence == nullptr)
+            return Core::PropertyHandle::makeDirect(owner, value, this, description);
+        const std::ptrdiff_t offset = InheritableDetail::offsetIn(owner, value);
+        Occurrence* holder = InheritableDetail::holderOf(occurrence, offset, &cellIsSet);
+        if (holder == nullptr)
+            return Core::PropertyHandle();
+        Core::PropertiesOwner* holderOwner = InheritableDetail::fromOwner(holder);
+        void* field = reinterpret_cast<char*>(InheritableDetail::addressOf(holder)) + offset;
+        return Core::PropertyHandle::makeDirect(holderOwner, field, this, description);
     }
 
 private:

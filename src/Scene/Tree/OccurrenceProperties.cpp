@@ -10,7 +10,7 @@ namespace Ormel::Scene {
 namespace InheritableDetail {
 
 std::ptrdiff_t offsetIn(Core::PropertiesOwner* owner, const void* field) {
-    auto* occurrence = static_cast<Occurrence*>(owner);
+    auto* occurrence = dynamic_cast<Occurrence*>(owner);
     return static_cast<const char*>(field) - reinterpret_cast<const char*>(occurrence);
 }
 
@@ -22,6 +22,10 @@ Occurrence* holderOf(Occurrence* owner, std::ptrdiff_t offset, bool (*isSet)(con
 }
 
 Core::PropertiesOwner* fromOwner(Occurrence* occurrence) {
+    return occurrence;
+}
+
+void* addressOf(Occurrence* occurrence) {
     return occurrence;
 }
 

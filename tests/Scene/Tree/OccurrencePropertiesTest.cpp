@@ -128,8 +128,16 @@ TEST_F(OccurrenceProperties, InheritedHandlesNameTheHolder) {
     EXPECT_FALSE(visible.isSet());
     EXPECT_TRUE(visible.isInheritable());
     EXPECT_EQ(visible.getValueOwner(), nullptr);
+    EXPECT_EQ(visible.getFreshValueAsString(), "Inherited") << "the default when nobody sets it";
     prototype->setVisible(InheritableBool::False);
     EXPECT_EQ(visible.getValueOwner(), prototype);
+    EXPECT_EQ(visible.getFreshValueAsString(), "False");
+    // Storing the value in effect adds no local value.
+    EXPECT_TRUE(visible.setValueAsString("False", true, false));
+    EXPECT_FALSE(instance->isVisibleSet());
+    EXPECT_TRUE(visible.setValueAsString("True", true, false));
+    EXPECT_TRUE(instance->isVisibleSet());
+    EXPECT_EQ(instance->getProperty("Visible").getFreshValueAsString(), "True");
     EXPECT_EQ(instance->getProperty("Name").getValueOwner(), instance);
 }
 
