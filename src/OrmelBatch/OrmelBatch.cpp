@@ -17,6 +17,7 @@
 #include "Material/OrmelMaterial.h"
 #include "Polygonal/Module/OrmelPolygonal.h"
 #include "PluginHooks.h"
+#include "Scene/Module/OrmelScene.h"
 #include "Script/OrmelScript.h"
 
 #include <clocale>
@@ -56,6 +57,7 @@ void startEngineModules() {
     Geom::OrmelGeom::instance();
     Polygonal::OrmelPolygonal::instance();
     Mtl::OrmelMaterial::instance();
+    Scene::OrmelScene::instance();
 }
 
 // The catalogue of the scripting surface: the compiled-in descriptions, then

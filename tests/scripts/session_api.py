@@ -37,10 +37,11 @@ try:
         raise Exception("unsaved changes right after the save")
 
     olm.core.resetSession()
-    if olm.core.getAllEntities() != [] or olm.core.unsavedUserChanges() is not False:
+    # Only the scene's root is left.
+    if [olm.core.getEntityTypeString(e) for e in olm.core.getAllEntities()] != ["Occurrence"] or olm.core.unsavedUserChanges() is not False:
         raise Exception("reset left something")
     olm.core.load(project)
-    if olm.core.getAllEntities() != [] or olm.core.unsavedUserChanges() is not False:
+    if [olm.core.getEntityTypeString(e) for e in olm.core.getAllEntities()] != ["Occurrence"] or olm.core.unsavedUserChanges() is not False:
         raise Exception("load of an empty session brought something")
 
     # Bad files: a newer format, a missing file; a save still works after.

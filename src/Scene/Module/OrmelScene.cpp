@@ -1,0 +1,273 @@
+#include "Scene/Module/OrmelScene.h"
+
+#include "Core/Entities/EntityReference.h"
+#include "Core/Exception.h"
+#include "Core/OrmelCore.h"
+#include "Scene/Components/Component.h"
+#include "Scene/Components/Part.h"
+#include "Scene/Shapes/Shape.h"
+#include "Scene/Tree/Occurrence.h"
+#include "Scene/Tree/PendingLinks.h"
+
+namespace Ormel::Scene {
+
+namespace {
+
+// Stream format versions that changed the Scene section or its meaning.
+constexpr std::int32_t firstVersionWithTrees = 19000006;
+constexpr std::int32_t firstVersionWithVariants = 19020002;
+constexpr std::int32_t firstVersionWithAnimations = 20000007;
+constexpr std::int32_t firstVersionKeepingRoot = 18040000;
+
+bool readsFrom(const Core::Serializer& serializer, std::int32_t version) {
+    return !serializer.hasFormatVersion() || serializer.getFormatVersion() >= version;
+}
+
+// Reads a list of references to scene lists this build does not hold yet:
+// an empty list reads, any entry fails.
+bool readEmptyReferenceList(Core::Serializer& serializer) {
+    return serializer.readListCount() == 0;
+}
+
+} // namespace
+
+OrmelScene::OrmelScene() = default;
+
+OrmelScene::~OrmelScene() = default;
+
+std::string OrmelScene::getModuleName() const {
+    return "Scene";
+}
+
+void OrmelScene::listProperties(std::vector<Core::PropertyHandle>& list) {
+    Module::listProperties(list);
+    list.push_back(AnimationSampling_Tool_::handle(this, &animationSampling_));
+}
+
+Core::Entity* OrmelScene::createEntity(std::int32_t typeCode) {
+    switch (typeCode) {
+    case TypeCode::Occurrence:
+        return new Occurrence(Core::Entity::Unregistered{});
+    case TypeCode::Part:
+        return new Part(Core::Entity::Unregistered{});
+    case TypeCode::TessellatedShape:
+        return new TessellatedShape(Core::Entity::Unregistered{});
+    case TypeCode::Metadata:
+        return new Metadata(Core::Entity::Unregistered{});
+    default:
+        // Abstract classes, codes without a class, and the classes that come
+        // with their own features (lights, variants, animation, ...).
+        return nullptr;
+    }
+}
+
+void OrmelScene::writeModule(Core::Serializer& serializer) {
+    serializer.writeEntityRef(root_);
+    // Measurements: none yet.
+    serializer.writeUInt64(0);
+    // Alternative trees, the active one, the current variant, the variants.
+    serializer.writeUInt64(0);
+    serializer.writeEntityRef(nullptr);
+    serializer.writeEntityRef(nullptr);
+    serializer.writeUInt64(0);
+    // Animations: none yet.
+    serializer.writeUInt64(0);
+}
+
+void OrmelScene::readModule(Core::Serializer& serializer) {
+    PendingLinks::takeFailure();
+    sectionFailure_.clear();
+    serializer.readUInt32(rootReadId_);
+    rootRead_ = nullptr;
+    if (Core::Serializer::EntityResolver* resolver = serializer.getResolver())
+        resolver->resolve(rootReadId_, rootRead_);
+    std::uint64_t measurements = 0;
+    serializer.readUInt64(measurements);
+    bool readable = measurements == 0;
+    if (readsFrom(serializer, firstVersionWithTrees)) {
+        readable = readEmptyReferenceList(serializer) && readable;
+        std::uint32_t activeTree = 0;
+        serializer.readUInt32(activeTree);
+        readable = readable && activeTree == 0;
+    }
+    if (readsFrom(serializer, firstVersionWithVariants)) {
+        std::uint32_t currentVariant = 0;
+        serializer.readUInt32(currentVariant);
+        readable = readEmptyReferenceList(serializer) && readable && currentVariant == 0;
+    }
+    if (readsFrom(serializer, firstVersionWithAnimations)) {
+        std::uint64_t animations = 0;
+        serializer.readUInt64(animations);
+        readable = readable && animations == 0;
+    }
+    if (!readable)
+        sectionFailure_ = "Not yet implemented";
+}
+
+void OrmelScene::clearSession() {
+    root_ = nullptr;
+    rootRead_ = nullptr;
+    rootReadId_ = 0;
+    send(new RootDeletedMessage());
+}
+
+void OrmelScene::initializeSession() {
+    createRoot();
+}
+
+void OrmelScene::afterRead(std::int32_t formatVersion) {
+    const std::string structure = PendingLinks::takeFailure();
+    if (!structure.empty())
+        throw ExceptionCore("Invalid scene structure: %s", "", "", 0, structure.c_str());
+    if (rootReadId_ != 0 && rootRead_ == nullptr)
+        throw ExceptionCore("Invalid scene structure: %s", "", "", 0,
+                            ("the root " + std::to_string(rootReadId_) + " was not read").c_str());
+    if (rootRead_ != nullptr && rootRead_->getParent() != nullptr)
+        throw ExceptionCore("Invalid scene structure: %s", "", "", 0,
+                            ("the root " + std::to_string(rootReadId_) + " has a parent").c_str());
+    if (!sectionFailure_.empty()) {
+        sectionFailure_.clear();
+        throw ExceptionNotYetImplemented("Not yet implemented", "", "", 0);
+    }
+    Occurrence* read = rootRead_;
+    rootRead_ = nullptr;
+    rootReadId_ = 0;
+    if (read != nullptr && formatVersion >= firstVersionKeepingRoot) {
+        root_ = read;
+        send(new RootCreatedMessage());
+    } else {
+        createRoot();
+    }
+}
+
+void OrmelScene::beforeEntitiesDeleted(const Core::EntitiesByType& entities) {
+    const auto materials = entities.find(TypeCode::Material);
+    if (materials == entities.end() || materials->second.empty())
+        return;
+    // No occurrence keeps a material that is about to go.
+    for (Core::Entity* entity : Core::OrmelCore::instance()->getDataBase().listEntities())
+        if (auto* occurrence = dynamic_cast<Occurrence*>(entity))
+            if (occurrence->isMaterialSet() && occurrence->getMaterial() != nullptr &&
+                materials->second.count(occurrence->getMaterial()) != 0)
+                occurrence->setMaterial(nullptr);
+}
+
+std::vector<Core::UnitTestCase*> OrmelScene::getUnitTests() {
+    Core::ThreadLock lock(unitTestsMutex_);
+    std::vector<Core::UnitTestCase*> tests;
+    for (const std::unique_ptr<Core::UnitTestCase>& test : unitTests_)
+        tests.push_back(test.get());
+    return tests;
+}
+
+Core::UnitTestCase* OrmelScene::getUnitTest(std::int32_t index) {
+    const std::vector<Core::UnitTestCase*> tests = getUnitTests();
+    if (index < 0 || static_cast<std::size_t>(index) >= tests.size())
+        return nullptr;
+    return tests[static_cast<std::size_t>(index)];
+}
+
+Occurrence* OrmelScene::createRoot() {
+    auto* root = new Occurrence(nullptr);
+    root->setName("Root");
+    root_ = root;
+    send(new RootCreatedMessage());
+    return root;
+}
+
+void OrmelScene::occurrenceDestroyed(Occurrence* occurrence) {
+    if (root_ == occurrence)
+        root_ = nullptr;
+    if (rootRead_ == occurrence)
+        rootRead_ = nullptr;
+}
+
+void OrmelScene::notifyBeforeOccurrenceMoved(Occurrence* occurrence, Occurrence* newParent, Occurrence* before) {
+    send(new BeforeOccurrenceMovedMessage(occurrence, newParent, before));
+}
+
+void OrmelScene::notifyAfterOccurrenceMoved(Occurrence* occurrence, Occurrence* newParent, Occurrence* before) {
+    send(new AfterOccurrenceMovedMessage(occurrence, newParent, before));
+}
+
+std::string OrmelScene::currentOccurrencesText(bool enabled, bool single) const {
+    if (!enabled)
+        return single ? "0" : "[]";
+    const std::string id = root_ != nullptr ? std::to_string(root_->getId()) : "0";
+    if (single)
+        return id;
+    return root_ != nullptr ? "[" + id + "]" : "[]";
+}
+
+void OrmelScene::send(Message* message) {
+    sendMessage(message);
+}
+
+void OrmelScene::initialize() {
+    Core::OrmelCore::instance()->registerModule(this);
+    Core::PropertiesOwner::notifyPropertyWillChange(this, "AnimationSampling");
+    beginModification();
+    animationSampling_ = 10;
+    endModification();
+    Core::PropertiesOwner::notifyPropertyChanged(this, "AnimationSampling");
+    variantRecordingBlocked_ = false;
+    createRoot();
+}
+
+void OrmelScene::finalize() {
+    if (Core::OrmelCore* core = Core::OrmelCore::existingInstance())
+        core->unregisterModule(this);
+}
+
+// ------------------------------------------------ guards
+
+namespace {
+
+Core::RWMutex& sceneLock() {
+    return OrmelScene::instance()->getLock();
+}
+
+} // namespace
+
+SceneReadLock::SceneReadLock() {
+    sceneLock().readLock();
+}
+
+SceneReadLock::~SceneReadLock() {
+    sceneLock().readUnlock();
+}
+
+SceneTryReadLock::SceneTryReadLock() : locked_(sceneLock().tryReadLock()) {}
+
+SceneTryReadLock::~SceneTryReadLock() {
+    if (locked_)
+        sceneLock().readUnlock();
+}
+
+SceneWriteLock::SceneWriteLock() {
+    OrmelScene::instance()->lockWrite();
+}
+
+SceneWriteLock::~SceneWriteLock() {
+    OrmelScene::instance()->unlockWrite();
+}
+
+VariantRecordingBlocker::VariantRecordingBlocker() : saved_(OrmelScene::instance()->isVariantRecordingBlocked()) {
+    OrmelScene::instance()->setVariantRecordingBlocked(true);
+}
+
+VariantRecordingBlocker::~VariantRecordingBlocker() {
+    if (!saved_)
+        OrmelScene::instance()->setVariantRecordingBlocked(false);
+}
+
+VariantRecordingEnabler::VariantRecordingEnabler() : saved_(OrmelScene::instance()->isVariantRecordingBlocked()) {
+    OrmelScene::instance()->setVariantRecordingBlocked(false);
+}
+
+VariantRecordingEnabler::~VariantRecordingEnabler() {
+    if (saved_)
+        OrmelScene::instance()->setVariantRecordingBlocked(true);
+}
+
+} // namespace Ormel::Scene

@@ -1,0 +1,34 @@
+#pragma once
+// The type codes of the Scene module's entity classes (12000 to 12041; the
+// Core's factory hands this whole range to the module named "Scene").
+
+#include <cstdint>
+
+namespace Ormel::Scene::TypeCode {
+
+inline constexpr std::int32_t First = 12000;
+inline constexpr std::int32_t Occurrence = 12000;
+inline constexpr std::int32_t Component = 12001;
+inline constexpr std::int32_t Part = 12002;
+inline constexpr std::int32_t Shape = 12003;
+inline constexpr std::int32_t BRepShape = 12004;
+inline constexpr std::int32_t TessellatedShape = 12005;
+inline constexpr std::int32_t VisualBehavior = 12006;
+inline constexpr std::int32_t PMIComponent = 12007;
+inline constexpr std::int32_t InteractionBehavior = 12010;
+inline constexpr std::int32_t LightComponent = 12013;
+inline constexpr std::int32_t Metadata = 12018;
+inline constexpr std::int32_t VariantComponent = 12020;
+inline constexpr std::int32_t SpawnComponent = 12022;
+inline constexpr std::int32_t AnimationComponent = 12036;
+inline constexpr std::int32_t JointComponent = 12037;
+inline constexpr std::int32_t Widget = 12039;
+inline constexpr std::int32_t Last = 12041;
+
+// Codes of the neighbouring modules that scene entities refer to.
+inline constexpr std::int32_t Entity = 1;
+inline constexpr std::int32_t GeomEntity = 1000;
+inline constexpr std::int32_t Mesh = 4041;
+inline constexpr std::int32_t Material = 11001;
+
+} // namespace Ormel::Scene::TypeCode

@@ -1,0 +1,67 @@
+#pragma once
+// Scoped access to a tessellated shape's mesh in the form an algorithm
+// needs: StaticMeshAccess for the compact form, DynamicMeshProvider for the
+// editable one. At the end the mesh returns to the shape in its own form and
+// the shape reports one change. The end is an explicit `finish`, which may
+// fail; a destructor only finishes a scope left without it (an exception
+// passing), logging a failure instead of throwing.
+
+#include "Core/Events/Receiver.h"
+
+namespace Ormel::Polygonal {
+class Mesh;
+class StaticMesh;
+class Tessellation;
+} // namespace Ormel::Polygonal
+
+namespace Ormel::Scene {
+
+class TessellatedShape;
+
+class StaticMeshAccess {
+public:
+    // Clears the changed flag of a static mesh. A shape holding an editable
+    // tessellation needs the conversion between the two forms, which the
+    // mesh model does not offer yet: "Not yet implemented".
+    explicit StaticMeshAccess(TessellatedShape* shape);
+    StaticMeshAccess(const StaticMeshAccess&) = delete;
+    StaticMeshAccess& operator=(const StaticMeshAccess&) = delete;
+    ~StaticMeshAccess();
+
+    // Null when the shape has no mesh.
+    Polygonal::StaticMesh* getStaticMesh() const;
+    // A static mesh changed during the scope is set again on the shape, so
+    // that its change is notified once. Nothing the second time.
+    void finish();
+
+private:
+    TessellatedShape* shape_;
+    Polygonal::StaticMesh* mesh_ = nullptr;
+    bool finished_ = false;
+};
+
+class DynamicMeshProvider : public Core::SynchronousReceiver {
+public:
+    // A shape holding a tessellation (or no mesh) is edited in place. A
+    // static mesh needs the conversion to the editable form, which the mesh
+    // model does not offer yet: "Not yet implemented".
+    DynamicMeshProvider(TessellatedShape* shape, bool keepUndoActive, bool withIndexMapping);
+    DynamicMeshProvider(const DynamicMeshProvider&) = delete;
+    DynamicMeshProvider& operator=(const DynamicMeshProvider&) = delete;
+    ~DynamicMeshProvider() override;
+
+    Polygonal::Mesh* getMesh() const;
+    // Gives the edit back to the shape; nothing when no conversion was made.
+    void finish();
+
+    void handleMessage(Core::Emitter* emitter, Core::Emitter::IMessage* message) override;
+
+private:
+    TessellatedShape* shape_;
+    Polygonal::Mesh* mesh_;
+    Polygonal::Tessellation* tessellation_ = nullptr;
+    bool changed_ = false;
+    bool finished_ = false;
+};
+
+} // namespace Ormel::Scene
