@@ -78,7 +78,6 @@ TEST_F(RoundTrip, AWholeSceneLoadsBackTheSame) {
 }
 
 TEST_F(RoundTrip, APartOverAStaticMeshLoadsBack) {
-    GTEST_SKIP() << "needs the static mesh stored form";
     Occurrence* leaf = child(root(), "Static");
     Part* part = createPart(leaf);
     auto* mesh = new Polygonal::StaticMesh();
