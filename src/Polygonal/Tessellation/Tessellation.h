@@ -13,8 +13,13 @@
 #include "Geom/Point3.h"
 #include "Polygonal/Mesh/Mesh.h"
 #include "Polygonal/Tessellation/ElementList.h"
+#include "Polygonal/Topology/MeshChains.h"
+#include "Polygonal/Topology/TopologyCategoryMask.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
 
 namespace Ormel::Polygonal {
 
@@ -102,6 +107,34 @@ public:
 
     // Destroys every element (and the attributes) under one lock level.
     void clear(bool destroyElements);
+
+    // ------------------------------------------------ topology queries
+    // (Polygonal/Topology). Walks visit the polygons in list order (edges
+    // and corners in their order), then the free edges, then the free
+    // vertices; results list each element once, at its first occurrence.
+    // TessellationMark is the visited mark and is clear again on return.
+
+    std::vector<Vertex*> getVertices(const TopologyCategoryMask& mask);
+    std::vector<Edge*> getEdges(const TopologyCategoryMask& mask);
+    void getEdgesAndVertices(std::vector<Edge*>& edges, std::vector<Vertex*>& vertices);
+    std::vector<FreeEdge*> getFreeEdgeVector() const;
+    // Every edge of every polygon once; free edges are not visited. When the
+    // function throws, the marks of the edges not reached are cleared too.
+    void forEachEdge(std::function<void(Edge*)> function);
+    // Set TessellationMark on the selected elements: the first half of a
+    // selection, to be followed by a walk that clears them.
+    void markEdges(const TopologyCategoryMask& mask);
+    void markVertices(const TopologyCategoryMask& mask);
+    // ProcessMark1, respectively TessellationMark, on whole categories;
+    // `edges` covers free edges and `vertices` every vertex too.
+    void setProcessMarks(bool polygons, bool edges, bool vertices, bool freeEdges, bool freeVertices);
+    void setTessellationMarks(bool polygons, bool edges, bool vertices, bool freeEdges, bool freeVertices);
+    // vertexCount becomes the number of distinct polygon corners.
+    void recountVertices();
+    double getTotalArea(const Geom::Matrix4* transform = nullptr) const;
+    // One chain (made by `factory`) per closed loop of boundary edges.
+    void getBoundaryChains(std::vector<std::unique_ptr<MeshChain>>& result, const MeshChainFactory& factory);
+    void splitNonManifoldVertices();
 
     // ------------------------------------------------ mesh interface
 
