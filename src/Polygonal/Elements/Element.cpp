@@ -13,14 +13,17 @@ namespace Ormel::Polygonal {
 
 Element::~Element() {
     dropIncidentList();
+    clearAttributes(false);
 }
 
 void Element::destroyIfRequested(const DestroyRequest& request) {
     Core::DestroyedDispatcher<Element, Core::Entity>::notifyDestroyed(this);
-    if (request.detach)
+    if (request.detach) {
         detach(false, nullptr, true);
-    else
+    } else {
         dropIncidentList();
+        clearAttributes(false);
+    }
     GeomEntity::destroyIfRequested(request);
 }
 
@@ -33,6 +36,8 @@ void Element::write(Core::Serializer& serializer) const {
 
 void Element::read(Core::Serializer& serializer) {
     GeomEntity::read(serializer);
+    // Records are hung back by their attributes once the load is done.
+    clearAttributes(false);
     mesh_ = nullptr;
     serializer.readEntityRef(mesh_);
     serializer.readUInt8(flags_);
@@ -181,6 +186,7 @@ void Element::detach(bool destroySubElements, std::vector<Element*>* removed, bo
     }
     if (mesh_ != nullptr)
         setMesh(nullptr, true);
+    clearAttributes(!destroySubElements);
     setFlags(0, 0);
 }
 
