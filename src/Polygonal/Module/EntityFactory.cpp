@@ -1,6 +1,7 @@
 #include "Polygonal/Module/EntityFactory.h"
 
 #include "Core/Entities/Entity.h"
+#include "Polygonal/Attributes/Corner/CornerAttributeKinds.h"
 #include "Polygonal/Attributes/Fields/EdgeFlagKinds.h"
 #include "Polygonal/Attributes/Fields/VertexValueFields.h"
 #include "Polygonal/Attributes/Fields/VisibilityAttribute.h"
@@ -62,9 +63,21 @@ Core::Entity* createPolygonalEntity(std::int32_t typeCode) {
         return new VertexWeightAttribute(unregistered);
     case TypeCode::FreeVertexColorAttribute:
         return new FreeVertexColorAttribute(unregistered);
+    case TypeCode::NormalAttribute:
+        return new NormalAttribute(unregistered);
+    case TypeCode::TangentAttribute:
+        return new TangentAttribute(unregistered);
+    case TypeCode::BinormalAttribute:
+        return new BinormalAttribute(unregistered);
+    case TypeCode::TextureCoordinatesAttribute:
+        return new TextureCoordinatesAttribute(unregistered);
+    case TypeCode::VertexColorAttribute:
+        return new VertexColorAttribute(unregistered);
+    case TypeCode::CurvatureAttribute:
+        return new CurvatureAttribute(unregistered);
     default:
         // Abstract kinds, codes without a class, codes outside the module and
-        // the attribute kinds, which are not built yet.
+        // the attribute kinds not built yet.
         return nullptr;
     }
 }

@@ -1,6 +1,6 @@
 // The tessellation's list of attributes and its answers over it.
 
-#include "Polygonal/Attributes/Framework/TessellationAttribute.h"
+#include "Polygonal/Attributes/Corner/CornerAttributeKinds.h"
 #include "Polygonal/Tessellation/Tessellation.h"
 
 namespace Ormel::Polygonal {
@@ -66,7 +66,7 @@ bool Tessellation::hasUVs() const {
 }
 
 bool Tessellation::hasUVChannel(std::int32_t channel) const {
-    return false;
+    return findTextureCoordinates(*this, channel) != nullptr;
 }
 
 bool Tessellation::hasAttribute(std::int32_t typeCode) const {

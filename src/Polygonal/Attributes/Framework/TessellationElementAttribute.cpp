@@ -25,4 +25,9 @@ bool isCornerField(const TessellationElementAttribute* attribute) {
            attribute->supportKind() == TessellationElementAttribute::CornerSupport;
 }
 
+Core::Mutex& attributeRecordLoadMutex() {
+    static Core::Mutex mutex;
+    return mutex;
+}
+
 } // namespace Ormel::Polygonal

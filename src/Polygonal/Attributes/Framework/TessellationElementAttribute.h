@@ -4,6 +4,7 @@
 // newest first; a record knows its owning attribute.
 
 #include "Core/Entities/ReferenceList.h"
+#include "Core/Threads/Mutex.h"
 #include "Polygonal/Attributes/Framework/TessellationAttribute.h"
 
 namespace Ormel::Geom {
@@ -87,5 +88,9 @@ public:
 
 // Whether the attribute is a field attribute of corner values.
 bool isCornerField(const TessellationElementAttribute* attribute);
+
+// Held by every after-load step that hangs loaded records on elements: those
+// steps run in parallel and may touch the same elements' record lists.
+Core::Mutex& attributeRecordLoadMutex();
 
 } // namespace Ormel::Polygonal

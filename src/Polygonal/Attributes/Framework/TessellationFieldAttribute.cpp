@@ -26,10 +26,7 @@ public:
     void addRecord(FieldElementAttribute* record) { records_.push_back(record); }
 
     void run() override {
-        // The hangers of all attributes run in parallel and may touch the
-        // same elements' record lists.
-        static Core::Mutex hanging;
-        Core::ThreadLock guard(hanging);
+        Core::ThreadLock guard(attributeRecordLoadMutex());
         std::size_t dropped = 0;
         for (std::size_t i = 0; i < records_.size(); ++i) {
             FieldElementAttribute* record = records_[i];
