@@ -7,7 +7,6 @@
 #include "Core/Persistence/Serializer.h"
 #include "Core/Threads/Mutex.h"
 #include "Polygonal/Attributes/Flags/FlagAttributeStaticMeshPrivate.h"
-#include "Polygonal/Attributes/Flags/FlagRecordLoading.h"
 #include "Polygonal/Elements/Edge.h"
 #include "Polygonal/Elements/Polygon.h"
 #include "Polygonal/Elements/Vertex.h"
@@ -36,7 +35,7 @@ public:
     Element*& addSlot() { return elements_.emplace_back(nullptr); }
 
     void run() override {
-        Core::ThreadLock guard(flagRecordLoadMutex());
+        Core::ThreadLock guard(attributeRecordLoadMutex());
         std::size_t dropped = 0;
         for (Element* element : elements_) {
             if (element == nullptr || element->getOwnMesh() == nullptr ||
