@@ -55,16 +55,27 @@ private:
     std::deque<Element*> elements_;
 };
 
-TessellationFlagAttribute::~TessellationFlagAttribute() = default;
+TessellationFlagAttribute::~TessellationFlagAttribute() {
+    letGoOfMarker();
+}
+
+void TessellationFlagAttribute::letGoOfMarker() {
+    if (marker_ == nullptr)
+        return;
+    // A marker that no element holds dies here; otherwise the last element
+    // to let go of it deletes it.
+    if (marker_->count <= 0)
+        delete marker_;
+    else
+        marker_->owner = nullptr;
+    marker_ = nullptr;
+}
 
 void TessellationFlagAttribute::destroyIfRequested(const DestroyRequest& request) {
     Core::DestroyedDispatcher<TessellationFlagAttribute, Core::Entity>::notifyDestroyed(this);
     if (request.detach)
         detachAll();
-    if (marker_ != nullptr) {
-        marker_->owner = nullptr;
-        marker_ = nullptr;
-    }
+    letGoOfMarker();
     TessellationElementAttribute::destroyIfRequested(request);
 }
 
@@ -185,8 +196,8 @@ void TessellationFlagAttribute::detachAll() {
     if (appliesToVertices())
         for (Vertex* vertex : mesh->getVertices({TopologyDimensionMask::ALL, TopologyConnectivityMask::ALL}))
             unflag(vertex);
-    if (marker_ != nullptr)
-        marker_->owner = nullptr;
+    // Elements outside the walked categories keep an ownerless marker.
+    letGoOfMarker();
 }
 
 void TessellationFlagAttribute::transferFlagsTo(TessellationFlagAttribute* other) {
@@ -194,11 +205,7 @@ void TessellationFlagAttribute::transferFlagsTo(TessellationFlagAttribute* other
         return;
     if (!other->isEmpty())
         throw ExceptionNotYetImplemented("Not yet implemented", "", "", 0);
-    if (other->marker_ != nullptr) {
-        // An empty marker owns no element: it simply goes.
-        delete other->marker_;
-        other->marker_ = nullptr;
-    }
+    other->letGoOfMarker();
     if (marker_ == nullptr)
         return;
     marker_->owner = other;

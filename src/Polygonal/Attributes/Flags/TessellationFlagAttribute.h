@@ -107,6 +107,10 @@ protected:
 
 private:
     class LoadedFlags;
+    // The attribute stops owning its marker (deleted when no element holds
+    // it, left ownerless otherwise).
+    void letGoOfMarker();
+
     friend class FlagElementAttribute;
 
     FlagElementAttribute* marker_ = nullptr;
