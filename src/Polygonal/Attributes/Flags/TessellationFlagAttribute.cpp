@@ -284,8 +284,10 @@ template <class T> T* at(const std::vector<T*>& table, std::int32_t index) {
 
 void TessellationFlagAttribute::restoreFlags(const FlagAttributeStaticMeshPrivate& twin,
                                              const CreatedElementTables& tables) {
+    // A damaged twin may list an index outside a table, or an element the
+    // kind does not flag: both are skipped.
     auto flag = [&](Element* element) {
-        if (element != nullptr)
+        if (element != nullptr && appliesTo(element))
             setFlag(element);
     };
     for (const std::int32_t index : twin.vertices)
