@@ -2,12 +2,15 @@
 // seams and borders, compatibility of the kinds, region growing, patch
 // removal and the tessellation's material answers.
 
+#include "ErrorMessages.h"
 #include "PolygonalTestSupport.h"
 #include "TessellationTestSupport.h"
 
 #include "Material/Material.h"
 #include "Material/OrmelMaterial.h"
+#include "Polygonal/Attributes/Corner/CornerAttributeKinds.h"
 #include "Polygonal/Attributes/Fields/EdgeFlagKinds.h"
+#include "Polygonal/Attributes/Fields/VertexValueFields.h"
 #include "Polygonal/Attributes/Patches/MaterialPatches.h"
 #include "Polygonal/Attributes/Patches/OtherPatches.h"
 
@@ -261,6 +264,65 @@ TEST_F(FlagAttributeTest, WithoutPatchesOneGroupHoldsEveryPolygon) {
     const auto groups = mesh->groupPolygonsByMaterialPatch(false);
     ASSERT_EQ(groups.size(), 1u);
     EXPECT_EQ(groups.at(nullptr), (std::vector<Polygon*>{q[3], q[2], q[1], q[0]}));
+}
+
+TEST_F(FlagAttributeTest, GroupsByPatchKindAndLineStyle) {
+    auto* smoothing = new SmoothingGroupPatchAttribute("", mesh);
+    auto* plain = new PatchAttribute("", mesh);
+    smoothing->setFlags({q[0], q[1]});
+    plain->setFlag(q[1]);
+    const auto byKind = mesh->groupPolygonsByPatchKind(TypeCode::SmoothingGroupPatchAttribute);
+    ASSERT_EQ(byKind.size(), 2u);
+    EXPECT_EQ(byKind.at(smoothing), (std::vector<Polygon*>{q[1], q[0]}));
+    EXPECT_EQ(byKind.at(nullptr), (std::vector<Polygon*>{q[3], q[2]}));
+    // Every patch kind: q[1] is in both groups.
+    const auto anyPatch = mesh->groupPolygonsByPatchKind(TypeCode::PatchAttribute);
+    EXPECT_EQ(anyPatch.at(plain), std::vector<Polygon*>{q[1]});
+    EXPECT_EQ(anyPatch.at(smoothing).size(), 2u);
+
+    FreeEdge* first = Tessellation::createFreeEdge(mesh, v[0], Tessellation::createVertex(mesh, {-1, 0, 0}));
+    FreeEdge* second = Tessellation::createFreeEdge(mesh, v[2], Tessellation::createVertex(mesh, {3, 0, 0}));
+    auto* style = new LineStyleAttribute("", mesh, {}, 0);
+    style->setFlag(second);
+    const auto byStyle = mesh->groupFreeEdgesByLineStyle();
+    ASSERT_EQ(byStyle.size(), 2u);
+    EXPECT_EQ(byStyle.begin()->second, std::vector<FreeEdge*>{first});
+    EXPECT_EQ(byStyle.at(style), std::vector<FreeEdge*>{second});
+}
+
+TEST_F(FlagAttributeTest, AccessorsTakeTheNewestMatch) {
+    auto* older = new TextureCoordinatesAttribute(mesh, "", 1);
+    auto* newer = new TextureCoordinatesAttribute(mesh, "", 1);
+    new TextureCoordinatesAttribute(mesh, "", 0);
+    auto* weights = new VertexWeightAttribute("", mesh);
+    EXPECT_EQ(mesh->getTextureCoordinatesAttribute(1), newer);
+    EXPECT_NE(mesh->getTextureCoordinatesAttribute(1), older);
+    EXPECT_EQ(mesh->getTextureCoordinatesAttribute(2), nullptr);
+    EXPECT_EQ(mesh->getTextureCoordinatesAttributes().size(), 3u);
+    EXPECT_TRUE(mesh->hasTextureCoordinates());
+    EXPECT_EQ(mesh->getVertexWeightAttribute(), weights);
+    EXPECT_EQ(mesh->getFreeVertexColorAttribute(), nullptr);
+    EXPECT_FALSE(mesh->hasFreeVertexColors());
+    EXPECT_FALSE(mesh->hasSkinning());
+    EXPECT_EQ(mesh->getAttributesOfType(TypeCode::TessellationVertexFieldAttribute).size(), 4u);
+    EXPECT_EQ(mesh->getAllAttributes().front(), weights);
+    EXPECT_EQ(mesh->findAttributeOfType(TypeCode::TessellationFieldAttribute), nullptr);
+    EXPECT_EQ(mesh->findAttributeOfKind(TypeCode::TessellationFieldAttribute), weights);
+}
+
+TEST_F(FlagAttributeTest, FlagsPassToAnEmptyAttribute) {
+    auto* from = new PatchAttribute("from", mesh);
+    auto* to = new PatchAttribute("to", mesh);
+    from->setFlags({q[0], q[3]});
+    from->transferFlagsTo(to);
+    EXPECT_EQ(from->getFlaggedCount(), 0);
+    EXPECT_EQ(to->getFlaggedElements(), (std::vector<Element*>{q[3], q[0]}));
+    EXPECT_FALSE(from->isFlagged(q[0]));
+    from->setFlag(q[1]);
+    EXPECT_EQ(Tests::messageOf<ExceptionNotYetImplemented>([&] { from->transferFlagsTo(to); }),
+              "Not yet implemented");
+    from->transferFlagsTo(from);
+    EXPECT_EQ(from->getFlaggedCount(), 1);
 }
 
 // A material deleted while a coloured patch uses it: the patch drops it, so

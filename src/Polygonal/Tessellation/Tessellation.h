@@ -31,6 +31,7 @@ class FreeVertex;
 class Polygon;
 class Quadrangle;
 class TessellationAttribute;
+class TextureCoordinatesAttribute;
 class Triangle;
 class Vertex;
 
@@ -206,6 +207,8 @@ public:
     std::vector<TessellationAttribute*> getAttributesOfType(std::int32_t typeCode) const;
     // Those of getAttributes of exactly the texture coordinates kind.
     std::vector<TessellationAttribute*> getTextureCoordinatesAttributes() const;
+    // The first of those with that channel, or none.
+    TextureCoordinatesAttribute* getTextureCoordinatesAttribute(std::int32_t channel) const;
 
     // ------------------------------------------------ mesh interface
 

@@ -1,6 +1,7 @@
 // The tessellation's answers over its attributes: accessors, groupings of
 // polygons and free edges, patch borders, materials and patch removal.
 
+#include "Polygonal/Attributes/Corner/CornerAttributeKinds.h"
 #include "Polygonal/Attributes/Fields/EdgeFlagKinds.h"
 #include "Polygonal/Attributes/Patches/MaterialPatches.h"
 #include "Polygonal/Elements/Edge.h"
@@ -51,6 +52,13 @@ std::vector<TessellationAttribute*> Tessellation::getTextureCoordinatesAttribute
     std::erase_if(attributes,
                   [](const TessellationAttribute* a) { return a->getTypeId() != TypeCode::TextureCoordinatesAttribute; });
     return attributes;
+}
+
+TextureCoordinatesAttribute* Tessellation::getTextureCoordinatesAttribute(std::int32_t channel) const {
+    for (TessellationAttribute* attribute : getTextureCoordinatesAttributes())
+        if (static_cast<TextureCoordinatesAttribute*>(attribute)->getChannel() == channel)
+            return static_cast<TextureCoordinatesAttribute*>(attribute);
+    return nullptr;
 }
 
 std::vector<Edge*> Tessellation::getPatchBorderEdges() {
