@@ -166,6 +166,10 @@ void Element::unlink(bool cascade, std::vector<Element*>* removed, bool destroyN
 }
 
 void Element::detach(bool destroySubElements, std::vector<Element*>* removed, bool destroyNow) {
+    // A polygon that leaves while its mesh stays drops its corner values
+    // first (polygons run no unlink hook of their own otherwise).
+    if (!destroySubElements && dimension() == 2)
+        prepareUnlink();
     if (destroySubElements) {
         for (std::int32_t i = 0; i < subElementCount(); ++i) {
             Element* sub = getSubElement(i);
