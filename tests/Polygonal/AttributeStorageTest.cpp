@@ -269,11 +269,14 @@ TEST_F(AttributeStorageTest, VisibilityStartsAtZeroAndSwapsWithTheSides) {
         EXPECT_EQ(visibility->getVisibility(polygon)->back, 0);
     }
     visibility->getVisibility(t[0])->front = 5;
-    visibility->getVisibility(t[0])->polygonReversed();
+    visibility->getVisibility(t[1])->back = 2;
+    mesh->invertOrientation();
     EXPECT_EQ(visibility->getVisibility(t[0])->back, 5);
     EXPECT_EQ(visibility->getVisibility(t[0])->front, 0);
-    visibility->getVisibility(t[0])->polygonReversed();
+    EXPECT_EQ(visibility->getVisibility(t[1])->front, 2);
+    mesh->invertOrientation();
     EXPECT_EQ(visibility->getVisibility(t[0])->front, 5);
+    EXPECT_EQ(visibility->getVisibility(t[1])->back, 2);
     EXPECT_EQ(errorOf([&] { visibility->newElementRecord(v[0]); }), "the given element must be a polygon");
 }
 
