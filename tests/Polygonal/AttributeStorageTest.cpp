@@ -497,6 +497,33 @@ TEST_F(AttributeStorageTest, DamagedFlagListsInTheProjectFile) {
     for (const Vertex* vertex : read->getVertices({}))
         EXPECT_EQ(vertex->getAttributeRecords(), nullptr);
 
+    // A polygon of another tessellation: dropped likewise.
+    std::vector<Vertex*> otherVertices;
+    std::vector<Polygon*> otherPolygons;
+    FreeEdge* otherLine = nullptr;
+    FreeVertex* otherPoint = nullptr;
+    Tessellation* other = makeMesh(otherVertices, otherPolygons, otherLine, otherPoint);
+    auto* readPatch = only<PatchAttribute>(*read);
+    readPatch->setFlag(read->getPolygons().first()->getNext());
+    const Bytes readRecord = bytesOf([&](Core::Serializer& s) { readPatch->saveTo(s, false); });
+    Bytes twoMeshes = bytesOf([&](Core::Serializer& s) {
+        read->saveTo(s, true);
+        other->saveTo(s, true);
+    });
+    const auto readAt = std::search(twoMeshes.begin(), twoMeshes.end(), readRecord.begin(), readRecord.end());
+    ASSERT_NE(readAt, twoMeshes.end());
+    const std::uint32_t foreignId = otherPolygons[0]->getId();
+    std::memcpy(&*readAt + readRecord.size() - 4, &foreignId, 4);
+    log.str("");
+    Core::Logger::instance().getConsole().setOutput(log);
+    mesh = nullptr;
+    read = load(twoMeshes);
+    Core::Logger::instance().getConsole().setOutput(std::cout);
+    mesh = read;
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(only<PatchAttribute>(*read)->getFlaggedCount(), 1);
+    EXPECT_NE(log.str().find("1 stored flag(s) without a valid element dropped"), std::string::npos) << log.str();
+
     // A count of 2^40: the read fails when the stream runs dry.
     Bytes record2 = record;
     const std::uint64_t huge = std::uint64_t{1} << 40;

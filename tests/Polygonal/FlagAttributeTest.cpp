@@ -6,6 +6,8 @@
 #include "PolygonalTestSupport.h"
 #include "TessellationTestSupport.h"
 
+#include "Core/ByteStreamTestSupport.h"
+#include "Core/Persistence/Serializer.h"
 #include "Material/Material.h"
 #include "Material/OrmelMaterial.h"
 #include "Polygonal/Attributes/Corner/CornerAttributeKinds.h"
@@ -16,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <set>
 #include <string>
@@ -345,6 +348,15 @@ TEST_F(FlagAttributeTest, ADeletedMaterialLeavesThePatchesThatUsedIt) {
     properties.clear();
     coloured->listProperties(properties);
     EXPECT_EQ(properties.back().getValueAsString(), "0");
+    // Saved, the patch's record ends with no material (id 0).
+    Core::Testing::MemoryStream stream;
+    {
+        Core::Serializer serializer(stream);
+        coloured->saveTo(serializer, false);
+    }
+    std::uint32_t materialId = 1;
+    std::memcpy(&materialId, stream.bytes.data() + stream.bytes.size() - 4, 4);
+    EXPECT_EQ(materialId, 0u);
 }
 
 } // namespace
