@@ -347,3 +347,40 @@ TEST_F(AttributeFramework, APolygonOfAnotherMeshIsDroppedFromItsGroupWithAWarnin
 
 } // namespace
 } // namespace Ormel::Polygonal
+
+namespace Ormel::Polygonal {
+namespace {
+
+using AttributeTwins = Testing::FanFixture;
+
+// The compact-form twin carries the name; a holder of a kind's code makes
+// the kind again on a tessellation, under the twin's name.
+TEST_F(AttributeTwins, AHolderMakesItsAttributeAgainUnderTheTwinsName) {
+    auto* binormals = new BinormalAttribute(mesh, "Frame");
+    std::unique_ptr<TessellationAttributeStaticMeshPrivate> twin(binormals->makeStaticMeshStorage());
+    EXPECT_EQ(twin->name, "Frame");
+    Core::Testing::MemoryStream stream;
+    {
+        Core::Serializer serializer(stream);
+        twin->write(serializer);
+    }
+    TessellationAttributeStaticMeshPrivate read;
+    Core::Serializer serializer(stream);
+    read.read(serializer);
+    EXPECT_EQ(read.name, "Frame");
+
+    StaticMesh::Attr holder(TypeCode::BinormalAttribute, twin.release());
+    auto* other = new Tessellation();
+    TessellationAttribute* made = restoreTessellationAttribute(holder, other, {});
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->getTypeId(), TypeCode::BinormalAttribute);
+    EXPECT_EQ(made->getName(), "Frame");
+    EXPECT_EQ(other->getFirstAttributeNode()->value, made);
+    ElementIndexTables tables;
+    EXPECT_EQ(Tests::messageOf([&] { made->storeElementValues(centre, nullptr, tables); }), "Not yet implemented");
+    StaticMesh::Attr unknown(TypeCode::Vertex, nullptr);
+    EXPECT_EQ(restoreTessellationAttribute(unknown, other, {}), nullptr);
+}
+
+} // namespace
+} // namespace Ormel::Polygonal

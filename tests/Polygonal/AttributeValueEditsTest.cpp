@@ -116,6 +116,8 @@ const Edit edits[] = {
      },
      2, 1},
     {"RemovingAPolygonLeavesNoRecordNamingIt", [](EditFixture& x) { x.Q->remove(nullptr, true); }, 2, 0},
+    {"RemovingAnEdgeLeavesNoRecordNamingItsPolygons",
+     [](EditFixture& x) { x.b->getEdgeTo(x.c)->remove(nullptr, true); }, 1, 0},
 };
 
 class AttributeValueEdits : public EditFixture, public ::testing::WithParamInterface<Edit> {};

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace Ormel::Polygonal {
 namespace {
@@ -307,6 +308,66 @@ TEST_F(ElementCursors, WalkVerticesBothWaysAndPairLineEnds) {
     EXPECT_EQ(pair.first(), 7);
     EXPECT_EQ(pair.second(), 3);
     EXPECT_EQ(Tests::messageOf([&] { pair.add(1); }), "Should not happen");
+}
+
+} // namespace
+} // namespace Ormel::Polygonal
+
+namespace Ormel::Polygonal {
+namespace {
+
+// A vertex at the centre of a regular fan of six triangles, lifted by
+// `height` (0: flat).
+class FanCurvature : public Testing::MeshSession {
+protected:
+    Vertex* fan(double height, bool closed) {
+        mesh = new Tessellation();
+        Vertex* centre = Tessellation::createVertex(mesh, {0, 0, height});
+        std::vector<Vertex*> rim;
+        for (int i = 0; i < 6; ++i)
+            rim.push_back(Tessellation::createVertex(
+                mesh, {std::cos(i * std::numbers::pi / 3), std::sin(i * std::numbers::pi / 3), 0}));
+        for (int i = 0; i < (closed ? 6 : 5); ++i)
+            Tessellation::createTriangle(mesh, centre, rim[static_cast<std::size_t>(i)],
+                                         rim[static_cast<std::size_t>((i + 1) % 6)]);
+        return centre;
+    }
+    Tessellation* mesh = nullptr;
+};
+
+TEST_F(FanCurvature, AFlatVertexHasNoCurvatureAndAPeakHasSome) {
+    Vertex* flat = fan(0, true);
+    Geom::Point3 normal;
+    double k1 = 1;
+    double k2 = 1;
+    flat->computeCurvature(normal, &k1, &k2, nullptr, nullptr);
+    EXPECT_NEAR(k1, 0, 1e-9);
+    EXPECT_NEAR(k2, 0, 1e-9);
+    EXPECT_NEAR(std::fabs(normal.z), 1, 1e-9);
+    const std::vector<Edge*> edges = flat->getOrderedEdges();
+    double deviation = 1;
+    EXPECT_NEAR(flat->approximateCurvature(edges[0], edges[3], &deviation, nullptr), 0, 1e-9);
+
+    Vertex* peak = fan(0.5, true);
+    peak->computeCurvature(normal, &k1, &k2, nullptr, nullptr);
+    EXPECT_GT(std::fabs(k1), 0.1);
+    EXPECT_GT(std::fabs(k2), 0.1);
+}
+
+TEST_F(FanCurvature, OnlySurfaceVerticesAnswer) {
+    Vertex* open = fan(0, false);
+    const std::vector<Edge*> edges = open->getOrderedEdges();
+    EXPECT_EQ(Tests::messageOf([&] { open->approximateCurvature(edges[0], edges[2], nullptr, nullptr); }),
+              "cannot get curvature approximation on a non-surface vertex");
+    Geom::Point3 normal;
+    EXPECT_EQ(Tests::messageOf([&] { open->computeCurvature(normal, nullptr, nullptr, nullptr, nullptr); }),
+              Tests::NO_EXCEPTION);
+    Vertex* closed = fan(0, true);
+    EXPECT_EQ(Tests::messageOf([&] { closed->approximateCurvature(edges[0], edges[1], nullptr, nullptr); }),
+              "invalid edges");
+    Vertex* lone = Tessellation::createVertex(mesh, {9, 9, 9});
+    EXPECT_EQ(Tests::messageOf([&] { lone->computeCurvature(normal, nullptr, nullptr, nullptr, nullptr); }),
+              "cannot compute curvature on a non-manifold vertex");
 }
 
 } // namespace

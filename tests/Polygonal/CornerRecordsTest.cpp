@@ -182,3 +182,44 @@ TEST_F(CornerRecordStreams, AHugeGroupCountFailsWhenTheStreamRunsDry) {
 
 } // namespace
 } // namespace Ormel::Polygonal
+
+namespace Ormel::Polygonal {
+namespace {
+
+using CornerRecordNormalising = Testing::FanFixture;
+
+// A record read from a stream may list every polygon and have no default
+// group. Once a value lists the last polygon, its largest group becomes the
+// default group, and keeps its value for the polygons it listed.
+TEST_F(CornerRecordNormalising, TheLargestGroupBecomesTheDefaultWithItsValue) {
+    auto* uv = new TextureCoordinatesAttribute(mesh, "", 0);
+    auto* record = new MultiplePolyVertexFieldAttribute<UVCoords>(uv);
+    record->setValue(polygons[0], UVCoords(0.25, 0));
+    record->setValue(polygons[1], UVCoords(0.5, 0));
+    record->attachTo(centre);
+    ASSERT_EQ(Testing::recordText(*uv, centre, names), "M[P2:(0.5,0) P1:(0.25,0)]");
+    uv->setValue(polygons[2], centre, UVCoords(0.5, 0));
+    EXPECT_EQ(Testing::recordText(*uv, centre, names), "M[*:(0.5,0) P1:(0.25,0)]");
+    EXPECT_EQ(uv->getValue(polygons[0], centre), UVCoords(0.25, 0));
+    EXPECT_EQ(uv->getValue(polygons[1], centre), UVCoords(0.5, 0));
+    EXPECT_EQ(uv->getValue(polygons[2], centre), UVCoords(0.5, 0));
+}
+
+// A new polygon's corners take the mean of the values its old neighbours
+// had there; a neighbour listed twice counts twice.
+TEST_F(CornerRecordNormalising, ANewPolygonTakesTheMeanOfItsOldNeighbours) {
+    auto* uv = new TextureCoordinatesAttribute(mesh, "", 0);
+    uv->setValue(polygons[0], centre, UVCoords(0.25, 0.25));
+    uv->setValue(polygons[1], centre, UVCoords(0.5, 0.5));
+    Triangle* added = Tessellation::createTriangle(mesh, centre, rim[3], rim[0]);
+    EXPECT_EQ(uv->initPolygonValues(added, {{centre, {polygons[0], polygons[1]}}}), 1);
+    EXPECT_EQ(uv->getValue(added, centre), UVCoords(0.375, 0.375));
+    EXPECT_EQ(uv->initPolygonValues(added, {{centre, {polygons[0], polygons[1], polygons[1]}}}), 1);
+    EXPECT_EQ(uv->getValue(added, centre), UVCoords(5.0 / 12, 5.0 / 12));
+    // A vertex without record gets nothing.
+    EXPECT_EQ(uv->initPolygonValues(added, {{rim[3], {polygons[2]}}}), 0);
+    EXPECT_EQ(uv->getCornerRecord(rim[3]), nullptr);
+}
+
+} // namespace
+} // namespace Ormel::Polygonal

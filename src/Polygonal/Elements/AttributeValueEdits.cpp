@@ -11,6 +11,9 @@
 #include "Polygonal/ExceptionPolygonal.h"
 #include "Polygonal/Tessellation/Tessellation.h"
 
+#include <algorithm>
+#include <array>
+
 namespace Ormel::Polygonal {
 
 namespace {
@@ -53,15 +56,22 @@ bool hasCorner(const Polygon* polygon, const Vertex* vertex) {
 // ------------------------------------------------------------------ polygon
 
 void Polygon::detachFromVertexRecords() {
-    for (std::int32_t i = 0; i < edgeCount(); ++i) {
-        Vertex* vertex = getVertex(i);
-        if (vertex == nullptr)
-            continue;
-        for (const AttributeRecordNode* node = vertex->getAttributeRecords(); node != nullptr; node = node->next)
+    // The corners are read from both ends of every edge still in place:
+    // when an edge goes first, its slot is empty while the polygon is
+    // unlinked, and the corner where it started is still the end of the
+    // edge before it.
+    std::array<Vertex*, 8> corners{};
+    std::size_t count = 0;
+    for (std::int32_t i = 0; i < edgeCount(); ++i)
+        if (const Edge* edge = getEdge(i))
+            for (Vertex* end : {edge->getFirstVertex(), edge->getSecondVertex()})
+                if (end != nullptr && std::find(corners.begin(), corners.begin() + count, end) == corners.begin() + count)
+                    corners[count++] = end;
+    for (std::size_t k = 0; k < count; ++k)
+        for (const AttributeRecordNode* node = corners[k]->getAttributeRecords(); node != nullptr; node = node->next)
             if (isCornerField(node->value->getAttribute()))
                 if (auto* record = dynamic_cast<FieldPolyVertexAttribute*>(node->value))
                     record->forgetPolygon(this);
-    }
 }
 
 void Polygon::copyAttributesFrom(Element* source, const AttributeCounterparts& counterparts, bool sameIfMissing) {

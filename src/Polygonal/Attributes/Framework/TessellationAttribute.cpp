@@ -136,4 +136,18 @@ void TessellationAttribute::loadTessellationReference(Core::Serializer& serializ
     serializer.readEntityRef(tessellation_);
 }
 
+TessellationAttribute* restoreTessellationAttribute(const StaticMesh::Attr& holder, Tessellation* tessellation,
+                                                    const CreatedElementTables& tables) {
+    Core::Entity* entity = Core::createEntity(holder.typeCode, true);
+    auto* attribute = dynamic_cast<TessellationAttribute*>(entity);
+    if (attribute == nullptr) {
+        if (entity != nullptr)
+            entity->destroyIfRequested(Core::Entity::deletion);
+        return nullptr;
+    }
+    attribute->attachFromStaticMeshStorage(dynamic_cast<const TessellationAttributeStaticMeshPrivate*>(holder.storage),
+                                           tessellation, tables);
+    return attribute;
+}
+
 } // namespace Ormel::Polygonal

@@ -121,4 +121,11 @@ private:
 
 using TessellationAttributeStaticMeshPrivate = TessellationAttribute::TessellationAttributeStaticMeshPrivate;
 
+// The attribute a compact-form holder keeps the twin of, made again on the
+// tessellation: an entity of the holder's type code from the entity factory,
+// bound with attachFromStaticMeshStorage. None when the code makes no
+// attribute (the made entity is then destroyed again).
+TessellationAttribute* restoreTessellationAttribute(const StaticMesh::Attr& holder, Tessellation* tessellation,
+                                                    const CreatedElementTables& tables);
+
 } // namespace Ormel::Polygonal

@@ -1,11 +1,9 @@
 #include "Polygonal/Attributes/Framework/TessellationReferenceProperty.h"
 
-#include "Core/Entities/Entity.h"
 #include "Core/Entities/EntityReference.h"
 #include "Core/Persistence/Serializer.h"
+#include "Polygonal/Mesh/MeshProperty.h"
 #include "Polygonal/Tessellation/Tessellation.h"
-
-#include <limits>
 
 namespace Ormel::Polygonal {
 
@@ -14,28 +12,15 @@ std::string TessellationReferenceProperty::toString(const Value& value) {
 }
 
 bool TessellationReferenceProperty::fromString(const std::string& text, Value& value) {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
-        ++i;
-    while (i < text.size() && text[i] == '0')
-        ++i;
-    std::uint64_t id = 0;
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c < '0' || c > '9')
-            return false;
-        id = id * 10 + static_cast<std::uint64_t>(c - '0');
-        if (id > std::numeric_limits<std::uint32_t>::max())
-            return false;
-    }
-    if (id == 0) {
-        value = nullptr;
-        return true;
-    }
-    Core::Entity* entity = Core::getEntity(static_cast<std::uint32_t>(id));
-    if (entity == nullptr || !entity->isKindOf(TypeCode::Tessellation))
+    // The mesh reference's reading of the id; an id that names no entity,
+    // which that reading takes as none, is refused here.
+    Mesh* mesh = nullptr;
+    if (!Mesh::Property::fromString(text, mesh))
         return false;
-    value = static_cast<Tessellation*>(entity);
+    const bool namesAnId = text.find_first_of("123456789") != std::string::npos;
+    if (mesh == nullptr ? namesAnId : !mesh->isKindOf(TypeCode::Tessellation))
+        return false;
+    value = static_cast<Tessellation*>(mesh);
     return true;
 }
 

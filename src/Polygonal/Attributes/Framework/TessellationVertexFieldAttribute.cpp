@@ -8,7 +8,6 @@
 #include "Polygonal/Module/DestroyedDispatch.h"
 #include "Polygonal/Tessellation/Tessellation.h"
 
-#include <unordered_set>
 
 namespace Ormel::Polygonal {
 
@@ -55,11 +54,14 @@ void TessellationVertexFieldAttribute::writeRecords(Core::Serializer& serializer
 }
 
 std::vector<Vertex*> collectTessellationVertices(const Tessellation& tessellation) {
+    // Seen vertices carry the attribute layer's own mark until the walk ends.
     std::vector<Vertex*> vertices;
-    std::unordered_set<const Vertex*> seen;
+    vertices.reserve(static_cast<std::size_t>(tessellation.vertexCount() + tessellation.freeVertexCount()));
     auto add = [&](Vertex* vertex) {
-        if (vertex != nullptr && seen.insert(vertex).second)
+        if (vertex != nullptr && !vertex->hasFlag(Element::AttributeMark)) {
+            vertex->setFlag(Element::AttributeMark);
             vertices.push_back(vertex);
+        }
     };
     for (Polygon* polygon = tessellation.getPolygons().first(); polygon != nullptr; polygon = polygon->getNext())
         for (std::int32_t i = 0; i < polygon->vertexCount(); ++i)
@@ -70,6 +72,8 @@ std::vector<Vertex*> collectTessellationVertices(const Tessellation& tessellatio
     }
     for (FreeVertex* vertex = tessellation.getFreeVertices().first(); vertex != nullptr; vertex = vertex->getNext())
         add(vertex);
+    for (Vertex* vertex : vertices)
+        vertex->clearFlag(Element::AttributeMark);
     return vertices;
 }
 
