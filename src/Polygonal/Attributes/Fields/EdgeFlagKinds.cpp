@@ -1,6 +1,5 @@
 #include "Polygonal/Attributes/Fields/EdgeFlagKinds.h"
 
-#include "Core/Entities/Entity.h"
 #include "Core/Persistence/Serializer.h"
 #include "Polygonal/Module/DestroyedDispatch.h"
 
@@ -82,15 +81,7 @@ void LineStyleAttribute::attachFromStaticMeshStorage(const TessellationAttribute
 
 TessellationAttribute* createLineStyleAttribute(const StaticMesh::StylizedLines& lines, Tessellation* tessellation) {
     if (lines.typeCode != 0) {
-        Core::Entity* entity = Core::createEntity(lines.typeCode, true);
-        auto* attribute = dynamic_cast<TessellationAttribute*>(entity);
-        if (attribute == nullptr) {
-            if (entity != nullptr)
-                entity->destroyIfRequested(Core::Entity::deletion);
-            return nullptr;
-        }
-        attribute->attachFromStaticMeshStorage(dynamic_cast<const TessellationAttributeStaticMeshPrivate*>(lines.storage),
-                                               tessellation, CreatedElementTables{});
+        TessellationAttribute* attribute = restoreTessellationAttribute(lines, tessellation, CreatedElementTables{});
         // The record's style is the stored one (the twin's stream form has none).
         if (auto* styled = dynamic_cast<LineStyleAttribute*>(attribute))
             styled->style = lines.style;
