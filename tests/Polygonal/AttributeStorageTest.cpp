@@ -326,6 +326,32 @@ TEST_F(AttributeStorageTest, VisibilityStorageOfASession) {
     compact->destroyIfRequested(Core::Entity::deletion);
 }
 
+TEST_F(AttributeStorageTest, VisibilityPatchesCarryCountsAndSourceThroughTheirTwin) {
+    auto* cad = new CADPatchAttribute("", mesh);
+    auto* seen = new VisibilityPatchAttribute("VisibilityPatch", mesh);
+    seen->source = cad;
+    seen->front = 6;
+    seen->back = 1;
+    seen->setFlag(t[0]);
+    std::unique_ptr<TessellationAttributeStaticMeshPrivate> twin(seen->makeStaticMeshStorage());
+    ElementIndexTables indices;
+    seen->storeElementValues(t[0], twin.get(), indices);
+    auto* rebuilt = new VisibilityPatchAttribute(Core::Entity::Unregistered{});
+    rebuilt->front = 1;
+    rebuilt->attachFromStaticMeshStorage(twin.get(), mesh, tables());
+    EXPECT_EQ(rebuilt->front, 7);
+    EXPECT_EQ(rebuilt->back, 1);
+    EXPECT_EQ(rebuilt->source, cad);
+    EXPECT_TRUE(rebuilt->isFlagged(t[0]));
+    EXPECT_EQ(static_cast<VisibilityPatchAttribute*>(seen->createEmptyCopy(mesh))->front, 0);
+
+    // The source goes: nothing keeps pointing at it.
+    cad->destroyIfRequested(Core::Entity::deletion);
+    EXPECT_EQ(seen->source, nullptr);
+    EXPECT_EQ(rebuilt->source, nullptr);
+    EXPECT_EQ(static_cast<VisibilityPatchAttribute::VisibilityPatchStaticMeshPrivate&>(*twin).source, nullptr);
+}
+
 TEST_F(AttributeStorageTest, LineStylesKeepTheirStyle) {
     LineStyleAttribute::Style wide;
     wide.width = 3;

@@ -1,72 +1,30 @@
 #include "Polygonal/Attributes/Patches/MaterialPatches.h"
 
-#include "Core/Entities/DestroyedDispatcher.h"
 #include "Core/Entities/EntityReference.h"
 #include "Core/Entities/PropertyNotifications.h"
 #include "Core/Persistence/Serializer.h"
-#include "Core/Threads/Mutex.h"
 #include "Material/Material.h"
+#include "Polygonal/Attributes/Patches/ReferenceSlots.h"
 #include "Polygonal/Module/DestroyedDispatch.h"
-
-#include <unordered_map>
 
 namespace Ormel::Polygonal {
 
-// ---------------------------------------------------------------- references
-
-namespace {
-
-// Every live material patch, with how to make it drop a material.
-class Registry : private Core::DestroyedListener<Core::Entity> {
-public:
-    static Registry& instance() {
-        // Never destroyed: patches may outlive any static destruction order.
-        static Registry* registry = new Registry;
-        return *registry;
-    }
-
-    void add(PatchAttribute* patch, std::function<void(const Mtl::Material*)> forget) {
-        Core::ThreadLock lock(mutex_);
-        patches_[patch] = std::move(forget);
-    }
-    void remove(PatchAttribute* patch) {
-        Core::ThreadLock lock(mutex_);
-        patches_.erase(patch);
-    }
-
-private:
-    Registry() { Core::DestroyedDispatcher<Mtl::Material, Core::Entity>::addListener(this); }
-
-    void entityDestroyed(Core::Entity* entity) override {
-        const auto* material = static_cast<const Mtl::Material*>(entity);
-        Core::ThreadLock lock(mutex_);
-        for (auto& [patch, forget] : patches_)
-            forget(material);
-    }
-
-    Core::Mutex mutex_;
-    std::unordered_map<PatchAttribute*, std::function<void(const Mtl::Material*)>> patches_;
-};
-
-} // namespace
-
-void PatchMaterialReferences::add(CADPatchAttribute* patch) {
-    Registry::instance().add(patch, [patch](const Mtl::Material* material) { patch->forgetMaterial(material); });
-}
-
-void PatchMaterialReferences::add(ColoredPatchAttribute* patch) {
-    Registry::instance().add(patch, [patch](const Mtl::Material* material) { patch->forgetMaterial(material); });
-}
-
-void PatchMaterialReferences::remove(PatchAttribute* patch) {
-    Registry::instance().remove(patch);
-}
+// A destroyed material leaves every patch that used it.
+using PatchMaterialReferences = ReferenceSlots<Mtl::Material>;
 
 bool equivalentMaterials(const Mtl::Material* a, const Mtl::Material* b) {
     return a != nullptr && b != nullptr && (a == b || a->isEquivalent(*b));
 }
 
 // ---------------------------------------------------------------- twins
+
+MaterialPatchStaticMeshPrivate::MaterialPatchStaticMeshPrivate(const char* ownerName) : ownerName_(ownerName) {
+    PatchMaterialReferences::add(&material);
+}
+
+MaterialPatchStaticMeshPrivate::~MaterialPatchStaticMeshPrivate() {
+    PatchMaterialReferences::remove(&material);
+}
 
 void MaterialPatchStaticMeshPrivate::write(Core::Serializer& serializer) const {
     PatchStaticMeshPrivate::write(serializer);
@@ -107,7 +65,7 @@ template <class Twin> const Twin* materialTwin(const TessellationAttributeStatic
 // ---------------------------------------------------------------- CAD patch
 
 CADPatchAttribute::CADPatchAttribute(const std::string& defaultName) : PatchAttribute(defaultName, 0) {
-    PatchMaterialReferences::add(this);
+    PatchMaterialReferences::add(&material_);
 }
 
 CADPatchAttribute::CADPatchAttribute(const std::string& name, Tessellation* tessellation)
@@ -116,11 +74,11 @@ CADPatchAttribute::CADPatchAttribute(const std::string& name, Tessellation* tess
 }
 
 CADPatchAttribute::CADPatchAttribute(Unregistered unregistered) : PatchAttribute(unregistered, "CADPatch", 0) {
-    PatchMaterialReferences::add(this);
+    PatchMaterialReferences::add(&material_);
 }
 
 CADPatchAttribute::~CADPatchAttribute() {
-    PatchMaterialReferences::remove(this);
+    PatchMaterialReferences::remove(&material_);
 }
 
 ORMEL_DESTROYED_DISPATCH(CADPatchAttribute, PatchAttribute)
@@ -173,27 +131,24 @@ void CADPatchAttribute::storeMaterial(Mtl::Material* material) {
     markModified();
 }
 
-void CADPatchAttribute::forgetMaterial(const Mtl::Material* material) {
-    if (material_ == material)
-        material_ = nullptr;
-}
 
 // ---------------------------------------------------------------- coloured patch
 
 ColoredPatchAttribute::ColoredPatchAttribute(const std::string& name, Tessellation* tessellation,
                                              Mtl::Material* material, std::int32_t externalId)
     : PatchAttribute("ColoredPatch", externalId), material_(material) {
-    PatchMaterialReferences::add(this);
     attach(name, tessellation);
+    // After attach: a constructor that throws runs no destructor to remove it.
+    PatchMaterialReferences::add(&material_);
 }
 
 ColoredPatchAttribute::ColoredPatchAttribute(Unregistered unregistered)
     : PatchAttribute(unregistered, "ColoredPatch", 0) {
-    PatchMaterialReferences::add(this);
+    PatchMaterialReferences::add(&material_);
 }
 
 ColoredPatchAttribute::~ColoredPatchAttribute() {
-    PatchMaterialReferences::remove(this);
+    PatchMaterialReferences::remove(&material_);
 }
 
 ORMEL_DESTROYED_DISPATCH(ColoredPatchAttribute, PatchAttribute)
@@ -256,9 +211,5 @@ void ColoredPatchAttribute::storeMaterial(Mtl::Material* material) {
     markModified();
 }
 
-void ColoredPatchAttribute::forgetMaterial(const Mtl::Material* material) {
-    if (material_ == material)
-        material_ = nullptr;
-}
 
 } // namespace Ormel::Polygonal

@@ -3,7 +3,7 @@
 // subclass may take the material from elsewhere) and the coloured patch (the
 // polygons of one material range of a compact mesh, with the property
 // "Material"). Neither owns its material; a material that is destroyed is
-// dropped by every patch that used it.
+// dropped by every patch and patch twin that used it.
 
 #include "Material/MaterialOwner.h"
 #include "Polygonal/Attributes/Patches/MaterialReferenceProperty.h"
@@ -14,7 +14,8 @@ namespace Ormel::Polygonal {
 // The compact twin of a material patch: the patch twin and the material.
 class MaterialPatchStaticMeshPrivate : public PatchStaticMeshPrivate, public Mtl::IMaterialOwner {
 public:
-    explicit MaterialPatchStaticMeshPrivate(const char* ownerName) : ownerName_(ownerName) {}
+    explicit MaterialPatchStaticMeshPrivate(const char* ownerName);
+    ~MaterialPatchStaticMeshPrivate() override;
 
     void storeMaterial(Mtl::Material* newMaterial) override { material = newMaterial; }
     std::string getOwnerKindName() const override { return ownerName_; }
@@ -75,8 +76,6 @@ public:
     // The owner's store: setMaterial, then the attribute is modified.
     void storeMaterial(Mtl::Material* material) override;
     std::string getOwnerKindName() const override { return getName(); }
-    // Quietly drops the material when it is this one (it is being destroyed).
-    void forgetMaterial(const Mtl::Material* material);
 
 protected:
     // For subclasses: default name only, no attach.
@@ -130,18 +129,9 @@ public:
     // setMaterialProperty, then the attribute is modified.
     void storeMaterial(Mtl::Material* material) override;
     std::string getOwnerKindName() const override { return getName(); }
-    void forgetMaterial(const Mtl::Material* material);
 
 private:
     Mtl::Material* material_ = nullptr;
-};
-
-// The patches with a material, so that a destroyed material leaves them.
-class PatchMaterialReferences {
-public:
-    static void add(CADPatchAttribute* patch);
-    static void add(ColoredPatchAttribute* patch);
-    static void remove(PatchAttribute* patch);
 };
 
 // The material-owner test of a patch twin's material equality: both set and

@@ -4,9 +4,20 @@
 #include "Core/Entities/EntityReference.h"
 #include "Core/Persistence/Serializer.h"
 #include "Polygonal/Attributes/Fields/VisibilityAttribute.h"
+#include "Polygonal/Attributes/Patches/ReferenceSlots.h"
 #include "Polygonal/Module/DestroyedDispatch.h"
 
 namespace Ormel::Polygonal {
+
+using PatchSourceReferences = ReferenceSlots<PatchAttribute>;
+
+VisibilityPatchAttribute::VisibilityPatchStaticMeshPrivate::VisibilityPatchStaticMeshPrivate() {
+    PatchSourceReferences::add(&source);
+}
+
+VisibilityPatchAttribute::VisibilityPatchStaticMeshPrivate::~VisibilityPatchStaticMeshPrivate() {
+    PatchSourceReferences::remove(&source);
+}
 
 StaticMesh::AttributePrivate* VisibilityPatchAttribute::VisibilityPatchStaticMeshPrivate::clone(
     Core::CloneMap& context) const {
@@ -36,9 +47,17 @@ void VisibilityPatchAttribute::VisibilityPatchStaticMeshPrivate::read(Core::Seri
 VisibilityPatchAttribute::VisibilityPatchAttribute(const std::string& name, Tessellation* tessellation)
     : PatchAttribute("Patch", 0) {
     attach(name, tessellation);
+    // After attach: a constructor that throws runs no destructor to remove it.
+    PatchSourceReferences::add(&source);
 }
 
-VisibilityPatchAttribute::~VisibilityPatchAttribute() = default;
+VisibilityPatchAttribute::VisibilityPatchAttribute(Unregistered unregistered) : PatchAttribute(unregistered, "Patch", 0) {
+    PatchSourceReferences::add(&source);
+}
+
+VisibilityPatchAttribute::~VisibilityPatchAttribute() {
+    PatchSourceReferences::remove(&source);
+}
 
 ORMEL_DESTROYED_DISPATCH(VisibilityPatchAttribute, PatchAttribute)
 

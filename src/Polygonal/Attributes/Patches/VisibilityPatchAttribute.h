@@ -18,6 +18,8 @@ public:
 
     class VisibilityPatchStaticMeshPrivate : public PatchStaticMeshPrivate {
     public:
+        VisibilityPatchStaticMeshPrivate();
+        ~VisibilityPatchStaticMeshPrivate() override;
         // Lists and counts; the source through the copy's clone map.
         StaticMesh::AttributePrivate* clone(Core::CloneMap& context) const override;
         // The patch twin's form, front, back, the source as a reference.
@@ -31,7 +33,7 @@ public:
 
     // Default name "Patch", counts 0, no source; attaches.
     VisibilityPatchAttribute(const std::string& name, Tessellation* tessellation);
-    explicit VisibilityPatchAttribute(Unregistered unregistered) : PatchAttribute(unregistered, "Patch", 0) {}
+    explicit VisibilityPatchAttribute(Unregistered unregistered);
     ~VisibilityPatchAttribute() override;
 
     std::int32_t getTypeId() const override { return typeCode; }
@@ -51,6 +53,7 @@ public:
 
     std::int32_t front = 0;
     std::int32_t back = 0;
+    // Not owned; becomes none when that patch is destroyed.
     PatchAttribute* source = nullptr;
 
 protected:
