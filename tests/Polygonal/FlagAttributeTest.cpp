@@ -20,6 +20,7 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -263,6 +264,33 @@ TEST_F(FlagAttributeTest, MaterialAnswersGoThroughThePatches) {
     EXPECT_EQ(groups.at(coloured), std::vector<Polygon*>{q[0]});
 }
 
+TEST_F(FlagAttributeTest, TheMaterialPropertyTakesIdsOfMaterialsOnly) {
+    Mtl::OrmelMaterial::instance();
+    auto* material = new Mtl::Material("m", nullptr, false);
+    auto* coloured = new ColoredPatchAttribute("", mesh, nullptr, 0);
+    auto property = [&] {
+        std::vector<Core::PropertyHandle> properties;
+        coloured->listProperties(properties);
+        return properties.back();
+    };
+    const std::string id = std::to_string(material->getId());
+    struct Case {
+        std::string text;
+        bool accepted;
+        Mtl::Material* after;
+    };
+    for (const Case& c : std::vector<Case>{{" 00" + id, true, material},
+                                           {"0", true, nullptr},
+                                           {id + "a", false, nullptr},
+                                           {"0x" + id, false, nullptr},
+                                           {std::to_string(mesh->getId()), false, nullptr},
+                                           {"99999999999", false, nullptr}}) {
+        coloured->setMaterialProperty(nullptr);
+        EXPECT_EQ(property().setValueAsString(c.text, false, false), c.accepted) << c.text;
+        EXPECT_EQ(coloured->getMaterial(), c.after) << c.text;
+    }
+}
+
 TEST_F(FlagAttributeTest, WithoutPatchesOneGroupHoldsEveryPolygon) {
     const auto groups = mesh->groupPolygonsByMaterialPatch(false);
     ASSERT_EQ(groups.size(), 1u);
@@ -342,7 +370,12 @@ TEST_F(FlagAttributeTest, ADeletedMaterialLeavesThePatchesThatUsedIt) {
     EXPECT_EQ(properties.back().getName(), "Material");
     EXPECT_EQ(properties.back().getValueAsString(), std::to_string(doomed->getId()));
 
+    std::unique_ptr<TessellationAttributeStaticMeshPrivate> twin(coloured->makeStaticMeshStorage());
+    auto& patchTwin = static_cast<MaterialPatchStaticMeshPrivate&>(*twin);
+    EXPECT_EQ(patchTwin.material, doomed);
+
     Core::OrmelCore::instance()->getDataBase().deleteEntities({doomed});
+    EXPECT_EQ(patchTwin.material, nullptr);
     EXPECT_EQ(coloured->getMaterial(), nullptr);
     EXPECT_EQ(cad->getMaterial(), nullptr);
     properties.clear();
