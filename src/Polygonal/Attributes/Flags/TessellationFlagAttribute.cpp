@@ -91,7 +91,7 @@ void TessellationFlagAttribute::write(Core::Serializer& serializer) const {
 
 void TessellationFlagAttribute::read(Core::Serializer& serializer) {
     TessellationElementAttribute::read(serializer);
-    marker_ = nullptr;
+    letGoOfMarker();
     auto loaded = std::make_unique<LoadedFlags>(*this);
     // One entry at a time, nothing reserved: a damaged count fails when the
     // stream runs dry.
