@@ -262,6 +262,15 @@ TEST_F(FlagAttributeTest, MaterialAnswersGoThroughThePatches) {
     EXPECT_EQ(groups.begin()->first, nullptr);
     EXPECT_EQ(groups.begin()->second.size(), 3u);
     EXPECT_EQ(groups.at(coloured), std::vector<Polygon*>{q[0]});
+
+    // A patch without material groups by its external identifier when asked.
+    auto* identified = new ColoredPatchAttribute("ranged", mesh, nullptr, 5);
+    identified->setFlags({q[0], q[1]});
+    mesh->setMaterial(nullptr);
+    EXPECT_EQ(mesh->groupPolygonsByMaterialPatch(false).size(), 1u);
+    const auto byId = mesh->groupPolygonsByMaterialPatch(true);
+    ASSERT_EQ(byId.size(), 2u);
+    EXPECT_EQ(byId.at(identified), (std::vector<Polygon*>{q[1], q[0]}));
 }
 
 TEST_F(FlagAttributeTest, TheMaterialPropertyTakesIdsOfMaterialsOnly) {
