@@ -6,6 +6,8 @@
 #include "PolygonalTestSupport.h"
 #include "StaticMeshTestSupport.h"
 
+#include "Polygonal/Attributes/Patches/PatchAttribute.h"
+#include "Polygonal/Module/TypeCodes.h"
 #include "Polygonal/StaticMesh/StaticMeshSelection.h"
 
 #include <gtest/gtest.h>
@@ -223,6 +225,18 @@ TEST_F(StaticMeshDeletionTest, DeletingPatchesRemovesTheirPolygonsOnlyWhenAsked)
         EXPECT_EQ(mesh->getTriangles().size(), withPolygons ? 1u : 4u);
         EXPECT_EQ(Testing::meshFault(*mesh), "");
     }
+}
+
+TEST_F(StaticMeshDeletionTest, APatchAttributesTwinNamesThePolygonsItsDeletionTakes) {
+    auto* mesh = new StaticMesh();
+    Testing::makeStrip(*mesh, 4);
+    auto* twin = new PatchStaticMeshPrivate();
+    twin->triangles = {1, 3};
+    mesh->editAttributes().push_back(std::make_unique<StaticMesh::Attr>(TypeCode::PatchAttribute, twin));
+    mesh->deletePatches({}, {mesh->getAttributes()[0].get()}, true);
+    EXPECT_TRUE(mesh->getAttributes().empty());
+    EXPECT_EQ(mesh->getTriangles().size(), 2u);
+    EXPECT_EQ(Testing::meshFault(*mesh), "");
 }
 
 // --------------------------------------------------------------- selections

@@ -28,6 +28,10 @@ public:
     public:
         StaticMesh::AttributePrivate* clone(Core::CloneMap& context) const override;
         bool isPatch() const override { return true; }
+        // The polygons the patch covers, as the compact form's deletions and
+        // selections ask for them.
+        std::vector<std::int32_t> getPatchTriangles() const override { return triangles; }
+        std::vector<std::int32_t> getPatchQuadrangles() const override { return quadrangles; }
         void write(Core::Serializer& serializer) const override;
         void read(Core::Serializer& serializer) override;
 
