@@ -27,6 +27,9 @@ function(ormel_apply_warnings target)
   target_compile_options(${target} PRIVATE ${ORMEL_WARNINGS})
 endfunction()
 
+set(ORMEL_MODULE_PCH_HEADERS <algorithm> <array> <atomic> <cmath> <cstdint> <cstring> <functional> <list> <map>
+    <memory> <mutex> <ostream> <set> <string> <string_view> <unordered_map> <utility> <vector>)
+
 function(ormel_module name)
   cmake_parse_arguments(ARG "" "" "DEPENDS;LIBS" ${ARGN})
   foreach(dep IN LISTS ARG_DEPENDS)
@@ -40,6 +43,9 @@ function(ormel_module name)
   list(TRANSFORM ARG_DEPENDS PREPEND Ormel OUTPUT_VARIABLE dep_targets)
   target_link_libraries(Ormel${name} PUBLIC ${dep_targets} ${ARG_LIBS})
   ormel_apply_warnings(Ormel${name})
+  # The standard headers nearly every source file includes are parsed once
+  # per module: they are about half the compile time of a typical file.
+  target_precompile_headers(Ormel${name} PRIVATE ${ORMEL_MODULE_PCH_HEADERS})
   set_property(GLOBAL APPEND PROPERTY ORMEL_MODULES ${name})
 endfunction()
 

@@ -294,11 +294,18 @@ PyObject* fromValue(Python& python, const ScriptValue& value, const Core::TypeDe
             value.choice > static_cast<std::int32_t>(select.choices.size()) ||
             (value.choice > 0 && value.items.size() != 1))
             badResult(declared);
-        if (value.choice == 0)
-            Py_RETURN_NONE;
-        const Core::SelectTypeDesc::Choice& choice = select.choices[static_cast<std::size_t>(value.choice - 1)];
-        PythonReference name(checked(fromString(choice.name)));
-        PythonReference item(fromValue(python, value.items.front(), innerType(type, choice.type), depth + 1));
+        // An undefined value is ["", None]: the form the reverse conversion
+        // reads back as undefined, so a value read can be passed back as is.
+        PythonReference name;
+        PythonReference item;
+        if (value.choice == 0) {
+            name = PythonReference(checked(fromString("")));
+            item = PythonReference(Py_None, PythonReference::Borrowed);
+        } else {
+            const Core::SelectTypeDesc::Choice& choice = select.choices[static_cast<std::size_t>(value.choice - 1)];
+            name = PythonReference(checked(fromString(choice.name)));
+            item = PythonReference(fromValue(python, value.items.front(), innerType(type, choice.type), depth + 1));
+        }
         PyObject* pair = checked(PyList_New(2));
         PyList_SET_ITEM(pair, 0, name.release());
         PyList_SET_ITEM(pair, 1, item.release());

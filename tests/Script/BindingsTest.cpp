@@ -78,7 +78,10 @@ INSTANTIATE_TEST_SUITE_P(
         CallCase{"olm.tshapes.echoMatrix(((1, 0, 0, 0),) * 4)", "Error: Invalid array"},
         CallCase{"olm.tshapes.echoPick(['count', 3])", "['count', 3]"},
         CallCase{"olm.tshapes.echoPick(['point', [1, 2, 3]])", "['point', olm.tshapes.Point3(1.0, 2.0, 3.0)]"},
-        CallCase{"olm.tshapes.echoPick(['nothing', 3])", "None"},
+        // An unknown name leaves the value undefined; an undefined value comes
+        // back as ['', None], which reads back as undefined again.
+        CallCase{"olm.tshapes.echoPick(['nothing', 3])", "['', None]"},
+        CallCase{"olm.tshapes.echoPick(olm.tshapes.echoPick(['', 3]))", "['', None]"},
         CallCase{"olm.tshapes.echoPick(['count'])", "Error: Invalid select, must be a list with 2 elements"},
         CallCase{"olm.tshapes.echoPick([3, 3])", "Error: Invalid string"}));
 
