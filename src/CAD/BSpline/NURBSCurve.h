@@ -25,6 +25,7 @@ public:
     ~NURBSCurve() override;
 
     ORMEL_CAD_IDENTITY_DECLARATIONS();
+    using LimitedCurve::getBreakParameters;
     void listProperties(std::vector<Core::PropertyHandle>& list) override;
     void write(Core::Serializer& serializer) const override;
     // Refuses a malformed record before keeping anything of it.

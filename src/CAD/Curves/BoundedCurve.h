@@ -20,6 +20,10 @@ public:
     ~BoundedCurve() override;
 
     ORMEL_CAD_IDENTITY_DECLARATIONS();
+    using LimitedCurve::discretizeMaxSag;
+    using LimitedCurve::getBreakParameters;
+    using LimitedCurve::getCriticalParameters;
+    using LimitedCurve::getLength;
     void listProperties(std::vector<Core::PropertyHandle>& list) override;
     // The curve part, the basis reference, then min and max.
     void write(Core::Serializer& serializer) const override;

@@ -54,6 +54,9 @@ public:
     ~SegmentCurve() override;
 
     ORMEL_CAD_IDENTITY_DECLARATIONS();
+    using LimitedCurve::discretizeMaxSag;
+    using LimitedCurve::getCriticalParameters;
+    using LimitedCurve::getLength;
     void listProperties(std::vector<Core::PropertyHandle>& list) override;
     void write(Core::Serializer& serializer) const override;
     void read(Core::Serializer& serializer) override;
