@@ -195,8 +195,11 @@ double nearestEllipseParameter(double a, double b, double x, double y) {
     };
     double lo = 0;
     double hi = M_PI / 2;
+    // The direction of the point is a good start; on an axis it is a
+    // stationary point that need not be the nearest, so the search starts
+    // inside the quadrant instead.
     double t = std::atan2(Y * A, X * B);
-    if (!(t >= lo && t <= hi))
+    if (!(t > lo && t < hi))
         t = M_PI / 4;
     for (int iteration = 0; iteration < 200 && hi - lo > 1e-16; ++iteration) {
         const double value = g(t);
