@@ -292,7 +292,7 @@ bool Curve::isoIntersect(bool, double, std::vector<double>*) const {
 
 NURBSCurve* Curve::toNURBS(const Bounds1D& bounds) const {
     if (!(bounds.max >= bounds.min)) {
-        Core::printWarning("Impossible to convert this curve in NURBS : %s", getTypeName().c_str());
+        Core::printWarning("Impossible to convert this curve in NURBS : %s\n", getTypeName().c_str());
         return nullptr;
     }
     const double precision = OrmelCAD::getPrecision();

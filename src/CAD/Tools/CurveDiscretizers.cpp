@@ -44,7 +44,7 @@ void CurveDiscretizer::discretize() {
             if (splitSegment(*p, *q, middle)) {
                 if (samples_.size() >= sampleCap) {
                     capped = true;
-                    Core::printWarning("Curve discretization stopped at %zu points", samples_.size());
+                    Core::printWarning("Curve discretization stopped at %zu points\n", samples_.size());
                 } else {
                     q = samples_.insert(q, middle);
                     continue;

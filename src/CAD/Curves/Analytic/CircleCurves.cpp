@@ -14,12 +14,12 @@ NURBSCurve* PlacedPeriodicConic::toNURBS(const Bounds1D& bounds) const {
     const double a = bounds.min;
     const double b = bounds.max;
     if (!(b >= a)) {
-        Core::printWarning("Convertion d'un cercle sans borne en nurbs impossible");
+        Core::printWarning("Convertion d'un cercle sans borne en nurbs impossible\n");
         return nullptr;
     }
     const double span = b - a;
     if (span < 1e-12) {
-        Core::printWarning("Conic arc shorter than 1e-12 cannot be converted to NURBS");
+        Core::printWarning("Conic arc shorter than 1e-12 cannot be converted to NURBS\n");
         return nullptr;
     }
     // One arc per started quarter turn, each below a half turn whatever the

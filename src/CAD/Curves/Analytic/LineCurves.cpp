@@ -113,12 +113,12 @@ bool LineCurve::isClosed(double) const {
 
 NURBSCurve* LineCurve::toNURBS(const Bounds1D& bounds) const {
     if (!(bounds.max >= bounds.min)) {
-        Core::printWarning("Convertion d'une ligne sans borne en nurbs impossible");
+        Core::printWarning("Convertion d'une ligne sans borne en nurbs impossible\n");
         return nullptr;
     }
     if (std::fabs(bounds.max - bounds.min) <= 1e-12) {
         // A degree-1 spline needs a domain: a point is no curve.
-        Core::printWarning("Convertion d'une ligne sans borne en nurbs impossible");
+        Core::printWarning("Convertion d'une ligne sans borne en nurbs impossible\n");
         return nullptr;
     }
     return new NURBSCurve(1, {bounds.min, bounds.min, bounds.max, bounds.max},

@@ -193,7 +193,7 @@ NURBSCurve* HyperbolaCurve::toNURBS(const Bounds1D& bounds) const {
     const double y2 = radius2_ * std::sinh(b);
     const double m = x2 * y0 - y2 * x0;
     if (std::fabs(b - a) < 1e-12 || m == 0) {
-        Core::printWarning("Conic arc shorter than 1e-12 cannot be converted to NURBS");
+        Core::printWarning("Conic arc shorter than 1e-12 cannot be converted to NURBS\n");
         return nullptr;
     }
     const Geom::Point3 corner = placement_.transformPoint(
