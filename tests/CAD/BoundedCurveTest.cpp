@@ -71,7 +71,7 @@ TEST_F(Bounded, CurvePropertyTexts) {
     EXPECT_EQ(handle.getValueAsString(), std::to_string(first->getId()));
     const std::string id = std::to_string(second->getId());
     // Not editable: only a forced write goes through.
-    EXPECT_FALSE(handle.setValueAsString(id, false, false));
+    EXPECT_EQ(messageOf([&] { handle.setValueAsString(id, false, false); }), "the property 'Curve' is not editable");
     EXPECT_EQ(arc->getCurve(), first);
     for (const std::string& text : {id, " " + id, "00" + id}) {
         ASSERT_TRUE(handle.setValueAsString(text, false, true)) << text;
