@@ -5,6 +5,10 @@
 // bisected until the curve point at the found parameter is within the
 // precision of the polyline point. The refined polyline serves all the points
 // of one run. The result points are always curve points.
+//
+// The nearest-segment search skips whole runs of consecutive segments whose
+// bounding sphere lies farther than a point of the polyline already known:
+// the segment found is the one a scan of every segment would find.
 
 #include "CAD/Curves/Bounds1D.h"
 #include "Geom/Point3.h"
@@ -33,6 +37,13 @@ private:
         Geom::Point3 position;
     };
     using SampleList = std::list<Sample>;
+    // Consecutive segments: those starting at `first` up to the next run's
+    // first sample; the sphere holds all their samples.
+    struct Run {
+        SampleList::iterator first;
+        Geom::Point3 centre;
+        double radius;
+    };
 
     void buildSamples(double precision);
     void projectOne(const Geom::Point3& point, double& parameter, Geom::Point3& projected, double precision,
@@ -44,6 +55,7 @@ private:
     std::vector<double> parameters_;
     std::vector<Geom::Point3> projectedPoints_;
     SampleList samples_;
+    std::vector<Run> runs_;
 };
 
 } // namespace Ormel::CAD
