@@ -5,24 +5,34 @@
 #include "CAD/ExceptionCAD.h"
 
 #include <cmath>
+#include <map>
+#include <set>
 
 namespace Ormel::CAD {
 
 namespace {
 
-bool nearParameter(double t, const std::vector<double>& kept) {
-    for (double k : kept)
-        if (std::fabs(t - k) <= 1e-12)
-            return true;
-    return false;
-}
+// The kept parameters and points, searchable within 1e-12: parameters in
+// order, points ordered by x.
+struct KeptValues {
+    std::set<double> parameters;
+    std::multimap<double, Geom::Point3> pointsByX;
 
-bool nearPoint(const Geom::Point3& p, const std::vector<Geom::Point3>& kept) {
-    for (const Geom::Point3& k : kept)
-        if (p.isEqual(k))
-            return true;
-    return false;
-}
+    bool hasParameter(double t) const {
+        const auto near = parameters.lower_bound(t - 1e-12);
+        return near != parameters.end() && *near <= t + 1e-12;
+    }
+    bool hasPoint(const Geom::Point3& p) const {
+        for (auto it = pointsByX.lower_bound(p.x - 1e-12); it != pointsByX.end() && it->first <= p.x + 1e-12; ++it)
+            if (p.isEqual(it->second))
+                return true;
+        return false;
+    }
+    void add(const Geom::Point3& p, double t) {
+        parameters.insert(t);
+        pointsByX.emplace(p.x, p);
+    }
+};
 
 // The four cubic basis functions N[span-3 .. span] at u, from the parameter
 // differences (the triangular recurrence of the basis functions).
@@ -49,13 +59,15 @@ CubicCurveInterpolator::CubicCurveInterpolator(const std::vector<Geom::Point3>& 
                                                const std::vector<double>& parameters) {
     if (points.size() != parameters.size())
         throw ExceptionCAD("The number of points and the number of parameters is different", "", "", 0);
+    KeptValues kept;
     for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-        if (nearPoint(points[i], points_) || nearParameter(parameters[i], parameters_))
+        if (kept.hasPoint(points[i]) || kept.hasParameter(parameters[i]))
             continue;
+        kept.add(points[i], parameters[i]);
         points_.push_back(points[i]);
         parameters_.push_back(parameters[i]);
     }
-    if (!points.empty() && !nearParameter(parameters.back(), parameters_)) {
+    if (!points.empty() && !kept.hasParameter(parameters.back())) {
         points_.push_back(points.back());
         parameters_.push_back(parameters.back());
     }
