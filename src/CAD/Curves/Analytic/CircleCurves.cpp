@@ -67,14 +67,12 @@ void CircleCurve::listProperties(std::vector<Core::PropertyHandle>& list) {
 
 void CircleCurve::write(Core::Serializer& serializer) const {
     Curve::write(serializer);
-    writePlacement(serializer);
-    serializer.writeDouble(radius_);
+    writeConic(serializer, {radius_});
 }
 
 void CircleCurve::read(Core::Serializer& serializer) {
     Curve::read(serializer);
-    readPlacement(serializer);
-    serializer.readDouble(radius_);
+    readConic(serializer, {&radius_});
 }
 
 Core::Entity* CircleCurve::clone(Core::CloneMap&) const {
@@ -134,16 +132,12 @@ void EllipseCurve::listProperties(std::vector<Core::PropertyHandle>& list) {
 
 void EllipseCurve::write(Core::Serializer& serializer) const {
     Curve::write(serializer);
-    writePlacement(serializer);
-    serializer.writeDouble(radius1_);
-    serializer.writeDouble(radius2_);
+    writeConic(serializer, {radius1_, radius2_});
 }
 
 void EllipseCurve::read(Core::Serializer& serializer) {
     Curve::read(serializer);
-    readPlacement(serializer);
-    serializer.readDouble(radius1_);
-    serializer.readDouble(radius2_);
+    readConic(serializer, {&radius1_, &radius2_});
 }
 
 Core::Entity* EllipseCurve::clone(Core::CloneMap&) const {

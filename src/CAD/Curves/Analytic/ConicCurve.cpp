@@ -26,6 +26,18 @@ void ConicCurve::readPlacement(Core::Serializer& serializer) {
     inverse_.deserialize(serializer);
 }
 
+void ConicCurve::writeConic(Core::Serializer& serializer, std::initializer_list<double> values) const {
+    writePlacement(serializer);
+    for (double value : values)
+        serializer.writeDouble(value);
+}
+
+void ConicCurve::readConic(Core::Serializer& serializer, std::initializer_list<double*> values) {
+    readPlacement(serializer);
+    for (double* value : values)
+        serializer.readDouble(*value);
+}
+
 Geom::Matrix4 ConicCurve::reversedPlacement() const {
     const Geom::Point3 x = placement_.getColumn(0);
     const Geom::Point3 y = -placement_.getColumn(1);

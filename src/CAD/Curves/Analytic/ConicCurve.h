@@ -8,6 +8,8 @@
 #include "Geom/Matrix4.h"
 #include "Geom/Transformable.h"
 
+#include <initializer_list>
+
 namespace Ormel::CAD {
 
 class ConicCurve : public Geom::ITransformable {
@@ -24,6 +26,10 @@ public:
     // inverse from the stream as it is.
     void writePlacement(Core::Serializer& serializer) const;
     void readPlacement(Core::Serializer& serializer);
+    // The record of every conic: the placement block, then its values (the
+    // radius, the two radii or the focal length) as doubles.
+    void writeConic(Core::Serializer& serializer, std::initializer_list<double> values) const;
+    void readConic(Core::Serializer& serializer, std::initializer_list<double*> values);
     // The frame with the same origin and X axis and the other two negated:
     // the curve of the same local form runs the other way.
     Geom::Matrix4 reversedPlacement() const;

@@ -29,14 +29,12 @@ void ParabolaCurve::listProperties(std::vector<Core::PropertyHandle>& list) {
 
 void ParabolaCurve::write(Core::Serializer& serializer) const {
     Curve::write(serializer);
-    writePlacement(serializer);
-    serializer.writeDouble(focal_);
+    writeConic(serializer, {focal_});
 }
 
 void ParabolaCurve::read(Core::Serializer& serializer) {
     Curve::read(serializer);
-    readPlacement(serializer);
-    serializer.readDouble(focal_);
+    readConic(serializer, {&focal_});
 }
 
 Core::Entity* ParabolaCurve::clone(Core::CloneMap&) const {
@@ -122,16 +120,12 @@ void HyperbolaCurve::listProperties(std::vector<Core::PropertyHandle>& list) {
 
 void HyperbolaCurve::write(Core::Serializer& serializer) const {
     Curve::write(serializer);
-    writePlacement(serializer);
-    serializer.writeDouble(radius1_);
-    serializer.writeDouble(radius2_);
+    writeConic(serializer, {radius1_, radius2_});
 }
 
 void HyperbolaCurve::read(Core::Serializer& serializer) {
     Curve::read(serializer);
-    readPlacement(serializer);
-    serializer.readDouble(radius1_);
-    serializer.readDouble(radius2_);
+    readConic(serializer, {&radius1_, &radius2_});
 }
 
 Core::Entity* HyperbolaCurve::clone(Core::CloneMap&) const {
