@@ -195,5 +195,18 @@ TEST_F(CurveInterface, ParameterRangeOnPeriodicAndClosedCurves) {
     EXPECT_EQ((new SegmentCurve({0, 0, 0}, {0, 0, 0}))->getParametricTolerance(1), 1e-12);
 }
 
+TEST_F(CurveInterface, SameCurveTest) {
+    auto* arc = new NURBSCurve(2, {0, 0, 0, 1, 1, 1}, {{0, 0, 0}, {1, 2, 0}, {3, 0, 0}}, {1, 0.7, 1});
+    std::unique_ptr<Curve> reversed(arc->createReversedCurve(1e-6));
+    auto* back = static_cast<LimitedCurve*>(reversed.get());
+    bool sameDirection = false;
+    EXPECT_TRUE(arc->isSameCurve(arc, 1e-6, &sameDirection));
+    EXPECT_TRUE(sameDirection);
+    EXPECT_TRUE(arc->isSameCurve(back, 1e-6, &sameDirection));
+    EXPECT_FALSE(sameDirection);
+    auto* longer = new NURBSCurve(2, {0, 0, 0, 1, 1, 1}, {{0, 0, 0}, {2, 4, 0}, {6, 0, 0}}, {1, 0.7, 1});
+    EXPECT_FALSE(arc->isSameCurve(longer, 1e-6, nullptr));
+}
+
 } // namespace
 } // namespace Ormel::CAD
