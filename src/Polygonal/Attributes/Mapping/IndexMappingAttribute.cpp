@@ -38,6 +38,13 @@ TessellationAttribute* IndexMappingAttribute::createEmptyCopy(Tessellation* tess
     return new IndexMappingAttribute(getName(), tessellation);
 }
 
+TessellationElementAttribute::ElementAttribute* IndexMappingAttribute::copyRecord(ElementAttribute* record,
+                                                                                   Element* element) {
+    if (record == nullptr || record->getAttribute() == this)
+        return nullptr;
+    return TessellationFieldAttribute::copyRecord(record, element);
+}
+
 FieldElementAttribute* IndexMappingAttribute::newElementRecord(Element* element) {
     return addIndex(element, -1);
 }

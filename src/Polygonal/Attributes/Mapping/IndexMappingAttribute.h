@@ -42,6 +42,9 @@ public:
 
     std::int32_t supportKind() const override { return OtherSupport; }
     TessellationAttribute* createEmptyCopy(Tessellation* tessellation) const override;
+    // A copy for another attribute's element; none within this attribute, so
+    // that a polygon an edit makes from an indexed one carries no index.
+    ElementAttribute* copyRecord(ElementAttribute* record, Element* element) override;
     // A record holding -1, hung on the element.
     FieldElementAttribute* newElementRecord(Element* element) override;
     // A record holding the next int32 of the stream (not hung).
