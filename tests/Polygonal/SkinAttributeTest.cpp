@@ -3,6 +3,10 @@
 
 #include "PolygonalTestSupport.h"
 
+#include "Core/ByteStreamTestSupport.h"
+#include "Core/Entities/EntityReference.h"
+#include "Core/Persistence/Serializer.h"
+
 #include "Polygonal/Attributes/Skin/SkinTessellationAttribute.h"
 #include "Polygonal/Elements/Vertex.h"
 #include "Polygonal/Joints/PlaceholderJoint.h"
@@ -157,6 +161,69 @@ TEST_F(SkinAttributeTest, EmptyCopyKeepsTheListsButNoRecords) {
     joint->destroyIfRequested(Core::Entity::deletion);
     EXPECT_TRUE(copy->getJoints().empty());
     EXPECT_TRUE(skin->getJoints().empty());
+}
+
+// The mesh (with what it reaches) written and read into a fresh session.
+Tessellation* roundTrip(const Tessellation& mesh) {
+    Core::Testing::MemoryStream written;
+    {
+        Core::Serializer serializer(written);
+        mesh.saveTo(serializer, true);
+    }
+    Testing::clearEntities();
+    Core::Testing::MemoryStream stream(written.bytes);
+    Core::Serializer serializer(stream);
+    Core::Serializer::EntityResolver resolver;
+    serializer.setResolver(&resolver);
+    Tessellation* first = nullptr;
+    while (!stream.eof()) {
+        Core::Entity* entity = Core::readEntity(serializer);
+        if (entity == nullptr)
+            break;
+        if (first == nullptr)
+            first = dynamic_cast<Tessellation*>(entity);
+    }
+    serializer.runAfterDeserializationCallbacks();
+    return first;
+}
+
+TEST_F(SkinAttributeTest, SavedAndReadBackWithJointsMatricesAndRecords) {
+    auto* hip = new PlaceholderJoint(11, Geom::Matrix4());
+    auto* knee = new PlaceholderJoint(12, Geom::Matrix4());
+    Geom::Matrix4 kneeBind;
+    kneeBind.m[7] = -2.5;
+    skin->setJoints({hip, knee}, {Geom::Matrix4(), kneeBind});
+    give(a, {{{1, 0.75f}, {0, 0.25f}, {0, 0}, {0, 0}}});
+    give(target, {{{0, 1}, {0, 0}, {0, 0}, {0, 0}}});
+
+    Tessellation* read = roundTrip(*mesh);
+    ASSERT_NE(read, nullptr);
+    auto* readSkin = dynamic_cast<SkinTessellationAttribute*>(read->getSkinAttribute());
+    ASSERT_NE(readSkin, nullptr);
+    ASSERT_EQ(readSkin->getJoints().size(), 2u);
+    EXPECT_NE(readSkin->getJoints()[0], nullptr);
+    EXPECT_NE(readSkin->getJoints()[1], nullptr);
+    ASSERT_EQ(readSkin->getInverseBindMatrices().size(), 2u);
+    EXPECT_EQ(readSkin->getInverseBindMatrices()[1].m[7], -2.5);
+    int withRecord = 0;
+    for (Vertex* vertex : collectTessellationVertices(*read)) {
+        const auto* record = readSkin->getJointRecord(vertex);
+        if (record == nullptr)
+            continue;
+        ++withRecord;
+        if (vertex->position.x == 0) {
+            EXPECT_EQ(record->jointIndices[0], 1u);
+            EXPECT_EQ(record->weights.x, 0.75f);
+            EXPECT_EQ(record->weights.y, 0.25f);
+        } else {
+            EXPECT_EQ(record->jointIndices[0], 0u);
+            EXPECT_EQ(record->weights.x, 1.0f);
+        }
+    }
+    EXPECT_EQ(withRecord, 2);
+    // The read attribute follows its joints too.
+    readSkin->getJoints()[0]->destroyIfRequested(Core::Entity::deletion);
+    EXPECT_EQ(readSkin->getJoints().size(), 1u);
 }
 
 } // namespace
