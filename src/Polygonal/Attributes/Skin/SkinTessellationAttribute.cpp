@@ -4,6 +4,7 @@
 #include "Core/Persistence/Serializer.h"
 #include "Polygonal/Elements/Vertex.h"
 #include "Polygonal/Joints/IJoint.h"
+#include "Polygonal/Joints/JointFollowing.h"
 #include "Polygonal/Module/DestroyedDispatch.h"
 #include "Polygonal/Tessellation/Tessellation.h"
 
@@ -76,7 +77,7 @@ SkinTessellationAttribute::SkinTessellationAttribute(Unregistered unregistered)
     : TessellationVertexFieldAttribute(unregistered, "") {}
 
 SkinTessellationAttribute::~SkinTessellationAttribute() {
-    unfollowAll();
+    followed_.unfollowAll(this);
 }
 
 ORMEL_DESTROYED_DISPATCH(SkinTessellationAttribute, TessellationVertexFieldAttribute)
@@ -175,11 +176,11 @@ void SkinTessellationAttribute::setInterpolatedValue(Vertex* target, Vertex* a, 
 
 void SkinTessellationAttribute::setJoints(const std::vector<IJoint*>& joints,
                                           const std::vector<Geom::Matrix4>& inverseBindMatrices) {
-    unfollowAll();
+    followed_.unfollowAll(this);
     joints_ = joints;
     inverseBindMatrices_ = inverseBindMatrices;
     for (IJoint* joint : joints_)
-        follow(joint);
+        followed_.follow(joint, this);
 }
 
 void SkinTessellationAttribute::removeJoint(IJoint* joint) {
@@ -203,49 +204,18 @@ void SkinTessellationAttribute::removeJoint(IJoint* joint) {
         JointAttribute* record = getJointRecord(vertex);
         if (record == nullptr)
             continue;
-        for (std::size_t k = 0; k < 4; ++k) {
-            std::uint32_t& index = record->jointIndices[k];
-            if (std::binary_search(removed.begin(), removed.end(), index)) {
-                index = 0;
-                weightAt(record->weights, k) = 0;
-            } else {
-                index -= static_cast<std::uint32_t>(std::lower_bound(removed.begin(), removed.end(), index) -
-                                                    removed.begin());
-            }
-        }
+        for (std::size_t k = 0; k < 4; ++k)
+            renumberJointInfluence(removed, record->jointIndices[k], weightAt(record->weights, k));
     }
     tessellation->notifyAttributesChanged();
 }
 
-void SkinTessellationAttribute::follow(IJoint* joint) {
-    if (joint == nullptr)
-        return;
-    for (const auto& entry : followed_)
-        if (entry.first == joint)
-            return;
-    Core::Emitter* emitter = joint;
-    followed_.emplace_back(joint, emitter);
-    emitter->addReceiver(this);
-}
-
-void SkinTessellationAttribute::unfollowAll() {
-    const auto followed = followed_;
-    followed_.clear();
-    for (const auto& entry : followed)
-        entry.second->detach(this, false);
-}
-
 void SkinTessellationAttribute::detached(Core::Emitter* emitter) {
-    std::erase_if(followed_, [emitter](const auto& entry) { return entry.second == emitter; });
+    followed_.forget(emitter);
 }
 
 void SkinTessellationAttribute::handleMessage(Core::Emitter* emitter, Core::Emitter::IMessage* message) {
-    IJoint* joint = nullptr;
-    for (const auto& entry : followed_)
-        if (entry.second == emitter)
-            joint = entry.first;
-    const auto* jointMessage = dynamic_cast<const IJoint::Message*>(message);
-    if (joint != nullptr && jointMessage != nullptr && jointMessage->kind == IJoint::Message::Destroyed)
+    if (IJoint* joint = followed_.destroyedJoint(emitter, message))
         removeJoint(joint);
 }
 

@@ -8,6 +8,7 @@
 #include "Geom/Matrix4.h"
 #include "Geom/Vector4F.h"
 #include "Polygonal/Attributes/Framework/TessellationVertexFieldAttribute.h"
+#include "Polygonal/Joints/JointFollowing.h"
 
 #include <array>
 #include <cstdint>
@@ -78,13 +79,9 @@ public:
     void detached(Core::Emitter* emitter) override;
 
 private:
-    void follow(IJoint* joint);
-    void unfollowAll();
-
     std::vector<IJoint*> joints_;
     std::vector<Geom::Matrix4> inverseBindMatrices_;
-    // The joints followed, with their emitters (detached through them).
-    std::vector<std::pair<IJoint*, Core::Emitter*>> followed_;
+    JointFollowing followed_;
 };
 
 } // namespace Ormel::Polygonal
