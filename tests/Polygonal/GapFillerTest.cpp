@@ -267,6 +267,21 @@ TEST_F(HoleFixture, ABorderInTwoPatchesGivesAHolePatchOfTheLongerMaterial) {
     }
 }
 
+TEST_F(HoleFixture, AGivenMaterialPutsTheTrianglesInANewHolePatch) {
+    Mtl::OrmelMaterial::instance();
+    auto* green = new Mtl::Material("green", nullptr, false);
+    PolygonGapFillerNormal filler(mesh, hole(), {});
+    std::vector<Polygon*> created;
+    ASSERT_TRUE(filler.fillHole(created, green));
+    auto* holePatch = dynamic_cast<ColoredPatchAttribute*>(mesh->findAttributeOfExactType(TypeCode::ColoredPatchAttribute));
+    ASSERT_NE(holePatch, nullptr);
+    EXPECT_EQ(holePatch->getName(), "Hole");
+    EXPECT_EQ(holePatch->getMaterial(), green);
+    ASSERT_EQ(created.size(), 2u);
+    for (Polygon* triangle : created)
+        EXPECT_TRUE(holePatch->isFlagged(triangle));
+}
+
 TEST_F(HoleFixture, AFailedFillMakesNothing) {
     // The loop run clockwise against upward normals: every diagonal leaves
     // the sectors.

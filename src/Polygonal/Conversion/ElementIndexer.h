@@ -1,7 +1,7 @@
 #pragma once
 // Numbers elements in the order they are first asked for, through an
 // unnamed index mapping on the tessellation that lives as long as the
-// indexer.
+// indexer (so an indexer goes before its tessellation).
 
 #include <cstdint>
 

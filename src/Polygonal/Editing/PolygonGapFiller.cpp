@@ -117,11 +117,13 @@ Triangle* PolygonGapFillerNormal::createTriangle(std::int32_t a, std::int32_t b,
                                                  TessellationPolyFlagAttribute* patch) {
     auto vertex = [this](std::int32_t i) { return vertices_[static_cast<std::size_t>(i)]; };
     Triangle* triangle = Tessellation::createTriangle(tessellation_, vertex(a), vertex(b), vertex(c));
-    if (!manageAttributes_)
-        return triangle;
+    // A patch asked for by the caller is joined in any case: made for these
+    // triangles, it would otherwise stay empty.
     if (patch != nullptr)
         patch->setFlag(triangle);
-    else
+    if (!manageAttributes_)
+        return triangle;
+    if (patch == nullptr)
         for (TessellationPolyFlagAttribute* holePatch : holePatches_)
             holePatch->setFlag(triangle);
     copyCornerValues(triangle, a, b, c);

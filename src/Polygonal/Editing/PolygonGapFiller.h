@@ -40,9 +40,9 @@ public:
     // `created`); with a material they join a new "Hole" patch of it. On
     // failure nothing is made.
     bool fillHole(std::vector<Polygon*>& created, Mtl::Material* material = nullptr);
-    // The triangle on the loop vertices a, b, c; with managed attributes it
-    // joins `patch` (else the hole patches) and takes the corner values of
-    // the polygons outside the loop.
+    // The triangle on the loop vertices a, b, c; it joins `patch` when one
+    // is given; with managed attributes it joins the hole patches otherwise,
+    // and takes the corner values of the polygons outside the loop.
     Triangle* createTriangle(std::int32_t a, std::int32_t b, std::int32_t c, TessellationPolyFlagAttribute* patch);
 
     const std::vector<TessellationPolyFlagAttribute*>& getHolePatches() const { return holePatches_; }
