@@ -2,6 +2,7 @@
 // into polylines.
 
 #include "PolygonalTestSupport.h"
+#include "TessellationRoundTrip.h"
 
 #include "Polygonal/Attributes/Mapping/IndexMappingAttribute.h"
 #include "Polygonal/Attributes/Mapping/LineChains.h"
@@ -116,6 +117,28 @@ TEST_F(IndexMappingTest, RecordsAndTheirHandOver) {
     EXPECT_EQ(other->getIndex(c), 5);
     EXPECT_EQ(a->getElementAttribute(other), nullptr);
     EXPECT_EQ(a->getAttributeRecords(), nullptr);
+}
+
+TEST_F(IndexMappingTest, SavedAndReadBackWithEveryRecord) {
+    auto* mapping = new IndexMappingAttribute("order", mesh);
+    mapping->addIndex(triangle, 4);
+    mapping->addIndex(b, 9);
+    mapping->addIndex(a->getEdgeTo(c), 2);
+    Tessellation* read = Testing::roundTrip(*mesh);
+    ASSERT_NE(read, nullptr);
+    auto* readMapping = dynamic_cast<IndexMappingAttribute*>(read->findAttributeOfExactType(TypeCode::IndexMappingAttribute));
+    ASSERT_NE(readMapping, nullptr);
+    Polygon* readTriangle = read->getPolygons().first();
+    ASSERT_NE(readTriangle, nullptr);
+    EXPECT_EQ(readMapping->getIndex(readTriangle), 4);
+    std::vector<std::int32_t> vertexIndices, edgeIndices;
+    for (std::int32_t k = 0; k < 3; ++k) {
+        vertexIndices.push_back(readMapping->getIndex(readTriangle->getVertex(k)));
+        edgeIndices.push_back(readMapping->getIndex(readTriangle->getEdge(k)));
+    }
+    // Corners a b c; edges a-b, b-c, c-a.
+    EXPECT_EQ(vertexIndices, (std::vector<std::int32_t>{-1, 9, -1}));
+    EXPECT_EQ(edgeIndices, (std::vector<std::int32_t>{-1, -1, 2}));
 }
 
 } // namespace

@@ -2,10 +2,7 @@
 // joints it follows.
 
 #include "PolygonalTestSupport.h"
-
-#include "Core/ByteStreamTestSupport.h"
-#include "Core/Entities/EntityReference.h"
-#include "Core/Persistence/Serializer.h"
+#include "TessellationRoundTrip.h"
 
 #include "Polygonal/Attributes/Skin/SkinTessellationAttribute.h"
 #include "Polygonal/Elements/Vertex.h"
@@ -163,30 +160,6 @@ TEST_F(SkinAttributeTest, EmptyCopyKeepsTheListsButNoRecords) {
     EXPECT_TRUE(skin->getJoints().empty());
 }
 
-// The mesh (with what it reaches) written and read into a fresh session.
-Tessellation* roundTrip(const Tessellation& mesh) {
-    Core::Testing::MemoryStream written;
-    {
-        Core::Serializer serializer(written);
-        mesh.saveTo(serializer, true);
-    }
-    Testing::clearEntities();
-    Core::Testing::MemoryStream stream(written.bytes);
-    Core::Serializer serializer(stream);
-    Core::Serializer::EntityResolver resolver;
-    serializer.setResolver(&resolver);
-    Tessellation* first = nullptr;
-    while (!stream.eof()) {
-        Core::Entity* entity = Core::readEntity(serializer);
-        if (entity == nullptr)
-            break;
-        if (first == nullptr)
-            first = dynamic_cast<Tessellation*>(entity);
-    }
-    serializer.runAfterDeserializationCallbacks();
-    return first;
-}
-
 TEST_F(SkinAttributeTest, SavedAndReadBackWithJointsMatricesAndRecords) {
     auto* hip = new PlaceholderJoint(11, Geom::Matrix4());
     auto* knee = new PlaceholderJoint(12, Geom::Matrix4());
@@ -196,7 +169,7 @@ TEST_F(SkinAttributeTest, SavedAndReadBackWithJointsMatricesAndRecords) {
     give(a, {{{1, 0.75f}, {0, 0.25f}, {0, 0}, {0, 0}}});
     give(target, {{{0, 1}, {0, 0}, {0, 0}, {0, 0}}});
 
-    Tessellation* read = roundTrip(*mesh);
+    Tessellation* read = Testing::roundTrip(*mesh);
     ASSERT_NE(read, nullptr);
     auto* readSkin = dynamic_cast<SkinTessellationAttribute*>(read->getSkinAttribute());
     ASSERT_NE(readSkin, nullptr);
