@@ -37,6 +37,7 @@ Geom::Point3 Edge::getPoint(double t, bool curved) const {
 Vertex* Edge::split(double t, std::vector<Element*>* removed, bool curved) {
     checkParameter(t);
     Vertex* middle = Tessellation::createVertex(mesh_, getPoint(t, curved));
+    middle->interpolateAttributesAlongEdge(this, t);
     const std::vector<Element*> polygons = getIncidentElementVector();
     for (Element* element : polygons) {
         auto* polygon = static_cast<Polygon*>(element);
@@ -51,14 +52,17 @@ Vertex* Edge::split(double t, std::vector<Element*>* removed, bool curved) {
         if (k == n)
             throw ExceptionPolygonal("invalid gap", "", "", 0);
         Vertex* x = polygon->getVertex((k + 1) % n);
+        auto piece = [&](Vertex* a, Vertex* b, Vertex* c) {
+            Tessellation::createTriangle(mesh, a, b, c)->copyAttributesForSplit(polygon, this, t, middle, {});
+        };
         if (n == 3) {
-            Tessellation::createTriangle(mesh, x, s, middle);
-            Tessellation::createTriangle(mesh, x, middle, leave);
+            piece(x, s, middle);
+            piece(x, middle, leave);
         } else if (n == 4) {
             Vertex* y = polygon->getVertex((k + 2) % n);
-            Tessellation::createTriangle(mesh, x, y, middle);
-            Tessellation::createTriangle(mesh, x, middle, leave);
-            Tessellation::createTriangle(mesh, y, s, middle);
+            piece(x, y, middle);
+            piece(x, middle, leave);
+            piece(y, s, middle);
         } else {
             throw ExceptionPolygonal("polygon with more than 4 side are not implemented for edge split", "", "", 0);
         }
@@ -74,8 +78,8 @@ Vertex* FreeEdge::split(double t, std::vector<Element*>*, bool) {
     Vertex* first = getFirstVertex();
     Vertex* second = getSecondVertex();
     Vertex* middle = Tessellation::createVertex(mesh, getPoint(t, false));
-    Tessellation::createFreeEdge(mesh, first, middle);
-    Tessellation::createFreeEdge(mesh, middle, second);
+    Tessellation::createFreeEdge(mesh, first, middle)->copyAttributesFrom(this, {}, true);
+    Tessellation::createFreeEdge(mesh, middle, second)->copyAttributesFrom(this, {}, true);
     destroyIfRequested(Core::Entity::deletion);
     return middle;
 }

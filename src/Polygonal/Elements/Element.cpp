@@ -13,14 +13,17 @@ namespace Ormel::Polygonal {
 
 Element::~Element() {
     dropIncidentList();
+    clearAttributes(false);
 }
 
 void Element::destroyIfRequested(const DestroyRequest& request) {
     Core::DestroyedDispatcher<Element, Core::Entity>::notifyDestroyed(this);
-    if (request.detach)
+    if (request.detach) {
         detach(false, nullptr, true);
-    else
+    } else {
         dropIncidentList();
+        clearAttributes(false);
+    }
     GeomEntity::destroyIfRequested(request);
 }
 
@@ -33,6 +36,8 @@ void Element::write(Core::Serializer& serializer) const {
 
 void Element::read(Core::Serializer& serializer) {
     GeomEntity::read(serializer);
+    // Records are hung back by their attributes once the load is done.
+    clearAttributes(false);
     mesh_ = nullptr;
     serializer.readEntityRef(mesh_);
     serializer.readUInt8(flags_);
@@ -161,6 +166,10 @@ void Element::unlink(bool cascade, std::vector<Element*>* removed, bool destroyN
 }
 
 void Element::detach(bool destroySubElements, std::vector<Element*>* removed, bool destroyNow) {
+    // A polygon that leaves while its mesh stays drops its corner values
+    // first (polygons run no unlink hook of their own otherwise).
+    if (!destroySubElements && dimension() == 2)
+        prepareUnlink();
     if (destroySubElements) {
         for (std::int32_t i = 0; i < subElementCount(); ++i) {
             Element* sub = getSubElement(i);
@@ -181,6 +190,7 @@ void Element::detach(bool destroySubElements, std::vector<Element*>* removed, bo
     }
     if (mesh_ != nullptr)
         setMesh(nullptr, true);
+    clearAttributes(!destroySubElements);
     setFlags(0, 0);
 }
 

@@ -9,6 +9,7 @@
 
 #include "Core/Entities/ReferenceList.h"
 #include "Geom/GeomEntity.h"
+#include "Polygonal/Attributes/Framework/TessellationElementAttribute.h"
 #include "Polygonal/Module/TypeCodes.h"
 
 #include <cstdint>
@@ -21,6 +22,9 @@ class Vertex;
 
 class Element : public Geom::GeomEntity {
 public:
+    using AttributeRecord = TessellationElementAttribute::ElementAttribute;
+    using AttributeRecordNode = Core::LinkedList<AttributeRecord*>;
+
     static constexpr std::int32_t typeCode = TypeCode::Element;
 
     // First flag byte. Vertices and edges cache their connectivity code in
@@ -55,7 +59,7 @@ public:
 
     Element() = default;
     explicit Element(Unregistered unregistered) : Geom::GeomEntity(unregistered) {}
-    // Gives the incident list's nodes back.
+    // Gives the incident list's nodes back; records still hung go too.
     ~Element() override;
 
     std::int32_t getTypeId() const override { return typeCode; }
@@ -152,9 +156,39 @@ public:
     // detach(true), then destroyed: for a mesh going as a whole.
     void destroyWithSubElements();
     // The replacement (new, of the same dimension, without incident
-    // elements) takes over the incident list; each incident element then
-    // names the replacement instead of this element.
+    // elements nor records) takes over the incident list and the records;
+    // each incident element then names the replacement instead of this
+    // element. Records are not told.
     void transferTo(Element* replacement);
+
+    // ------------------------------------------------ attribute records
+
+    // At the front of the list; the record is told, then the mesh hears of
+    // a change.
+    void addElementAttribute(AttributeRecord* record);
+    // Off the list (nothing when it is not there); the record is told (a
+    // field record dies there), then, with `notify`, the mesh hears of it.
+    void removeElementAttribute(AttributeRecord* record, bool notify = true);
+    // The record of the attribute, or none.
+    AttributeRecord* getElementAttribute(const TessellationElementAttribute* attribute) const;
+    // The first record whose attribute is a kind of the code and, when a
+    // tessellation is given, belongs to it.
+    AttributeRecord* findAttributeRecord(std::int32_t typeCode, const Tessellation* tessellation) const;
+    // The attributes of the records that are a kind of the code, in list
+    // order.
+    std::vector<TessellationElementAttribute*> getAttributesOfType(std::int32_t typeCode) const;
+    AttributeRecordNode* getAttributeRecords() const { return records_; }
+    // Every record goes (told through detachedFrom); with `notify`, the mesh
+    // hears of each.
+    void clearAttributes(bool notify);
+    // The source's element values (not its corner values) go to the
+    // counterparts of their attributes, or with `sameIfMissing` to the same
+    // attributes. ExceptionPolygonal "trying to copy attributes from
+    // incompatible elements" for a source of another dimension.
+    virtual void copyAttributesFrom(Element* source, const AttributeCounterparts& counterparts,
+                                    bool sameIfMissing);
+    // The records of attributes that have a counterpart pass to it.
+    void moveAttributes(const AttributeCounterparts& counterparts);
 
 protected:
     // The code part of the first flag byte.
@@ -176,6 +210,7 @@ protected:
 
 private:
     Core::LinkedList<Element*>* incident_ = nullptr;
+    AttributeRecordNode* records_ = nullptr;
     std::uint8_t flags_ = ConnectivityBits;
     std::uint8_t processFlags_ = 0;
 };

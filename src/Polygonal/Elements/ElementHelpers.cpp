@@ -53,6 +53,8 @@ double Edge::getSquaredLength() const {
 void Element::transferTo(Element* replacement) {
     replacement->incident_ = incident_;
     incident_ = nullptr;
+    replacement->records_ = records_;
+    records_ = nullptr;
     for (Core::LinkedList<Element*>* node = replacement->incident_; node != nullptr; node = node->next)
         node->value->replaceSubElement(this, replacement);
     replacement->invalidateConnectivity(true, true);

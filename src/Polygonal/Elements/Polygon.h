@@ -9,6 +9,7 @@
 #include "Core/Memory/DoubleLinkedListElement.h"
 #include "Geom/Point2.h"
 #include "Geom/Point3.h"
+#include "Geom/Point4.h"
 #include "Polygonal/Elements/Element.h"
 
 #include <array>
@@ -49,6 +50,8 @@ public:
     std::int32_t subElementCount() const override { return edgeCount(); }
     Element* getSubElement(std::int32_t i) const override;
     bool isListed() const override { return true; }
+    // The polygon's corner values are forgotten before it leaves its edges.
+    void prepareUnlink() override { detachFromVertexRecords(); }
 
     virtual std::int32_t edgeCount() const = 0;
     bool isTriangle() const { return edgeCount() == 3; }
@@ -68,12 +71,34 @@ public:
     // The triangle corner opposite edge i.
     Vertex* getOppositeVertex(std::int32_t i) const { return getVertex((i + 2) % edgeCount()); }
     // Edge i is replaced by F (bit toggled unless sameDirection); the old
-    // edge goes when it has no polygon left.
+    // edge goes when it has no polygon left. With moveCornerValues, the
+    // corner values at the old edge's ends pass to the new edge's ends that
+    // take their place.
     void replaceEdge(std::int32_t i, Edge* replacement, bool sameDirection, bool moveCornerValues,
                      std::vector<Element*>* removed, bool destroyNow);
     // Reverses the corner order: corner 0 stays, the others come backwards.
-    // Per-corner and per-polygon values come with the attributes.
+    // With the attributes, the polygon's records are told, and its corner
+    // normals (and the handedness of its corner tangents) are negated.
     void invertOrientation(bool withAttributes);
+
+    // ------------------------------------------------ attribute values
+
+    // Every corner record forgets this polygon: called before the polygon
+    // leaves its mesh, so that no group keeps a pointer to it.
+    void detachFromVertexRecords();
+    // The element values, then the corner values by corner index (a
+    // triangle made from a quadrangle gets corners 0 to 2). ExceptionPolygonal
+    // "elt must be a polygon" without source, "the source polygon must have
+    // more or equal vertices than destination".
+    void copyAttributesFrom(Element* source, const AttributeCounterparts& counterparts,
+                            bool sameIfMissing) override;
+    // The element values and the corner values of the corners both share.
+    void copyAttributesFromPolygon(Polygon* source);
+    // For a polygon made by splitting an edge of the source at t with the new
+    // vertex `created`: element values, the shared corners' values, and at
+    // the new vertex the value interpolated along the edge.
+    void copyAttributesForSplit(Polygon* source, Edge* edge, double t, Vertex* created,
+                                const AttributeCounterparts& counterparts);
     // The corner triples that cut the polygon into triangles: a triangle's
     // own; a quadrangle's along the diagonal whose triangles agree better
     // with the corner normals (1-3 on ties).
@@ -124,6 +149,12 @@ public:
     // The point at the edge's own parameter t (from its first vertex).
     Geom::Point2 parametersOfEdgePoint(const Edge* edge, double t) const;
     Geom::Point3 pointAt(double u, double v) const;
+    // The corner tangents (x, y, z) interpolated at (u, v), w corner 0's;
+    // nothing normalised. ExceptionPolygonal "the tessellation needs tangent
+    // attribute" without a tangent attribute.
+    Geom::Point4 tangentAt(double u, double v) const;
+    // The corner binormals interpolated at (u, v), not normalised.
+    Geom::Point3 binormalAt(double u, double v) const;
     // The (u, v) of the polygon's point closest to `point`.
     Geom::Point2 getParametersOfPoint(const Geom::Point3& point) const;
 
@@ -142,6 +173,9 @@ public:
 
 protected:
     Polygon() { setFlags(0, 0); }
+    // After a reversal: field records are told, corner values that depend
+    // on the orientation are turned.
+    void reverseAttributeValues();
     // Puts the edge in slot i with its bit, the polygon joining the edge.
     void attachEdge(std::int32_t i, Edge* edge, bool runsFromFirst);
     // The existing edge between the two vertices, or a new one in the mesh.

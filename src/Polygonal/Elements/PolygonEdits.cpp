@@ -2,11 +2,13 @@
 // the pairing of triangles into quadrangles.
 
 #include "Geom/PolygonMeasures.h"
+#include "Polygonal/Attributes/Framework/TessellationPolyVertexFieldAttribute.h"
 #include "Polygonal/Elements/Edge.h"
 #include "Polygonal/Elements/Polygon.h"
 #include "Polygonal/Elements/Vertex.h"
 #include "Polygonal/Tessellation/Tessellation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -49,8 +51,10 @@ std::vector<std::array<Vertex*, 3>> Polygon::triangulate() {
 void Polygon::splitIntoTriangles() {
     if (isTriangle())
         return;
-    for (const auto& triple : triangulate())
-        Tessellation::createTriangle(getMesh(), triple[0], triple[1], triple[2]);
+    for (const auto& triple : triangulate()) {
+        Triangle* triangle = Tessellation::createTriangle(getMesh(), triple[0], triple[1], triple[2]);
+        triangle->copyAttributesFromPolygon(this);
+    }
     destroyIfRequested(Core::Entity::deletion);
 }
 
@@ -59,9 +63,32 @@ void Polygon::splitAtVertex(Vertex* vertex, std::vector<Polygon*>* created, bool
     std::vector<Vertex*> corners;
     for (std::int32_t i = 0; i < n; ++i)
         corners.push_back(getVertex(i));
+    // The corner attributes met at any corner, each once, in corner order.
+    std::vector<AttributeRecord*> cornerRecords;
+    for (Vertex* corner : corners)
+        corner->collectCornerRecords(cornerRecords);
+    std::vector<TessellationPolyVertexFieldAttribute*> cornerAttributes;
+    for (AttributeRecord* record : cornerRecords) {
+        auto* attribute = static_cast<TessellationPolyVertexFieldAttribute*>(record->getAttribute());
+        if (std::find(cornerAttributes.begin(), cornerAttributes.end(), attribute) == cornerAttributes.end())
+            cornerAttributes.push_back(attribute);
+    }
+    const Geom::Point2 at = getParametersOfPoint(vertex->position);
     for (std::int32_t i = 0; i < n; ++i) {
-        Triangle* triangle = Tessellation::createTriangle(getMesh(), corners[static_cast<std::size_t>(i)],
-                                                          corners[static_cast<std::size_t>((i + 1) % n)], vertex);
+        Vertex* a = corners[static_cast<std::size_t>(i)];
+        Vertex* b = corners[static_cast<std::size_t>((i + 1) % n)];
+        Triangle* triangle = Tessellation::createTriangle(getMesh(), a, b, vertex);
+        std::vector<AttributeRecord*> records;
+        for (const AttributeRecordNode* node = getAttributeRecords(); node != nullptr; node = node->next)
+            records.push_back(node->value);
+        for (AttributeRecord* record : records)
+            if (TessellationElementAttribute* attribute = record->getAttribute())
+                attribute->copyRecord(record, triangle);
+        for (TessellationPolyVertexFieldAttribute* attribute : cornerAttributes) {
+            attribute->copyCornerValueFrom(attribute, this, a, triangle, a);
+            attribute->copyCornerValueFrom(attribute, this, b, triangle, b);
+            attribute->setValueFromPolygonPoint(attribute, this, at.x, at.y, triangle, vertex);
+        }
         if (created != nullptr)
             created->push_back(triangle);
     }
@@ -91,6 +118,8 @@ Quadrangle* Polygon::mergeWithTriangle(Triangle* other, bool removeBoth, std::ve
     Vertex* opposite = getOppositeVertex(i);
     Vertex* across = other->getOppositeVertex(j);
     Quadrangle* quadrangle = Tessellation::createQuadrangle(getMesh(), end, opposite, start, across);
+    quadrangle->copyAttributesFromPolygon(this);
+    quadrangle->copyAttributesFromPolygon(other);
     if (removeBoth) {
         other->remove(removed, true);
         remove(removed, true);

@@ -2,6 +2,7 @@
 // collapse of Vertex::merge, splitting non-manifold vertices, and reversing
 // polygons.
 
+#include "Polygonal/Attributes/Framework/TessellationPolyVertexFieldAttribute.h"
 #include "Polygonal/Elements/Edge.h"
 #include "Polygonal/Elements/Polygon.h"
 #include "Polygonal/Elements/Vertex.h"
@@ -13,12 +14,21 @@
 
 namespace Ormel::Polygonal {
 
-void Edge::replaceVertex(Vertex* old, Vertex* replacement, bool) {
+void Edge::replaceVertex(Vertex* old, Vertex* replacement, bool moveCornerValues) {
     if (replacement == nullptr)
         throw ExceptionPolygonal("null vertex", "", "", 0);
     if (old == nullptr || (old != first_ && old != second_))
         throw ExceptionPolygonal("the vertex %d is not a descendant of the edge %d", "", "", 0,
                                  old != nullptr ? static_cast<int>(old->getId()) : 0, static_cast<int>(getId()));
+    if (moveCornerValues && old != replacement) {
+        std::vector<AttributeRecord*> records;
+        old->collectCornerRecords(records);
+        for (AttributeRecord* record : records) {
+            auto* attribute = static_cast<TessellationPolyVertexFieldAttribute*>(record->getAttribute());
+            for (Element* polygon : getIncidentElementVector())
+                attribute->moveCornerValue(static_cast<Polygon*>(polygon), old, replacement);
+        }
+    }
     if (old == first_)
         first_ = replacement;
     else
@@ -44,9 +54,33 @@ void Edge::merge(Edge* other, std::vector<Element*>* removed, bool deleteNow) {
     }
 }
 
-void Polygon::replaceEdge(std::int32_t i, Edge* replacement, bool sameDirection, bool, std::vector<Element*>* removed,
-                          bool destroyNow) {
+void Polygon::replaceEdge(std::int32_t i, Edge* replacement, bool sameDirection, bool moveCornerValues,
+                          std::vector<Element*>* removed, bool destroyNow) {
     Edge* old = getEdge(i);
+    // Edge flags carry over to the new edge.
+    std::vector<AttributeRecord*> flags;
+    for (const AttributeRecordNode* node = old->getAttributeRecords(); node != nullptr; node = node->next) {
+        const TessellationElementAttribute* attribute = node->value->getAttribute();
+        if (attribute != nullptr && attribute->isFlag() &&
+            attribute->supportKind() == TessellationElementAttribute::EdgeSupport &&
+            replacement->getElementAttribute(attribute) == nullptr)
+            flags.push_back(node->value);
+    }
+    for (AttributeRecord* flag : flags)
+        flag->getAttribute()->copyRecord(flag, replacement);
+    if (moveCornerValues) {
+        for (std::int32_t j = 0; j < 2; ++j) {
+            Vertex* from = old->getVertex(j);
+            Vertex* to = replacement->getVertex(sameDirection ? j : 1 - j);
+            if (from == to)
+                continue;
+            std::vector<AttributeRecord*> records;
+            from->collectCornerRecords(records);
+            for (AttributeRecord* record : records)
+                static_cast<TessellationPolyVertexFieldAttribute*>(record->getAttribute())
+                    ->moveCornerValue(this, from, to);
+        }
+    }
     old->removeIncidentElement(this);
     if (old->getIncidentElements() == nullptr)
         old->remove(removed, destroyNow);
@@ -55,7 +89,7 @@ void Polygon::replaceEdge(std::int32_t i, Edge* replacement, bool sameDirection,
     replacement->addIncidentElement(this, true);
 }
 
-void Polygon::invertOrientation(bool) {
+void Polygon::invertOrientation(bool withAttributes) {
     const std::int32_t n = edgeCount();
     for (std::int32_t i = 0; i < n / 2; ++i) {
         const std::int32_t j = n - 1 - i;
@@ -68,6 +102,8 @@ void Polygon::invertOrientation(bool) {
     }
     if (n % 2 == 1)
         setEdgeSlot(n / 2, getEdge(n / 2), !runsFromFirstVertex(n / 2));
+    if (withAttributes)
+        reverseAttributeValues();
     invalidateConnectivity(true, true);
 }
 
@@ -106,8 +142,18 @@ void Vertex::splitNonManifold(std::vector<Vertex*>* created) {
     const std::vector<std::vector<Edge*>> fans = getEdgeFans();
     for (std::size_t group = 1; group < fans.size(); ++group) {
         Vertex* copy = Tessellation::createVertex(getMesh(), position);
-        for (Edge* edge : fans[group])
+        std::vector<Polygon*> polygons;
+        for (Edge* edge : fans[group]) {
             edge->replaceVertex(this, copy, false);
+            for (Element* element : edge->getIncidentElementVector())
+                if (!element->hasFlag(TessellationMark)) {
+                    element->setFlag(TessellationMark);
+                    polygons.push_back(static_cast<Polygon*>(element));
+                }
+        }
+        moveOrCopyRecordsTo(copy, polygons);
+        for (Polygon* polygon : polygons)
+            polygon->clearFlag(TessellationMark);
         if (created != nullptr)
             created->push_back(copy);
     }
@@ -133,8 +179,10 @@ void Vertex::merge(Vertex* other, std::vector<Element*>* removed, bool deleteNow
             if (polygon->isQuadrangle()) {
                 quadrangleMet = true;
                 const std::int32_t i = polygon->indexOfVertex(other);
-                Tessellation::createTriangle(polygon->getMesh(), polygon->getVertex((i + 1) % 4),
-                                             polygon->getVertex((i + 2) % 4), polygon->getVertex((i + 3) % 4));
+                Triangle* rest =
+                    Tessellation::createTriangle(polygon->getMesh(), polygon->getVertex((i + 1) % 4),
+                                                 polygon->getVertex((i + 2) % 4), polygon->getVertex((i + 3) % 4));
+                rest->copyAttributesFromPolygon(polygon);
             }
         }
         if (degenerate != nullptr && !quadrangleMet && ownEdges == other->incidentElementCount())
@@ -154,6 +202,8 @@ void Vertex::merge(Vertex* other, std::vector<Element*>* removed, bool deleteNow
             for (std::int32_t i = 0; i < polygon->edgeCount(); ++i)
                 hasThis = hasThis || polygon->getVertex(i) == this;
             (hasThis ? toRemove : kept).push_back(polygon);
+            if (!hasThis)
+                other->moveCornerValuesTo(polygon, this);
         }
         Edge* existing = end->getEdgeTo(this);
         edge->replaceVertex(other, this, false);

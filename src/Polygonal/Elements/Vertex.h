@@ -91,12 +91,37 @@ public:
     // The corner-angle weighted mean of the corner normals of the polygons
     // around the vertex (angle limit 0.7); not normalised.
     Geom::Point3 computeNormal();
+    // The vertex's records of corner attributes appended; returns how many.
+    std::int32_t collectCornerRecords(std::vector<AttributeRecord*>& out) const;
+    // The polygon's corner values of every corner attribute pass from this
+    // vertex to `to`.
+    void moveCornerValuesTo(Polygon* polygon, Vertex* to);
+    // For a vertex just made on the edge at t: its vertex values interpolated
+    // between the edge's two ends.
+    void interpolateAttributesAlongEdge(Edge* edge, double t);
+    // The polygon's corner normal here negated, when the polygon's
+    // tessellation has a normal attribute with a record on this vertex.
+    void invertCornerNormal(Polygon* polygon);
+    // Curvature from the ring of neighbours (the ordered edges' other ends):
+    // `result` is filled and returned; the principal curvatures and the
+    // directions asked for are written. ExceptionPolygonal "cannot compute
+    // curvature on a non-manifold vertex" unless manifold or boundary.
+    Geom::Point3 computeCurvature(Geom::Point3& result, double* first, double* second, Geom::Point3* firstDirection,
+                                  Geom::Point3* secondDirection);
+    // Curvature indicator between two edges of a manifold vertex, with the
+    // signed deviation of the swept directions when asked.
+    // ExceptionPolygonal "cannot get curvature approximation on a
+    // non-surface vertex", "invalid edges".
+    double approximateCurvature(Edge* e1, Edge* e2, double* deviation, const Geom::Point3* normal);
 
     ORMEL_POOLED_ALLOCATION(Vertex)
 
     Geom::Point3 position;
 
 private:
+    // For a vertex split off this one: corner values of the polygons that
+    // went with it move there; other vertex records are copied.
+    void moveOrCopyRecordsTo(Vertex* copy, const std::vector<Polygon*>& polygons);
     // Turns around the vertex from its start edge (a boundary edge when it
     // has one): each edge with the polygon crossed after it (none for the
     // closing boundary edge). ExceptionPolygonal "NMAN edge".

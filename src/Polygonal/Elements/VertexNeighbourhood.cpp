@@ -4,6 +4,7 @@
 
 #include "Core/Logging/Log.h"
 #include "Geom/Point3.h"
+#include "Polygonal/Attributes/Corner/CornerAttributeKinds.h"
 #include "Polygonal/Elements/Edge.h"
 #include "Polygonal/Elements/Polygon.h"
 #include "Polygonal/Elements/Vertex.h"
@@ -125,7 +126,16 @@ bool stopsSmoothing(Edge* edge, double angleLimit) {
 
 } // namespace
 
-Geom::Point3 Polygon::getVertexNormal(Vertex* vertex, bool, double angleLimit, bool areaWeighted) {
+Geom::Point3 Polygon::getVertexNormal(Vertex* vertex, bool useStored, double angleLimit, bool areaWeighted) {
+    if (useStored)
+        if (AttributeRecord* record = vertex->findAttributeRecord(TypeCode::NormalAttribute, getMesh())) {
+            try {
+                const auto* normals = static_cast<const NormalAttribute*>(record->getAttribute());
+                return normals->getValue(this, vertex).toPoint3();
+            } catch (const Exception&) {
+                // Computed from the neighbourhood instead.
+            }
+        }
     try {
         const std::vector<Edge*> edges = vertex->getOrderedEdges();
         const auto indexOf = [&edges](const Edge* edge) {

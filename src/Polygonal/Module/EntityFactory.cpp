@@ -1,6 +1,7 @@
 #include "Polygonal/Module/EntityFactory.h"
 
 #include "Core/Entities/Entity.h"
+#include "Polygonal/Attributes/Corner/CornerAttributeKinds.h"
 #include "Polygonal/Elements/Edge.h"
 #include "Polygonal/Elements/Polygon.h"
 #include "Polygonal/Elements/Vertex.h"
@@ -31,9 +32,21 @@ Core::Entity* createPolygonalEntity(std::int32_t typeCode) {
         return new StaticMesh(unregistered);
     case TypeCode::PlaceholderJoint:
         return new PlaceholderJoint(unregistered);
+    case TypeCode::NormalAttribute:
+        return new NormalAttribute(unregistered);
+    case TypeCode::TangentAttribute:
+        return new TangentAttribute(unregistered);
+    case TypeCode::BinormalAttribute:
+        return new BinormalAttribute(unregistered);
+    case TypeCode::TextureCoordinatesAttribute:
+        return new TextureCoordinatesAttribute(unregistered);
+    case TypeCode::VertexColorAttribute:
+        return new VertexColorAttribute(unregistered);
+    case TypeCode::CurvatureAttribute:
+        return new CurvatureAttribute(unregistered);
     default:
         // Abstract kinds, codes without a class, codes outside the module and
-        // the attribute kinds, which are not built yet.
+        // the attribute kinds not built yet.
         return nullptr;
     }
 }

@@ -4,6 +4,7 @@
 #include "Core/Exception.h"
 #include "Core/Logging/Log.h"
 #include "Geom/AABB.h"
+#include "Polygonal/Attributes/Framework/TessellationAttribute.h"
 #include "Polygonal/Elements/Edge.h"
 #include "Polygonal/Elements/Polygon.h"
 #include "Polygonal/Elements/Vertex.h"
@@ -174,11 +175,7 @@ void Tessellation::clear(bool destroyElements) {
     polygons_.reset();
     freeEdges_.reset();
     freeVertices_.reset();
-    // Attributes come with their own issue; a tessellation holds none yet.
-}
-
-void Tessellation::removeAttribute(std::int32_t) {
-    throw ExceptionNotYetImplemented("Not yet implemented", "", "", 0);
+    destroyAttributes();
 }
 
 void Tessellation::invertOrientation() {

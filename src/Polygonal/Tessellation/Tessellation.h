@@ -93,6 +93,18 @@ public:
     std::int32_t edgeCount() const { return edgeCount_; }
     Core::LinkedList<TessellationAttribute*>* getFirstAttributeNode() const { return attributes_; }
     std::int32_t getAttributeCount() const { return attributeCount_; }
+    // Called by the attributes' attach, move and detach: at the front of the
+    // list, then a change (deferred under the lock).
+    void addAttribute(TessellationAttribute* attribute);
+    // Nothing when the attribute is not listed.
+    void removeAttributeFromList(TessellationAttribute* attribute);
+    // Every attribute is destroyed (which takes it out of the list).
+    void destroyAttributes();
+    // The first listed attribute whose type code is exactly the code, or
+    // none.
+    TessellationAttribute* findAttributeOfExactType(std::int32_t typeCode) const;
+    // The first listed attribute of that kind, or none.
+    TessellationAttribute* findAttribute(std::int32_t typeCode) const;
 
     // Looks for an element left with a temporary or process mark (polygons
     // with their edges and edge ends, then free edges with their ends, then
@@ -111,20 +123,21 @@ public:
     std::int32_t lineSegmentCount() const override { return freeEdgeCount_; }
     std::int32_t freeVertexCount() const override { return freeVertexCount_; }
     std::int32_t vertexCount() const override { return vertexCount_; }
-    // The answers over attributes: the attribute kinds are not built yet, so
-    // a tessellation carries none.
-    bool hasNormals() const override { return false; }
-    bool hasTangents() const override { return false; }
-    bool hasUVs() const override { return false; }
-    bool hasUVChannel(std::int32_t) const override { return false; }
+    // An attribute of exactly the normal (tangent) kind.
+    bool hasNormals() const override;
+    bool hasTangents() const override;
+    bool hasUVs() const override;
+    bool hasUVChannel(std::int32_t channel) const override;
     std::vector<Geom::Matrix4> getInverseBindMatrices() const override { return {}; }
     void transformInverseBindMatrices(const Geom::Matrix4&, const Geom::Matrix4&) override {}
     bool hasSkinning() const override { return false; }
-    bool hasAttribute(std::int32_t) const override { return false; }
+    // Some listed attribute is a kind of the code.
+    bool hasAttribute(std::int32_t typeCode) const override;
     void setMaterial(Mtl::Material*) override {}
     void collectMaterials(std::set<Mtl::Material*>&) const override {}
     void collectMaterialOwners(std::vector<Mtl::IMaterialOwner*>&) override {}
-    void removeAttribute(std::int32_t) override;
+    // Destroys every listed attribute of that kind.
+    void removeAttribute(std::int32_t typeCode) override;
     // Every polygon reversed, under one lock level.
     void invertOrientation() override;
     void removeFreeVertices() override;
@@ -146,6 +159,7 @@ private:
     // The checks and the recount that end a load.
     void adoptLoadedLists(const std::vector<Polygon*>& polygons, const std::vector<FreeEdge*>& freeEdges,
                           const std::vector<FreeVertex*>& freeVertices);
+    void adoptLoadedAttributes(const std::vector<TessellationAttribute*>& attributes);
     void checkAndAdopt(const std::vector<Polygon*>& polygons, const std::vector<FreeEdge*>& freeEdges,
                        const std::vector<FreeVertex*>& freeVertices);
     ElementList<Polygon> polygons_;

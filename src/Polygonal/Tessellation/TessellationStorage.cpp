@@ -5,6 +5,7 @@
 
 #include "Core/Entities/EntityReference.h"
 #include "Core/Persistence/Serializer.h"
+#include "Polygonal/Attributes/Framework/TessellationAttribute.h"
 #include "Polygonal/Elements/Edge.h"
 #include "Polygonal/Elements/Polygon.h"
 #include "Polygonal/Elements/Vertex.h"
@@ -58,24 +59,30 @@ bool listsElement(const Element* owner, const Element* element) {
 class Tessellation::ListsReader : public Core::AfterDeserializationCallback {
 public:
     ListsReader(Tessellation& mesh, std::unique_ptr<std::vector<Polygon*>> polygons,
-                std::unique_ptr<std::vector<FreeEdge*>> freeEdges, std::unique_ptr<std::vector<FreeVertex*>> freeVertices)
+                std::unique_ptr<std::vector<FreeEdge*>> freeEdges, std::unique_ptr<std::vector<FreeVertex*>> freeVertices,
+                std::unique_ptr<std::vector<TessellationAttribute*>> attributes)
         : AfterDeserializationCallback(1), mesh_(mesh), polygons_(std::move(polygons)),
-          freeEdges_(std::move(freeEdges)), freeVertices_(std::move(freeVertices)) {}
+          freeEdges_(std::move(freeEdges)), freeVertices_(std::move(freeVertices)),
+          attributes_(std::move(attributes)) {}
 
-    void run() override { mesh_.adoptLoadedLists(*polygons_, *freeEdges_, *freeVertices_); }
+    void run() override {
+        mesh_.adoptLoadedAttributes(*attributes_);
+        mesh_.adoptLoadedLists(*polygons_, *freeEdges_, *freeVertices_);
+    }
 
 private:
     Tessellation& mesh_;
     std::unique_ptr<std::vector<Polygon*>> polygons_;
     std::unique_ptr<std::vector<FreeEdge*>> freeEdges_;
     std::unique_ptr<std::vector<FreeVertex*>> freeVertices_;
+    std::unique_ptr<std::vector<TessellationAttribute*>> attributes_;
 };
 
 void Tessellation::write(Core::Serializer& serializer) const {
     Mesh::write(serializer);
     serializer.writeUInt64(static_cast<std::uint64_t>(attributeCount_));
     for (Core::LinkedList<TessellationAttribute*>* node = attributes_; node != nullptr; node = node->next)
-        serializer.writeUInt32(0);
+        serializer.writeEntityRef(node->value);
     for (std::int32_t counter :
          {triangleCount_, quadrangleCount_, freeEdgeCount_, freeVertexCount_, vertexCount_, edgeCount_})
         serializer.writeInt32(counter);
@@ -90,13 +97,7 @@ void Tessellation::read(Core::Serializer& serializer) {
     changeLocked_ = 0;
     geometryChanged_ = false;
     attributesChanged_ = false;
-    // Attribute kinds are not built yet: their ids are read and dropped (a
-    // stream that holds attributes fails on the attributes themselves).
-    const std::uint64_t attributeIds = serializer.readListCount();
-    for (std::uint64_t i = 0; i < attributeIds; ++i) {
-        std::uint32_t id = 0;
-        serializer.readUInt32(id);
-    }
+    auto attributes = readSlots<TessellationAttribute>(serializer);
     for (std::int32_t* counter :
          {&triangleCount_, &quadrangleCount_, &freeEdgeCount_, &freeVertexCount_, &vertexCount_, &edgeCount_})
         serializer.readInt32(*counter);
@@ -105,8 +106,25 @@ void Tessellation::read(Core::Serializer& serializer) {
     auto freeVertices = readSlots<FreeVertex>(serializer);
     std::int32_t storedAttributeCount = 0;
     serializer.readInt32(storedAttributeCount);
-    serializer.addAfterDeserializationCallback(
-        new ListsReader(*this, std::move(polygons), std::move(freeEdges), std::move(freeVertices)));
+    serializer.addAfterDeserializationCallback(new ListsReader(*this, std::move(polygons), std::move(freeEdges),
+                                                               std::move(freeVertices), std::move(attributes)));
+}
+
+void Tessellation::adoptLoadedAttributes(const std::vector<TessellationAttribute*>& attributes) {
+    // Saved newest first: added back from the last, the list keeps the
+    // saved order. Only attributes that name this mesh (and each once).
+    Core::clearLinkedList(attributes_);
+    attributeCount_ = 0;
+    std::set<const TessellationAttribute*> seen;
+    for (auto it = attributes.rbegin(); it != attributes.rend(); ++it) {
+        TessellationAttribute* attribute = *it;
+        if (attribute == nullptr || attribute->getTessellation() != this || !seen.insert(attribute).second)
+            continue;
+        auto* node = new Core::LinkedList<TessellationAttribute*>(attribute);
+        node->next = attributes_;
+        attributes_ = node;
+        ++attributeCount_;
+    }
 }
 
 namespace {
