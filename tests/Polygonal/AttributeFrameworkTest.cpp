@@ -345,12 +345,6 @@ TEST_F(AttributeFramework, APolygonOfAnotherMeshIsDroppedFromItsGroupWithAWarnin
               "M[P2:(0.25,0) *:(0.5,0)]");
 }
 
-} // namespace
-} // namespace Ormel::Polygonal
-
-namespace Ormel::Polygonal {
-namespace {
-
 using AttributeTwins = Testing::FanFixture;
 
 // The compact-form twin carries the name; a holder of a kind's code makes

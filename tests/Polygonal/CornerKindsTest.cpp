@@ -310,12 +310,6 @@ TEST_F(ElementCursors, WalkVerticesBothWaysAndPairLineEnds) {
     EXPECT_EQ(Tests::messageOf([&] { pair.add(1); }), "Should not happen");
 }
 
-} // namespace
-} // namespace Ormel::Polygonal
-
-namespace Ormel::Polygonal {
-namespace {
-
 // A vertex at the centre of a regular fan of six triangles, lifted by
 // `height` (0: flat).
 class FanCurvature : public Testing::MeshSession {

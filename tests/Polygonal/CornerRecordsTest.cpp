@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <sstream>
 
 namespace Ormel::Polygonal {
@@ -83,8 +85,15 @@ TEST_P(CornerRecordTransitions, LeaveTheRecordAndValuesExpected) {
     }
     EXPECT_EQ(Testing::recordText(*uv, centre, names), row.record);
     EXPECT_EQ(reads(*uv, centre, {polygons[0], polygons[1], polygons[2]}), row.reads);
-    // A Multiple record says so whatever its groups.
+    // A Multiple record says so whatever its groups; its polygon lists come
+    // group by group.
     EXPECT_EQ(uv->isMultiple(centre), row.record[0] == 'M');
+    EXPECT_EQ(uv->getCornerRecord(centre)->getPolygonGroups(nullptr), row.record[0] == 'M');
+    std::vector<std::vector<Element*>> lists;
+    const bool several = uv->getCornerRecord(centre)->getPolygonGroups(&lists);
+    const auto groupCount = static_cast<std::size_t>(std::count(row.record, row.record + std::strlen(row.record), ':'));
+    EXPECT_EQ(several, row.record[0] == 'M' && groupCount > 1);
+    EXPECT_EQ(lists.size(), row.record[0] == 'M' ? groupCount : 0u);
 
     // The same record after a save and a load: kind, group order, polygon
     // order and values.
@@ -179,12 +188,6 @@ TEST_F(CornerRecordStreams, AHugeGroupCountFailsWhenTheStreamRunsDry) {
     // Nothing near the count was asked of the stream at once.
     EXPECT_LE(stream.largestRead, 4096u);
 }
-
-} // namespace
-} // namespace Ormel::Polygonal
-
-namespace Ormel::Polygonal {
-namespace {
 
 using CornerRecordNormalising = Testing::FanFixture;
 

@@ -2,6 +2,13 @@
 
 #include "Core/Entities/Entity.h"
 #include "Polygonal/Attributes/Corner/CornerAttributeKinds.h"
+#include "Polygonal/Attributes/Fields/EdgeFlagKinds.h"
+#include "Polygonal/Attributes/Fields/VertexValueFields.h"
+#include "Polygonal/Attributes/Fields/VisibilityAttribute.h"
+#include "Polygonal/Attributes/Flags/TessellationFlagAttribute.h"
+#include "Polygonal/Attributes/Patches/MaterialPatches.h"
+#include "Polygonal/Attributes/Patches/OtherPatches.h"
+#include "Polygonal/Attributes/Patches/VisibilityPatchAttribute.h"
 #include "Polygonal/Elements/Edge.h"
 #include "Polygonal/Elements/Polygon.h"
 #include "Polygonal/Elements/Vertex.h"
@@ -32,6 +39,30 @@ Core::Entity* createPolygonalEntity(std::int32_t typeCode) {
         return new StaticMesh(unregistered);
     case TypeCode::PlaceholderJoint:
         return new PlaceholderJoint(unregistered);
+    case TypeCode::VertexFlaggerAttribute:
+        return new VertexFlaggerAttribute(unregistered);
+    case TypeCode::PatchAttribute:
+        return new PatchAttribute(unregistered);
+    case TypeCode::ColoredPatchAttribute:
+        return new ColoredPatchAttribute(unregistered);
+    case TypeCode::CADPatchAttribute:
+        return new CADPatchAttribute(unregistered);
+    case TypeCode::IdentifiedPatchAttribute:
+        return new IdentifiedPatchAttribute(unregistered);
+    case TypeCode::SmoothingGroupPatchAttribute:
+        return new SmoothingGroupPatchAttribute(unregistered);
+    case TypeCode::VisibilityPatchAttribute:
+        return new VisibilityPatchAttribute(unregistered);
+    case TypeCode::VisibilityAttribute:
+        return new VisibilityAttribute(unregistered);
+    case TypeCode::LinesOfInterestAttribute:
+        return new LinesOfInterestAttribute(unregistered);
+    case TypeCode::LineStyleAttribute:
+        return new LineStyleAttribute(unregistered);
+    case TypeCode::VertexWeightAttribute:
+        return new VertexWeightAttribute(unregistered);
+    case TypeCode::FreeVertexColorAttribute:
+        return new FreeVertexColorAttribute(unregistered);
     case TypeCode::NormalAttribute:
         return new NormalAttribute(unregistered);
     case TypeCode::TangentAttribute:

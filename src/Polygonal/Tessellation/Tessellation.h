@@ -13,8 +13,14 @@
 #include "Geom/Point3.h"
 #include "Polygonal/Mesh/Mesh.h"
 #include "Polygonal/Tessellation/ElementList.h"
+#include "Polygonal/Topology/MeshChains.h"
+#include "Polygonal/Topology/TopologyCategoryMask.h"
 
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
 
 namespace Ormel::Polygonal {
 
@@ -25,6 +31,7 @@ class FreeVertex;
 class Polygon;
 class Quadrangle;
 class TessellationAttribute;
+class TextureCoordinatesAttribute;
 class Triangle;
 class Vertex;
 
@@ -115,6 +122,94 @@ public:
     // Destroys every element (and the attributes) under one lock level.
     void clear(bool destroyElements);
 
+    // ------------------------------------------------ topology queries
+    // (Polygonal/Topology). Walks visit the polygons in list order (edges
+    // and corners in their order), then the free edges, then the free
+    // vertices; results list each element once, at its first occurrence.
+    // TessellationMark is the visited mark and is clear again on return.
+
+    std::vector<Vertex*> getVertices(const TopologyCategoryMask& mask);
+    std::vector<Edge*> getEdges(const TopologyCategoryMask& mask);
+    void getEdgesAndVertices(std::vector<Edge*>& edges, std::vector<Vertex*>& vertices);
+    std::vector<FreeEdge*> getFreeEdgeVector() const;
+    // Every edge of every polygon once; free edges are not visited. When the
+    // function throws, the marks of the edges not reached are cleared too.
+    void forEachEdge(std::function<void(Edge*)> function);
+    // Set TessellationMark on the selected elements: the first half of a
+    // selection, to be followed by a walk that clears them.
+    void markEdges(const TopologyCategoryMask& mask);
+    void markVertices(const TopologyCategoryMask& mask);
+    // ProcessMark1, respectively TessellationMark, on whole categories;
+    // `edges` covers free edges and `vertices` every vertex too.
+    void setProcessMarks(bool polygons, bool edges, bool vertices, bool freeEdges, bool freeVertices);
+    void setTessellationMarks(bool polygons, bool edges, bool vertices, bool freeEdges, bool freeVertices);
+    // vertexCount becomes the number of distinct polygon corners.
+    void recountVertices();
+    double getTotalArea(const Geom::Matrix4* transform = nullptr) const;
+    // One chain (made by `factory`) per closed loop of boundary edges.
+    void getBoundaryChains(std::vector<std::unique_ptr<MeshChain>>& result, const MeshChainFactory& factory);
+    void splitNonManifoldVertices();
+    // The polygon edges on the borders between CAD patches: edges that are
+    // not manifold, and manifold edges whose two polygons are not in the
+    // same CAD patches. Empty without any CAD patch.
+    std::vector<Edge*> getPatchBorderEdges();
+
+    // Groups keyed by attribute (none for the elements of no group), ordered
+    // by entity id, attributes without id by address, the empty key first.
+    struct AttributeOrder {
+        bool operator()(const TessellationAttribute* a, const TessellationAttribute* b) const;
+    };
+    using PolygonGroups = std::map<TessellationAttribute*, std::vector<Polygon*>, AttributeOrder>;
+    // A polygon joins each of its patches that has an external id (with
+    // `byExternalId`) or a material.
+    PolygonGroups groupPolygonsByMaterialPatch(bool byExternalId);
+    // A polygon joins each of its patches of that kind.
+    PolygonGroups groupPolygonsByPatchKind(std::int32_t typeCode);
+    std::map<TessellationAttribute*, std::vector<FreeEdge*>, AttributeOrder> groupFreeEdgesByLineStyle();
+
+    // ------------------------------------------------ attribute accessors
+    // The attribute list is newest first: the first match is the newest.
+
+    bool hasTextureCoordinates() const { return hasUVs(); }
+    bool hasVertexColors() const { return findAttributeOfExactType(TypeCode::VertexColorAttribute) != nullptr; }
+    bool hasCurvatures() const { return findAttributeOfExactType(TypeCode::CurvatureAttribute) != nullptr; }
+    bool hasFreeVertexColors() const {
+        return findAttributeOfExactType(TypeCode::FreeVertexColorAttribute) != nullptr;
+    }
+    bool hasSkinAttribute() const { return findAttributeOfExactType(TypeCode::SkinTessellationAttribute) != nullptr; }
+    TessellationAttribute* getNormalAttribute() const { return findAttributeOfExactType(TypeCode::NormalAttribute); }
+    TessellationAttribute* getTangentAttribute() const { return findAttributeOfExactType(TypeCode::TangentAttribute); }
+    TessellationAttribute* getBinormalAttribute() const {
+        return findAttributeOfExactType(TypeCode::BinormalAttribute);
+    }
+    TessellationAttribute* getCurvatureAttribute() const {
+        return findAttributeOfExactType(TypeCode::CurvatureAttribute);
+    }
+    TessellationAttribute* getVertexColorAttribute() const {
+        return findAttributeOfExactType(TypeCode::VertexColorAttribute);
+    }
+    TessellationAttribute* getVertexWeightAttribute() const {
+        return findAttributeOfExactType(TypeCode::VertexWeightAttribute);
+    }
+    TessellationAttribute* getFreeVertexColorAttribute() const {
+        return findAttributeOfExactType(TypeCode::FreeVertexColorAttribute);
+    }
+    TessellationAttribute* getSkinAttribute() const {
+        return findAttributeOfExactType(TypeCode::SkinTessellationAttribute);
+    }
+    TessellationAttribute* findAttributeOfType(std::int32_t typeCode) const { return findAttributeOfExactType(typeCode); }
+    TessellationAttribute* findAttributeOfKind(std::int32_t typeCode) const { return findAttribute(typeCode); }
+    // Every listed attribute, in list order.
+    std::vector<TessellationAttribute*> getAllAttributes() const;
+    // The listed element attributes (every concrete kind), in list order.
+    std::vector<TessellationAttribute*> getAttributes() const;
+    // Those of getAttributes that are a kind of the code.
+    std::vector<TessellationAttribute*> getAttributesOfType(std::int32_t typeCode) const;
+    // Those of getAttributes of exactly the texture coordinates kind.
+    std::vector<TessellationAttribute*> getTextureCoordinatesAttributes() const;
+    // The first of those with that channel, or none.
+    TextureCoordinatesAttribute* getTextureCoordinatesAttribute(std::int32_t channel) const;
+
     // ------------------------------------------------ mesh interface
 
     bool isStatic() const override { return false; }
@@ -130,12 +225,19 @@ public:
     bool hasUVChannel(std::int32_t channel) const override;
     std::vector<Geom::Matrix4> getInverseBindMatrices() const override { return {}; }
     void transformInverseBindMatrices(const Geom::Matrix4&, const Geom::Matrix4&) override {}
-    bool hasSkinning() const override { return false; }
+    bool hasSkinning() const override { return hasAttribute(TypeCode::SkinTessellationAttribute); }
     // Some listed attribute is a kind of the code.
     bool hasAttribute(std::int32_t typeCode) const override;
-    void setMaterial(Mtl::Material*) override {}
-    void collectMaterials(std::set<Mtl::Material*>&) const override {}
-    void collectMaterialOwners(std::vector<Mtl::IMaterialOwner*>&) override {}
+    // Every coloured patch (through its "Material" property), then every CAD
+    // patch, takes the material; the tessellation keeps none of its own.
+    void setMaterial(Mtl::Material* material) override;
+    // The materials of the coloured patches, then of the CAD patches.
+    void collectMaterials(std::set<Mtl::Material*>& materials) const override;
+    // The material owners of the patches that have one, in list order.
+    void collectMaterialOwners(std::vector<Mtl::IMaterialOwner*>& owners) override;
+    // No polygon stays in a patch of that kind, and no attribute of that
+    // kind stays (under one lock level).
+    void removePatches(std::int32_t typeCode);
     // Destroys every listed attribute of that kind.
     void removeAttribute(std::int32_t typeCode) override;
     // Every polygon reversed, under one lock level.

@@ -58,6 +58,18 @@ public:
     // Appends (polygons, value) per group; returns the group count (1 for a
     // Unique record, which appends nothing, 0 for an Uninitialized one).
     virtual std::int32_t getGroups(std::vector<std::pair<std::vector<Element*>, T>>* out) const = 0;
+    // With none: whether the record is Multiple. Otherwise the polygons of
+    // each group, in group order, as new lists appended to `out` (the default
+    // group gives an empty list); true when there is more than one group.
+    bool getPolygonGroups(std::vector<std::vector<Element*>>* out) const {
+        if (out == nullptr)
+            return this->isMultiple();
+        std::vector<std::pair<std::vector<Element*>, T>> groups;
+        const std::int32_t count = getGroups(&groups);
+        for (auto& group : groups)
+            out->push_back(std::move(group.first));
+        return count > 1;
+    }
     // Whether no group lists the polygon.
     virtual bool isUnlisted(const Element* polygon) const { return false; }
     virtual void writeContents(Core::Serializer& serializer) const = 0;

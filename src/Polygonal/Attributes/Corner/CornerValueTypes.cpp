@@ -1,7 +1,9 @@
 #include "Polygonal/Attributes/Corner/CornerValueTypes.h"
 
 #include "Core/Persistence/Serializer.h"
+#include "Geom/FloatVectors.h"
 #include "Geom/Matrix4.h"
+#include "Geom/Vector4F.h"
 
 #include <cmath>
 
@@ -13,18 +15,31 @@ bool near(double a, double b, double tolerance) {
 }
 } // namespace
 
+// Directions and tangents are the geometry kernel's float vectors: the same
+// tolerance and the same stored form.
+namespace {
+Geom::Vector3F asVector(const NormalizedVector3F& v) {
+    return {v.x, v.y, v.z};
+}
+Geom::Vector4F asVector(const Tangent4F& v) {
+    return {v.x, v.y, v.z, v.w};
+}
+} // namespace
+
 bool CornerValueTraits<NormalizedVector3F>::equal(const NormalizedVector3F& a, const NormalizedVector3F& b) {
-    return near(a.x, b.x, 0.01) && near(a.y, b.y, 0.01) && near(a.z, b.z, 0.01);
+    return asVector(a) == asVector(b);
 }
 
 void CornerValueTraits<NormalizedVector3F>::write(Core::Serializer& serializer, const NormalizedVector3F& value) {
-    serializer.writeFloat(value.x).writeFloat(value.y).writeFloat(value.z);
+    asVector(value).serialize(serializer);
 }
 
 void CornerValueTraits<NormalizedVector3F>::read(Core::Serializer& serializer, NormalizedVector3F& value) {
-    NormalizedVector3F read;
-    serializer.readFloat(read.x).readFloat(read.y).readFloat(read.z);
-    value = read;
+    Geom::Vector3F read;
+    read.deserialize(serializer);
+    value.x = read.x;
+    value.y = read.y;
+    value.z = read.z;
 }
 
 void CornerValueTraits<NormalizedVector3F>::transform(NormalizedVector3F& value, const Geom::Matrix4& matrix) {
@@ -32,17 +47,17 @@ void CornerValueTraits<NormalizedVector3F>::transform(NormalizedVector3F& value,
 }
 
 bool CornerValueTraits<Tangent4F>::equal(const Tangent4F& a, const Tangent4F& b) {
-    return near(a.x, b.x, 0.01) && near(a.y, b.y, 0.01) && near(a.z, b.z, 0.01) && near(a.w, b.w, 0.01);
+    return asVector(a).isEqual(asVector(b));
 }
 
 void CornerValueTraits<Tangent4F>::write(Core::Serializer& serializer, const Tangent4F& value) {
-    serializer.writeFloat(value.x).writeFloat(value.y).writeFloat(value.z).writeFloat(value.w);
+    asVector(value).write(serializer);
 }
 
 void CornerValueTraits<Tangent4F>::read(Core::Serializer& serializer, Tangent4F& value) {
-    Tangent4F read;
-    serializer.readFloat(read.x).readFloat(read.y).readFloat(read.z).readFloat(read.w);
-    value = read;
+    Geom::Vector4F read;
+    read.read(serializer);
+    value = Tangent4F(read.x, read.y, read.z, read.w);
 }
 
 void CornerValueTraits<Tangent4F>::transform(Tangent4F& value, const Geom::Matrix4& matrix) {

@@ -145,6 +145,8 @@ public:
         record->attachTo(vertex);
         return record;
     }
+    // An Uninitialized record hung on the vertex.
+    Record* newDefaultRecord(Vertex* vertex) { return static_cast<Record*>(newVertexRecord(vertex)); }
     // The tag byte, then the record of that tag; none for another tag.
     FieldElementAttribute* readRecord(Core::Serializer& serializer) override {
         std::uint8_t tag = 0;
