@@ -17,3 +17,9 @@ ormel_script_test(PolygonalDefinitionLoad
   CHECKS --expect "polygonal definitions loaded ok"
   RUN polygonal_definitions.py load ${polygonalProject})
 set_tests_properties(OrmelBatch.PolygonalDefinitionLoad PROPERTIES FIXTURES_REQUIRED PolygonalDefinitionProject)
+
+ormel_script_test(PolygonalFunctions
+  CHECKS --expect "polygonal functions ok"
+         --expect "category:[[:space:]]*TopologyCategoryMask\\(polygonal\\.TopologyDimensionMask\\.ALL, polygonal\\.TopologyConnectivityMask\\.ALL\\)"
+         --expect "category:[[:space:]]*TopologyCategoryMask\\(polygonal\\.TopologyDimensionMask\\.ALL, polygonal\\.TopologyConnectivityMask\\.BOUNDARY\\)"
+  RUN polygonal_functions.py)

@@ -71,4 +71,130 @@ CoreI::List<MeshDefinition> getMeshDefinitions(const CoreI::List<std::uint32_t>&
         [&] { return Impl::getMeshDefinitions(meshes); });
 }
 
+CoreI::List<std::uint32_t> getPolygons(std::uint32_t tessellation) {
+    return CoreI::journalledEntry(
+        "polygonal", "getPolygons", {}, [&](Journal& journal) { recordId(journal, "tessellation", tessellation); },
+        [&] { return Impl::getPolygons(tessellation); });
+}
+
+CoreI::List<std::uint32_t> getFreeEdges(std::uint32_t tessellation) {
+    return CoreI::journalledEntry(
+        "polygonal", "getFreeEdges", {}, [&](Journal& journal) { recordId(journal, "tessellation", tessellation); },
+        [&] { return Impl::getFreeEdges(tessellation); });
+}
+
+CoreI::List<std::uint32_t> getFreeVertices(std::uint32_t tessellation) {
+    return CoreI::journalledEntry(
+        "polygonal", "getFreeVertices", {}, [&](Journal& journal) { recordId(journal, "tessellation", tessellation); },
+        [&] { return Impl::getFreeVertices(tessellation); });
+}
+
+CoreI::List<std::uint32_t> getPatches(std::uint32_t tessellation) {
+    return CoreI::journalledEntry(
+        "polygonal", "getPatches", {}, [&](Journal& journal) { recordId(journal, "tessellation", tessellation); },
+        [&] { return Impl::getPatches(tessellation); });
+}
+
+CoreI::List<std::uint32_t> getTextureCoordinates(std::uint32_t tessellation) {
+    return CoreI::journalledEntry(
+        "polygonal", "getTextureCoordinates", {}, [&](Journal& journal) { recordId(journal, "tessellation", tessellation); },
+        [&] { return Impl::getTextureCoordinates(tessellation); });
+}
+
+CoreI::List<CoreI::List<std::uint32_t>> getTessellationBoundaries(std::uint32_t tessellation) {
+    return CoreI::journalledEntry(
+        "polygonal", "getTessellationBoundaries", {}, [&](Journal& journal) { recordId(journal, "tessellation", tessellation); },
+        [&] { return Impl::getTessellationBoundaries(tessellation); });
+}
+
+GetVisiblePolygonsResult getVisiblePolygons(std::uint32_t tessellation) {
+    return CoreI::journalledEntry(
+        "polygonal", "getVisiblePolygons", {}, [&](Journal& journal) { recordId(journal, "tessellation", tessellation); },
+        [&] { return Impl::getVisiblePolygons(tessellation); });
+}
+
+CoreI::List<std::uint32_t> getEdgeVertices(std::uint32_t edge) {
+    return CoreI::journalledEntry(
+        "polygonal", "getEdgeVertices", {}, [&](Journal& journal) { recordId(journal, "edge", edge); },
+        [&] { return Impl::getEdgeVertices(edge); });
+}
+
+CoreI::List<std::uint32_t> getEdgePolygons(std::uint32_t edge) {
+    return CoreI::journalledEntry(
+        "polygonal", "getEdgePolygons", {}, [&](Journal& journal) { recordId(journal, "edge", edge); },
+        [&] { return Impl::getEdgePolygons(edge); });
+}
+
+CoreI::List<std::uint32_t> getPolygonVertices(std::uint32_t polygon) {
+    return CoreI::journalledEntry(
+        "polygonal", "getPolygonVertices", {}, [&](Journal& journal) { recordId(journal, "polygon", polygon); },
+        [&] { return Impl::getPolygonVertices(polygon); });
+}
+
+CoreI::List<std::uint32_t> getPolygonEdges(std::uint32_t polygon) {
+    return CoreI::journalledEntry(
+        "polygonal", "getPolygonEdges", {}, [&](Journal& journal) { recordId(journal, "polygon", polygon); },
+        [&] { return Impl::getPolygonEdges(polygon); });
+}
+
+CoreI::List<std::uint32_t> getVertexEdges(std::uint32_t vertex) {
+    return CoreI::journalledEntry(
+        "polygonal", "getVertexEdges", {}, [&](Journal& journal) { recordId(journal, "vertex", vertex); },
+        [&] { return Impl::getVertexEdges(vertex); });
+}
+
+CoreI::List<std::uint32_t> getVertexPolygons(std::uint32_t vertex) {
+    return CoreI::journalledEntry(
+        "polygonal", "getVertexPolygons", {}, [&](Journal& journal) { recordId(journal, "vertex", vertex); },
+        [&] { return Impl::getVertexPolygons(vertex); });
+}
+
+GeomI::Point3 getVertexCoordinates(std::uint32_t vertex) {
+    return CoreI::journalledEntry(
+        "polygonal", "getVertexCoordinates", {}, [&](Journal& journal) { recordId(journal, "vertex", vertex); },
+        [&] { return Impl::getVertexCoordinates(vertex); });
+}
+
+CoreI::List<std::uint32_t> getEdges(std::uint32_t tessellation, const TopologyCategoryMask& category) {
+    return CoreI::journalledEntry(
+        "polygonal", "getEdges", {},
+        [&](Journal& journal) {
+            recordId(journal, "tessellation", tessellation);
+            recordTopologyCategoryMask(journal, "category", category.dimension, category.connectivity, false);
+        },
+        [&] { return Impl::getEdges(tessellation, category); });
+}
+
+CoreI::List<std::uint32_t> getVertices(std::uint32_t tessellation, const TopologyCategoryMask& category) {
+    return CoreI::journalledEntry(
+        "polygonal", "getVertices", {},
+        [&](Journal& journal) {
+            recordId(journal, "tessellation", tessellation);
+            recordTopologyCategoryMask(journal, "category", category.dimension, category.connectivity, false);
+        },
+        [&] { return Impl::getVertices(tessellation, category); });
+}
+
+GeomI::Vector3 getNormal(std::uint32_t Polygon, std::uint32_t Vertex) {
+    return CoreI::journalledEntry(
+        "polygonal", "getNormal", {},
+        [&](Journal& journal) {
+            recordId(journal, "Polygon", Polygon);
+            recordId(journal, "Vertex", Vertex);
+        },
+        [&] { return Impl::getNormal(Polygon, Vertex); });
+}
+
+void destroyElements(const CoreI::List<std::uint32_t>& elements) {
+    CoreI::journalledEntry(
+        "polygonal", "destroyElements", {}, [&](Journal& journal) { recordIds(journal, "elements", elements); },
+        [&] { Impl::destroyElements(elements); });
+}
+
+void invertElements(const CoreI::List<std::uint32_t>& elements) {
+    CoreI::journalledEntry(
+        "polygonal", "invertElements", {}, [&](Journal& journal) { recordIds(journal, "elements", elements); },
+        [&] { Impl::invertElements(elements); });
+}
+
 } // namespace Ormel::PolygonalI
