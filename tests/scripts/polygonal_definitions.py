@@ -7,25 +7,11 @@ import os
 import sys
 
 import olm
+from polygonal_checks import check, expect_error
 
 pol = olm.polygonal
 Point3 = olm.geom.Point3
 Point2 = olm.geom.Point2
-
-
-def expect_error(call, message):
-    try:
-        call()
-    except olm.Error as error:
-        if str(error) != message:
-            raise Exception("expected %r, got %r" % (message, str(error)))
-        return
-    raise Exception("no olm.Error, expected %r" % message)
-
-
-def check(condition, what):
-    if not condition:
-        raise Exception(what)
 
 
 def points(values):

@@ -2,27 +2,13 @@
 # lists or objects (a tuple refused), the capitalised keywords of getNormal,
 # an invalid mask refused by the journal, ids of the wrong kind, element
 # lists that name nothing, and the catalogue's parameter names in help().
-import io
 import contextlib
+import io
 
 import olm
+from polygonal_checks import check, expect_error
 
 pol = olm.polygonal
-
-
-def expect_error(call, message):
-    try:
-        call()
-    except olm.Error as error:
-        if str(error) != message:
-            raise Exception("expected %r, got %r" % (message, str(error)))
-        return
-    raise Exception("no olm.Error, expected %r" % message)
-
-
-def check(condition, what):
-    if not condition:
-        raise Exception(what)
 
 
 class Mask:

@@ -48,6 +48,26 @@ void writeCap(const PrimitiveAttributes& attributes, Polygon* cap, Vertex* first
     writeCorner(attributes, cap, centreVertex, normal, 0, 0);
 }
 
+// One step per angle i = 0 .. n: `makeRim(theta)` while i < n, then from
+// i = 1 on `makeSector` between rim step i - 1 and rim step i mod n.
+struct SectorStep {
+    std::size_t current;
+    std::size_t previous;
+    double theta;
+    double previousTheta;
+};
+
+template <class MakeRim, class MakeSector> void walkSectors(std::int32_t n, MakeRim makeRim, MakeSector makeSector) {
+    for (std::int32_t i = 0; i <= n; ++i) {
+        const double theta = i * (twoPi / n);
+        if (i < n)
+            makeRim(theta);
+        if (i >= 1)
+            makeSector(SectorStep{static_cast<std::size_t>(i % n), static_cast<std::size_t>(i - 1), theta,
+                                  (i - 1) * (twoPi / n)});
+    }
+}
+
 } // namespace
 
 void PrimitiveMeshBuilder::createCylinder(Tessellation* tessellation, std::int32_t sides, double radius,
@@ -64,30 +84,30 @@ void PrimitiveMeshBuilder::createCylinder(Tessellation* tessellation, std::int32
     auto sideNormal = [&](const Vertex* v) {
         return Geom::Point3{v->position.x - centre.x, 0, v->position.z - centre.z}.normalized();
     };
-    for (std::int32_t i = 0; i <= n; ++i) {
-        const double theta = i * (twoPi / n);
-        if (i < n) {
+    walkSectors(
+        n,
+        [&](double theta) {
             bottom.push_back(Tessellation::createVertex(tessellation, rimPoint(centre, theta, radius, y0)));
             top.push_back(Tessellation::createVertex(tessellation, rimPoint(centre, theta, radius, y1)));
-        }
-        if (i < 1)
-            continue;
-        const double previousTheta = (i - 1) * (twoPi / n);
-        const auto I = static_cast<std::size_t>(i % n);
-        const auto previous = static_cast<std::size_t>(i - 1);
-        const double u = theta / twoPi;
-        const double previousU = previousTheta / twoPi;
-        Polygon* side =
-            Tessellation::createQuadrangle(tessellation, bottom[I], bottom[previous], top[previous], top[I]);
-        writeCorner(attributes, side, bottom[I], sideNormal(bottom[I]), u, 0);
-        writeCorner(attributes, side, bottom[previous], sideNormal(bottom[previous]), previousU, 0);
-        writeCorner(attributes, side, top[previous], sideNormal(top[previous]), previousU, 1);
-        writeCorner(attributes, side, top[I], sideNormal(top[I]), u, 1);
-        Polygon* bottomCap = Tessellation::createTriangle(tessellation, bottom[previous], bottom[I], bottomCentre);
-        writeCap(attributes, bottomCap, bottom[previous], previousTheta, bottom[I], theta, bottomCentre, down);
-        Polygon* topCap = Tessellation::createTriangle(tessellation, top[I], top[previous], topCentre);
-        writeCap(attributes, topCap, top[I], theta, top[previous], previousTheta, topCentre, up);
-    }
+        },
+        [&](const SectorStep& step) {
+            const std::size_t I = step.current;
+            const std::size_t previous = step.previous;
+            const double u = step.theta / twoPi;
+            const double previousU = step.previousTheta / twoPi;
+            Polygon* side =
+                Tessellation::createQuadrangle(tessellation, bottom[I], bottom[previous], top[previous], top[I]);
+            writeCorner(attributes, side, bottom[I], sideNormal(bottom[I]), u, 0);
+            writeCorner(attributes, side, bottom[previous], sideNormal(bottom[previous]), previousU, 0);
+            writeCorner(attributes, side, top[previous], sideNormal(top[previous]), previousU, 1);
+            writeCorner(attributes, side, top[I], sideNormal(top[I]), u, 1);
+            Polygon* bottomCap =
+                Tessellation::createTriangle(tessellation, bottom[previous], bottom[I], bottomCentre);
+            writeCap(attributes, bottomCap, bottom[previous], step.previousTheta, bottom[I], step.theta, bottomCentre,
+                     down);
+            Polygon* topCap = Tessellation::createTriangle(tessellation, top[I], top[previous], topCentre);
+            writeCap(attributes, topCap, top[I], step.theta, top[previous], step.previousTheta, topCentre, up);
+        });
 }
 
 void PrimitiveMeshBuilder::createCone(Tessellation* tessellation, std::int32_t sides, double bottomRadius,
@@ -106,24 +126,23 @@ void PrimitiveMeshBuilder::createCone(Tessellation* tessellation, std::int32_t s
         const Geom::Point3 d = baseCentre->position - v->position;
         return a.cross(a.cross(d)).normalized();
     };
-    for (std::int32_t i = 0; i <= n; ++i) {
-        const double theta = i * (twoPi / n);
-        if (i < n)
+    walkSectors(
+        n,
+        [&](double theta) {
             rim.push_back(Tessellation::createVertex(tessellation, rimPoint(centre, theta, bottomRadius, y0)));
-        if (i < 1)
-            continue;
-        const double previousTheta = (i - 1) * (twoPi / n);
-        const auto I = static_cast<std::size_t>(i % n);
-        const auto previous = static_cast<std::size_t>(i - 1);
-        const Geom::Point3 normalI = slantNormal(rim[I]);
-        const Geom::Point3 normalPrevious = slantNormal(rim[previous]);
-        Polygon* side = Tessellation::createTriangle(tessellation, rim[I], rim[previous], apex);
-        writeCorner(attributes, side, rim[I], normalI, theta / twoPi, 0);
-        writeCorner(attributes, side, rim[previous], normalPrevious, previousTheta / twoPi, 0);
-        writeCorner(attributes, side, apex, (normalI + normalPrevious).normalized(), 0.5, 1);
-        Polygon* base = Tessellation::createTriangle(tessellation, rim[previous], rim[I], baseCentre);
-        writeCap(attributes, base, rim[previous], previousTheta, rim[I], theta, baseCentre, down);
-    }
+        },
+        [&](const SectorStep& step) {
+            const std::size_t I = step.current;
+            const std::size_t previous = step.previous;
+            const Geom::Point3 normalI = slantNormal(rim[I]);
+            const Geom::Point3 normalPrevious = slantNormal(rim[previous]);
+            Polygon* side = Tessellation::createTriangle(tessellation, rim[I], rim[previous], apex);
+            writeCorner(attributes, side, rim[I], normalI, step.theta / twoPi, 0);
+            writeCorner(attributes, side, rim[previous], normalPrevious, step.previousTheta / twoPi, 0);
+            writeCorner(attributes, side, apex, (normalI + normalPrevious).normalized(), 0.5, 1);
+            Polygon* base = Tessellation::createTriangle(tessellation, rim[previous], rim[I], baseCentre);
+            writeCap(attributes, base, rim[previous], step.previousTheta, rim[I], step.theta, baseCentre, down);
+        });
 }
 
 } // namespace Ormel::Polygonal
