@@ -1,7 +1,9 @@
 // Destroying and reversing listed elements, mesh by mesh under the mesh's
 // change lock, so that each mesh sends at most one change notification.
 
+#include "Polygonal/Elements/Edge.h"
 #include "Polygonal/Elements/Polygon.h"
+#include "Polygonal/Elements/Vertex.h"
 #include "Polygonal/PolygonalI/Impl.h"
 #include "Polygonal/Tessellation/Tessellation.h"
 
@@ -53,6 +55,23 @@ template <class Act> void forEachGroupElement(const CoreI::List<std::uint32_t>& 
     }
 }
 
+// The edge runs the other way: its two ends exchange places and every
+// polygon's orientation bit for it flips, so that each polygon still walks
+// its corners in the same order.
+void reverseEdge(Polygonal::Edge* edge) {
+    Polygonal::Vertex* first = edge->getFirstVertex();
+    Polygonal::Vertex* second = edge->getSecondVertex();
+    edge->removeSubElement(first);
+    edge->replaceSubElement(second, first);
+    edge->replaceSubElement(nullptr, second);
+    for (Element* incident : edge->getIncidentElementVector())
+        if (auto* polygon = dynamic_cast<Polygonal::Polygon*>(incident)) {
+            const std::int32_t slot = polygon->indexOfEdge(edge);
+            polygon->setEdgeSlot(slot, edge, !polygon->runsFromFirstVertex(slot));
+        }
+    edge->invalidateConnectivity(true, true);
+}
+
 } // namespace
 
 void destroyElements(const CoreI::List<std::uint32_t>& elements) {
@@ -63,10 +82,11 @@ void destroyElements(const CoreI::List<std::uint32_t>& elements) {
 
 void invertElements(const CoreI::List<std::uint32_t>& elements) {
     forEachGroupElement(elements, [](Element* element) {
-        // Vertices have no orientation; edges keep theirs (their reversal
-        // belongs to the edge class, which has none yet).
+        // Vertices have no orientation.
         if (auto* polygon = dynamic_cast<Polygonal::Polygon*>(element))
             polygon->invertOrientation(true);
+        else if (auto* edge = dynamic_cast<Polygonal::Edge*>(element))
+            reverseEdge(edge);
     });
 }
 

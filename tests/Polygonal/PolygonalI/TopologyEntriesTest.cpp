@@ -154,5 +154,20 @@ TEST_F(TopologyEntriesTest, InvertingReversesPolygonsOnceForEachListing) {
     EXPECT_EQ(Impl::getNormal(id(first), id(b)).toString(), "Point3(0.000000, 0.000000, 1.000000)");
 }
 
+TEST_F(TopologyEntriesTest, AReversedEdgeRunsTheOtherWayUnderUnchangedPolygons) {
+    Edge* diagonal = a->getEdgeTo(c);
+    const auto ends = ids(Impl::getEdgeVertices(id(diagonal)));
+    const auto cornersFirst = ids(Impl::getPolygonVertices(id(first)));
+    const auto cornersSecond = ids(Impl::getPolygonVertices(id(second)));
+    Impl::invertElements(idList({id(diagonal)}));
+    EXPECT_EQ(ids(Impl::getEdgeVertices(id(diagonal))), (std::vector<std::uint32_t>{ends[1], ends[0]}));
+    EXPECT_EQ(ids(Impl::getPolygonVertices(id(first))), cornersFirst);
+    EXPECT_EQ(ids(Impl::getPolygonVertices(id(second))), cornersSecond);
+    EXPECT_TRUE(diagonal->isConsistentlyOriented());
+    Impl::invertElements(idList({id(diagonal), id(diagonal), id(line)}));
+    EXPECT_EQ(ids(Impl::getEdgeVertices(id(diagonal))), (std::vector<std::uint32_t>{ends[1], ends[0]}));
+    EXPECT_EQ(ids(Impl::getEdgeVertices(id(line))), (std::vector<std::uint32_t>{id(f), id(e)}));
+}
+
 } // namespace
 } // namespace Ormel::PolygonalI
