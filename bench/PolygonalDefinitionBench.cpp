@@ -7,6 +7,7 @@
 #include "ScriptBenchSupport.h"
 
 #include "Core/Entities/Entity.h"
+#include "Core/Resources/BuiltinDescriptions.h"
 #include "Polygonal/Module/OrmelPolygonal.h"
 #include "Polygonal/PolygonalI/Impl.h"
 #include "Polygonal/PolygonalI/JournalTexts.h"
@@ -56,6 +57,11 @@ PolygonalI::MeshDefinition gridDefinition() {
 Script::Python& setUp() {
     static Script::Python* python = [] {
         Polygonal::OrmelPolygonal::instance();
+        Core::OrmelCore* core = Core::OrmelCore::instance();
+        core->setInterfacesLoader([core](Core::ModuleDescList& catalogue) {
+            Core::loadModuleDescriptions(catalogue, core->getDescriptionTexts());
+        });
+        core->loadInterfaces();
         Script::Python& host = Script::OrmelScript::instance()->getPython();
         Script::buildAllModules(host);
         Script::GilGuard gil;
