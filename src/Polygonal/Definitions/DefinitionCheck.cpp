@@ -34,8 +34,8 @@ void requirePerElement(Fault& fault, const char* field, const List& list, std::s
 }
 
 template <class List>
-void requireIndicesBelow(Fault& fault, const char* field, const List& indices, std::size_t used, std::size_t count,
-                         const char* of) {
+void requireIndicesBelow(Fault& fault, const char* field, const List& indices, std::size_t used,
+                         std::size_t count, const char* of) {
     for (std::size_t i = 0; i < used && !fault.found(); ++i)
         if (indices[i] < 0 || static_cast<std::size_t>(indices[i]) >= count)
             fault.set(field, "[", i, "]: index ", indices[i], " for ", count, " ", of);
@@ -46,7 +46,8 @@ void checkUVs(Fault& fault, const MeshDefinition& definition, std::size_t vertic
     for (std::size_t i = 0; i < definition.uvChannels.size() && !fault.found(); ++i) {
         const std::int32_t channel = definition.uvChannels[i];
         if (channel < 0 || channel > Polygonal::StaticMesh::maxUVChannel)
-            fault.set("uvChannels[", i, "]: channel ", channel, " outside 0-", Polygonal::StaticMesh::maxUVChannel);
+            fault.set("uvChannels[", i, "]: channel ", channel, " outside 0-",
+                      Polygonal::StaticMesh::maxUVChannel);
         else if (!seen.insert(channel).second)
             fault.set("uvChannels[", i, "]: channel ", channel, " listed twice");
     }
@@ -74,8 +75,8 @@ void checkRanges(Fault& fault, const MeshDefinition& definition) {
             fault.set("dressedPolys[", i, "]: ", range.triCount, " triangles from ", range.firstTri, " for ",
                       triangles, " triangles");
         else if (!runInside(range.firstQuad, range.quadCount, quadrangles))
-            fault.set("dressedPolys[", i, "]: ", range.quadCount, " quadrangles from ", range.firstQuad, " for ",
-                      quadrangles, " quadrangles");
+            fault.set("dressedPolys[", i, "]: ", range.quadCount, " quadrangles from ", range.firstQuad,
+                      " for ", quadrangles, " quadrangles");
     }
 }
 
@@ -109,8 +110,8 @@ std::string findMeshDefinitionFault(const MeshDefinition& definition) {
     requirePerElement(fault, "jointWeights", definition.jointWeights, vertices, "vertices");
     requirePerElement(fault, "jointIndices", definition.jointIndices, vertices, "vertices");
     checkUVs(fault, definition, vertices);
-    requireIndicesBelow(fault, "triangles", definition.triangles, definition.triangles.size() / 3 * 3, vertices,
-                        "vertices");
+    requireIndicesBelow(fault, "triangles", definition.triangles, definition.triangles.size() / 3 * 3,
+                        vertices, "vertices");
     requireIndicesBelow(fault, "quadrangles", definition.quadrangles, definition.quadrangles.size() / 4 * 4,
                         vertices, "vertices");
     for (std::size_t i = 0; i < definition.vertexMerged.size() && !fault.found(); ++i) {

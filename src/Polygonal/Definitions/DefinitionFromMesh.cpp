@@ -18,7 +18,8 @@ using Polygonal::StaticMesh;
 
 namespace {
 
-template <class Out, class Sequence, class Convert> CoreI::List<Out> listOf(const Sequence& sequence, Convert convert) {
+template <class Out, class Sequence, class Convert>
+CoreI::List<Out> listOf(const Sequence& sequence, Convert convert) {
     CoreI::List<Out> list;
     list.allocate(sequence.size());
     std::size_t i = 0;
@@ -79,8 +80,12 @@ void readStaticMesh(MeshDefinition& out, const StaticMesh& mesh) {
         return listOf<GeomI::Point2>(mesh.getUVArray(channel), toPoint2);
     });
     out.dressedPolys = listOf<DressedPoly>(mesh.getDressedPolys(), [](const auto& range) {
-        return DressedPoly{range->material != nullptr ? range->material->getId() : 0u, range->firstTri,
-                           range->triCount, range->firstQuad, range->quadCount, range->externalId};
+        return DressedPoly{range->material != nullptr ? range->material->getId() : 0u,
+                           range->firstTri,
+                           range->triCount,
+                           range->firstQuad,
+                           range->quadCount,
+                           range->externalId};
     });
     out.lines = PolygonalInterfaceUtils::setStylizedLineList(&mesh);
     out.linesVertices = GeomI::toPoint3List(mesh.getLinesVertices());
@@ -114,11 +119,13 @@ CoreI::List<StylizedLine> PolygonalInterfaceUtils::setStylizedLineList(const Sta
     return lines;
 }
 
-StylizedLine PolygonalInterfaceUtils::toStylizedLine(const StaticMesh& mesh, const StaticMesh::StylizedLines& lines) {
+StylizedLine PolygonalInterfaceUtils::toStylizedLine(const StaticMesh& mesh,
+                                                     const StaticMesh::StylizedLines& lines) {
     std::vector<std::int32_t> pairs;
     const auto& polylines = mesh.getLines();
     for (std::int32_t i = 0; i < lines.lineCount; ++i)
-        Polygonal::LinePolylines::appendPairs(pairs, polylines[static_cast<std::size_t>(lines.firstLine + i)]);
+        Polygonal::LinePolylines::appendPairs(pairs,
+                                              polylines[static_cast<std::size_t>(lines.firstLine + i)]);
     StylizedLine line;
     line.lines = CoreI::List<std::int32_t>(pairs);
     line.width = lines.style.width;

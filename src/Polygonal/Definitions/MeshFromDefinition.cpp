@@ -17,7 +17,8 @@ using Polygonal::StaticMesh;
 
 namespace {
 
-template <class Out, class In, class Convert> std::vector<Out> mapped(const CoreI::List<In>& list, Convert convert) {
+template <class Out, class In, class Convert>
+std::vector<Out> mapped(const CoreI::List<In>& list, Convert convert) {
     std::vector<Out> result;
     result.reserve(list.size());
     for (const In& element : list)
@@ -39,9 +40,10 @@ void fillVertexArrays(StaticMesh& mesh, const MeshDefinition& definition) {
     mesh.editNormals() = GeomI::toPointVector(definition.normals);
     mesh.editTangents() = GeomI::toPointVector(definition.tangents);
     mesh.editPoints() = GeomI::toPointVector(definition.points);
-    mesh.editPointsColors() =
-        mapped<CoreI::Color>(definition.pointsColors, [](const GeomI::Vector3& c) { return CoreI::Color(c.x, c.y, c.z); });
-    mesh.editVertexColors() = mapped<CoreI::ColorAlpha>(definition.vertexColors, [](const CoreI::ColorAlpha& c) { return c; });
+    mesh.editPointsColors() = mapped<CoreI::Color>(
+        definition.pointsColors, [](const GeomI::Vector3& c) { return CoreI::Color(c.x, c.y, c.z); });
+    mesh.editVertexColors() =
+        mapped<CoreI::ColorAlpha>(definition.vertexColors, [](const CoreI::ColorAlpha& c) { return c; });
     for (std::size_t i = 0; i < definition.uvChannels.size(); ++i) {
         const std::int32_t channel = mesh.addUVChannel(definition.uvChannels[i]);
         mesh.editUVs(channel) = GeomI::toPointVector(definition.uvs[i]);
@@ -72,13 +74,14 @@ void fillLines(StaticMesh& mesh, const MeshDefinition& definition) {
     auto& runs = mesh.editStylizedLines();
     for (const StylizedLine& line : definition.lines) {
         auto run = std::make_unique<StaticMesh::StylizedLines>(static_cast<std::int32_t>(polylines.size()), 0,
-                                                              line.externalId);
+                                                               line.externalId);
         run->styled = true;
         run->style.width = line.width;
         run->style.type = line.type;
         run->style.pattern = line.pattern;
         run->style.color = line.color;
-        run->lineCount = Polygonal::LinePolylines::appendPolylines(polylines, line.lines.data(), line.lines.size());
+        run->lineCount =
+            Polygonal::LinePolylines::appendPolylines(polylines, line.lines.data(), line.lines.size());
         runs.push_back(std::move(run));
     }
 }

@@ -29,7 +29,8 @@ MeshDefinition getMeshDefinition(std::uint32_t mesh) {
     if (mesh == 0)
         throw Polygonal::ExceptionPolygonal("invalid mesh", "", "", 0);
     MeshDefinition definition;
-    PolygonalInterfaceUtils::definitionFromMesh(definition, dynamic_cast<Polygonal::Mesh*>(Core::getEntity(mesh)));
+    PolygonalInterfaceUtils::definitionFromMesh(definition,
+                                                dynamic_cast<Polygonal::Mesh*>(Core::getEntity(mesh)));
     return definition;
 }
 

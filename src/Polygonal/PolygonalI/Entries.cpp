@@ -55,7 +55,8 @@ CoreI::List<std::uint32_t> createMeshesFromDefinitions(const CoreI::List<MeshDef
 
 CoreI::List<std::uint64_t> getJointPlaceholders(const CoreI::List<std::uint32_t>& joints) {
     return CoreI::journalledEntry(
-        "polygonal", "getJointPlaceholders", {}, [&](Journal& journal) { recordIds(journal, "joints", joints); },
+        "polygonal", "getJointPlaceholders", {},
+        [&](Journal& journal) { recordIds(journal, "joints", joints); },
         [&] { return Impl::getJointPlaceholders(joints); });
 }
 
@@ -67,49 +68,57 @@ MeshDefinition getMeshDefinition(std::uint32_t mesh) {
 
 CoreI::List<MeshDefinition> getMeshDefinitions(const CoreI::List<std::uint32_t>& meshes) {
     return CoreI::journalledEntry(
-        "polygonal", "getMeshDefinitions", {}, [&](Journal& journal) { recordIds(journal, "meshes", meshes); },
+        "polygonal", "getMeshDefinitions", {},
+        [&](Journal& journal) { recordIds(journal, "meshes", meshes); },
         [&] { return Impl::getMeshDefinitions(meshes); });
 }
 
 CoreI::List<std::uint32_t> getPolygons(std::uint32_t tessellation) {
     return CoreI::journalledEntry(
-        "polygonal", "getPolygons", {}, [&](Journal& journal) { recordId(journal, "tessellation", tessellation); },
+        "polygonal", "getPolygons", {},
+        [&](Journal& journal) { recordId(journal, "tessellation", tessellation); },
         [&] { return Impl::getPolygons(tessellation); });
 }
 
 CoreI::List<std::uint32_t> getFreeEdges(std::uint32_t tessellation) {
     return CoreI::journalledEntry(
-        "polygonal", "getFreeEdges", {}, [&](Journal& journal) { recordId(journal, "tessellation", tessellation); },
+        "polygonal", "getFreeEdges", {},
+        [&](Journal& journal) { recordId(journal, "tessellation", tessellation); },
         [&] { return Impl::getFreeEdges(tessellation); });
 }
 
 CoreI::List<std::uint32_t> getFreeVertices(std::uint32_t tessellation) {
     return CoreI::journalledEntry(
-        "polygonal", "getFreeVertices", {}, [&](Journal& journal) { recordId(journal, "tessellation", tessellation); },
+        "polygonal", "getFreeVertices", {},
+        [&](Journal& journal) { recordId(journal, "tessellation", tessellation); },
         [&] { return Impl::getFreeVertices(tessellation); });
 }
 
 CoreI::List<std::uint32_t> getPatches(std::uint32_t tessellation) {
     return CoreI::journalledEntry(
-        "polygonal", "getPatches", {}, [&](Journal& journal) { recordId(journal, "tessellation", tessellation); },
+        "polygonal", "getPatches", {},
+        [&](Journal& journal) { recordId(journal, "tessellation", tessellation); },
         [&] { return Impl::getPatches(tessellation); });
 }
 
 CoreI::List<std::uint32_t> getTextureCoordinates(std::uint32_t tessellation) {
     return CoreI::journalledEntry(
-        "polygonal", "getTextureCoordinates", {}, [&](Journal& journal) { recordId(journal, "tessellation", tessellation); },
+        "polygonal", "getTextureCoordinates", {},
+        [&](Journal& journal) { recordId(journal, "tessellation", tessellation); },
         [&] { return Impl::getTextureCoordinates(tessellation); });
 }
 
 CoreI::List<CoreI::List<std::uint32_t>> getTessellationBoundaries(std::uint32_t tessellation) {
     return CoreI::journalledEntry(
-        "polygonal", "getTessellationBoundaries", {}, [&](Journal& journal) { recordId(journal, "tessellation", tessellation); },
+        "polygonal", "getTessellationBoundaries", {},
+        [&](Journal& journal) { recordId(journal, "tessellation", tessellation); },
         [&] { return Impl::getTessellationBoundaries(tessellation); });
 }
 
 GetVisiblePolygonsResult getVisiblePolygons(std::uint32_t tessellation) {
     return CoreI::journalledEntry(
-        "polygonal", "getVisiblePolygons", {}, [&](Journal& journal) { recordId(journal, "tessellation", tessellation); },
+        "polygonal", "getVisiblePolygons", {},
+        [&](Journal& journal) { recordId(journal, "tessellation", tessellation); },
         [&] { return Impl::getVisiblePolygons(tessellation); });
 }
 
@@ -127,7 +136,8 @@ CoreI::List<std::uint32_t> getEdgePolygons(std::uint32_t edge) {
 
 CoreI::List<std::uint32_t> getPolygonVertices(std::uint32_t polygon) {
     return CoreI::journalledEntry(
-        "polygonal", "getPolygonVertices", {}, [&](Journal& journal) { recordId(journal, "polygon", polygon); },
+        "polygonal", "getPolygonVertices", {},
+        [&](Journal& journal) { recordId(journal, "polygon", polygon); },
         [&] { return Impl::getPolygonVertices(polygon); });
 }
 
@@ -151,7 +161,8 @@ CoreI::List<std::uint32_t> getVertexPolygons(std::uint32_t vertex) {
 
 GeomI::Point3 getVertexCoordinates(std::uint32_t vertex) {
     return CoreI::journalledEntry(
-        "polygonal", "getVertexCoordinates", {}, [&](Journal& journal) { recordId(journal, "vertex", vertex); },
+        "polygonal", "getVertexCoordinates", {},
+        [&](Journal& journal) { recordId(journal, "vertex", vertex); },
         [&] { return Impl::getVertexCoordinates(vertex); });
 }
 
@@ -187,13 +198,15 @@ GeomI::Vector3 getNormal(std::uint32_t Polygon, std::uint32_t Vertex) {
 
 void destroyElements(const CoreI::List<std::uint32_t>& elements) {
     CoreI::journalledEntry(
-        "polygonal", "destroyElements", {}, [&](Journal& journal) { recordIds(journal, "elements", elements); },
+        "polygonal", "destroyElements", {},
+        [&](Journal& journal) { recordIds(journal, "elements", elements); },
         [&] { Impl::destroyElements(elements); });
 }
 
 void invertElements(const CoreI::List<std::uint32_t>& elements) {
     CoreI::journalledEntry(
-        "polygonal", "invertElements", {}, [&](Journal& journal) { recordIds(journal, "elements", elements); },
+        "polygonal", "invertElements", {},
+        [&](Journal& journal) { recordIds(journal, "elements", elements); },
         [&] { Impl::invertElements(elements); });
 }
 

@@ -7,8 +7,9 @@
 
 namespace Ormel::PolygonalI::Impl {
 
-Ormel::CoreI::List<std::uint32_t> createJointPlaceholders(const Ormel::CoreI::List<std::uint64_t>& data,
-                                                          const Ormel::CoreI::List<GeomI::Matrix4>& worldMatrices);
+Ormel::CoreI::List<std::uint32_t>
+createJointPlaceholders(const Ormel::CoreI::List<std::uint64_t>& data,
+                        const Ormel::CoreI::List<GeomI::Matrix4>& worldMatrices);
 Ormel::CoreI::List<std::uint64_t> getJointPlaceholders(const Ormel::CoreI::List<std::uint32_t>& joints);
 std::uint32_t createMeshFromDefinition(const MeshDefinition& meshDefinition);
 Ormel::CoreI::List<std::uint32_t>
@@ -16,12 +17,12 @@ createMeshesFromDefinitions(const Ormel::CoreI::List<MeshDefinition>& meshDefini
 MeshDefinition getMeshDefinition(std::uint32_t mesh);
 Ormel::CoreI::List<MeshDefinition> getMeshDefinitions(const Ormel::CoreI::List<std::uint32_t>& meshes);
 
-
 void destroyElements(const Ormel::CoreI::List<std::uint32_t>& elements);
 void invertElements(const Ormel::CoreI::List<std::uint32_t>& elements);
 
 Ormel::CoreI::List<std::uint32_t> getEdges(std::uint32_t tessellation, const TopologyCategoryMask& category);
-Ormel::CoreI::List<std::uint32_t> getVertices(std::uint32_t tessellation, const TopologyCategoryMask& category);
+Ormel::CoreI::List<std::uint32_t> getVertices(std::uint32_t tessellation,
+                                              const TopologyCategoryMask& category);
 Ormel::CoreI::List<std::uint32_t> getPolygons(std::uint32_t tessellation);
 Ormel::CoreI::List<std::uint32_t> getFreeEdges(std::uint32_t tessellation);
 Ormel::CoreI::List<std::uint32_t> getFreeVertices(std::uint32_t tessellation);

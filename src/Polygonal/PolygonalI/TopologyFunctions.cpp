@@ -113,7 +113,9 @@ GeomI::Point3 getVertexCoordinates(std::uint32_t vertex) {
 
 CoreI::List<CoreI::List<std::uint32_t>> getTessellationBoundaries(std::uint32_t tessellation) {
     std::vector<std::unique_ptr<Polygonal::MeshChain>> chains;
-    tessellationOf(tessellation)->getBoundaryChains(chains, [] { return std::make_unique<Polygonal::MeshChain>(); });
+    tessellationOf(tessellation)->getBoundaryChains(chains, [] {
+        return std::make_unique<Polygonal::MeshChain>();
+    });
     CoreI::List<CoreI::List<std::uint32_t>> loops;
     loops.allocate(chains.size());
     for (std::size_t i = 0; i < chains.size(); ++i)

@@ -9,7 +9,8 @@ PrimitiveAttributes PrimitiveAttributes::acquire(Tessellation* tessellation, boo
                                                  bool tangents) {
     PrimitiveAttributes result;
     if (normals) {
-        result.normals = static_cast<NormalAttribute*>(tessellation->findAttribute(NormalAttribute::typeCode));
+        result.normals =
+            static_cast<NormalAttribute*>(tessellation->findAttribute(NormalAttribute::typeCode));
         if (result.normals == nullptr)
             result.normals = new NormalAttribute(tessellation, "");
     }
@@ -19,7 +20,8 @@ PrimitiveAttributes PrimitiveAttributes::acquire(Tessellation* tessellation, boo
             result.uvs = new TextureCoordinatesAttribute(tessellation, "", 0);
     }
     if (tangents) {
-        result.tangents = static_cast<TangentAttribute*>(tessellation->findAttribute(TangentAttribute::typeCode));
+        result.tangents =
+            static_cast<TangentAttribute*>(tessellation->findAttribute(TangentAttribute::typeCode));
         if (result.tangents == nullptr)
             result.tangents = new TangentAttribute(tessellation, "");
     }

@@ -26,10 +26,11 @@ public:
     void create(const GridIndex& index) {
         Geom::Point3 position;
         for (int axis = 0; axis < 3; ++axis)
-            position[axis] = index[static_cast<std::size_t>(axis)] == n_
-                                 ? low_[axis] + size_[axis]
-                                 : low_[axis] + (static_cast<double>(index[static_cast<std::size_t>(axis)]) / n_) *
-                                                    size_[axis];
+            position[axis] =
+                index[static_cast<std::size_t>(axis)] == n_
+                    ? low_[axis] + size_[axis]
+                    : low_[axis] +
+                          (static_cast<double>(index[static_cast<std::size_t>(axis)]) / n_) * size_[axis];
         vertices_[key(index)] = Tessellation::createVertex(tessellation_, position);
     }
     Vertex* at(const GridIndex& index) const { return vertices_.at(key(index)); }
@@ -103,8 +104,9 @@ void createBoxFace(Tessellation* tessellation, const BoxGrid& grid, const Primit
                 Vertex* x = vertexAt(k + 1, l);
                 Vertex* y = vertexAt(k + 1, l + 1);
                 Vertex* z = vertexAt(k, l + 1);
-                Polygon* quad = maxFace ? static_cast<Polygon*>(Tessellation::createQuadrangle(tessellation, v, x, y, z))
-                                        : static_cast<Polygon*>(Tessellation::createQuadrangle(tessellation, z, y, x, v));
+                Polygon* quad =
+                    maxFace ? static_cast<Polygon*>(Tessellation::createQuadrangle(tessellation, v, x, y, z))
+                            : static_cast<Polygon*>(Tessellation::createQuadrangle(tessellation, z, y, x, v));
                 const double u0 = static_cast<double>(k) / n;
                 const double u1 = static_cast<double>(k + 1) / n;
                 const double v0 = static_cast<double>(l) / n;

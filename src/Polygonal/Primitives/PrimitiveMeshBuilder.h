@@ -23,7 +23,8 @@ class Tessellation;
 class PrimitiveMeshBuilder {
 public:
     // Builds into the caller's tessellation, which stays the caller's.
-    explicit PrimitiveMeshBuilder(Tessellation* tessellation) : tessellation(tessellation), keepTessellation(true) {}
+    explicit PrimitiveMeshBuilder(Tessellation* tessellation)
+        : tessellation(tessellation), keepTessellation(true) {}
     // Builds into a tessellation of its own, destroyed with the builder.
     PrimitiveMeshBuilder() = default;
     ~PrimitiveMeshBuilder();
@@ -47,10 +48,10 @@ public:
                            bool normals, bool uvs, bool centred, const Geom::Point3& centre);
     // Around the Z axis through the origin; a count of 0 builds nothing,
     // other counts at least 2.
-    static void createTorus(Tessellation* tessellation, std::int32_t rings, std::int32_t tubes, double majorRadius,
-                            double minorRadius, bool normals, bool uvs);
-    static void createImmersion(Tessellation* tessellation, double radius, std::int32_t countU, std::int32_t countV,
-                                bool normals, bool uvs);
+    static void createTorus(Tessellation* tessellation, std::int32_t rings, std::int32_t tubes,
+                            double majorRadius, double minorRadius, bool normals, bool uvs);
+    static void createImmersion(Tessellation* tessellation, double radius, std::int32_t countU,
+                                std::int32_t countV, bool normals, bool uvs);
 
     StaticMesh* staticMesh = nullptr;
     Tessellation* tessellation = nullptr;

@@ -41,8 +41,8 @@ Geom::Point3 rimPoint(const Geom::Point3& centre, double theta, double radius, d
 
 // Caps span [-1, 1]: a rim corner at angle theta gets (cos, sin), the
 // centre (0, 0).
-void writeCap(const PrimitiveAttributes& attributes, Polygon* cap, Vertex* first, double firstTheta, Vertex* second,
-              double secondTheta, Vertex* centreVertex, const Geom::Point3& normal) {
+void writeCap(const PrimitiveAttributes& attributes, Polygon* cap, Vertex* first, double firstTheta,
+              Vertex* second, double secondTheta, Vertex* centreVertex, const Geom::Point3& normal) {
     writeCorner(attributes, cap, first, normal, std::cos(firstTheta), std::sin(firstTheta));
     writeCorner(attributes, cap, second, normal, std::cos(secondTheta), std::sin(secondTheta));
     writeCorner(attributes, cap, centreVertex, normal, 0, 0);
@@ -57,7 +57,8 @@ struct SectorStep {
     double previousTheta;
 };
 
-template <class MakeRim, class MakeSector> void walkSectors(std::int32_t n, MakeRim makeRim, MakeSector makeSector) {
+template <class MakeRim, class MakeSector>
+void walkSectors(std::int32_t n, MakeRim makeRim, MakeSector makeSector) {
     for (std::int32_t i = 0; i <= n; ++i) {
         const double theta = i * (twoPi / n);
         if (i < n)
@@ -95,18 +96,19 @@ void PrimitiveMeshBuilder::createCylinder(Tessellation* tessellation, std::int32
             const std::size_t previous = step.previous;
             const double u = step.theta / twoPi;
             const double previousU = step.previousTheta / twoPi;
-            Polygon* side =
-                Tessellation::createQuadrangle(tessellation, bottom[I], bottom[previous], top[previous], top[I]);
+            Polygon* side = Tessellation::createQuadrangle(tessellation, bottom[I], bottom[previous],
+                                                           top[previous], top[I]);
             writeCorner(attributes, side, bottom[I], sideNormal(bottom[I]), u, 0);
             writeCorner(attributes, side, bottom[previous], sideNormal(bottom[previous]), previousU, 0);
             writeCorner(attributes, side, top[previous], sideNormal(top[previous]), previousU, 1);
             writeCorner(attributes, side, top[I], sideNormal(top[I]), u, 1);
             Polygon* bottomCap =
                 Tessellation::createTriangle(tessellation, bottom[previous], bottom[I], bottomCentre);
-            writeCap(attributes, bottomCap, bottom[previous], step.previousTheta, bottom[I], step.theta, bottomCentre,
-                     down);
+            writeCap(attributes, bottomCap, bottom[previous], step.previousTheta, bottom[I], step.theta,
+                     bottomCentre, down);
             Polygon* topCap = Tessellation::createTriangle(tessellation, top[I], top[previous], topCentre);
-            writeCap(attributes, topCap, top[I], step.theta, top[previous], step.previousTheta, topCentre, up);
+            writeCap(attributes, topCap, top[I], step.theta, top[previous], step.previousTheta, topCentre,
+                     up);
         });
 }
 
@@ -129,7 +131,8 @@ void PrimitiveMeshBuilder::createCone(Tessellation* tessellation, std::int32_t s
     walkSectors(
         n,
         [&](double theta) {
-            rim.push_back(Tessellation::createVertex(tessellation, rimPoint(centre, theta, bottomRadius, y0)));
+            rim.push_back(
+                Tessellation::createVertex(tessellation, rimPoint(centre, theta, bottomRadius, y0)));
         },
         [&](const SectorStep& step) {
             const std::size_t I = step.current;
@@ -141,7 +144,8 @@ void PrimitiveMeshBuilder::createCone(Tessellation* tessellation, std::int32_t s
             writeCorner(attributes, side, rim[previous], normalPrevious, step.previousTheta / twoPi, 0);
             writeCorner(attributes, side, apex, (normalI + normalPrevious).normalized(), 0.5, 1);
             Polygon* base = Tessellation::createTriangle(tessellation, rim[previous], rim[I], baseCentre);
-            writeCap(attributes, base, rim[previous], step.previousTheta, rim[I], step.theta, baseCentre, down);
+            writeCap(attributes, base, rim[previous], step.previousTheta, rim[I], step.theta, baseCentre,
+                     down);
         });
 }
 

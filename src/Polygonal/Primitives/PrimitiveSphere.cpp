@@ -50,7 +50,9 @@ void PrimitiveMeshBuilder::createSphere(std::int32_t sectors, std::int32_t bands
     Vertex* south = Tessellation::createVertex(tessellation, centre + Geom::Point3{0, -radius, 0});
     Vertex* north = Tessellation::createVertex(tessellation, centre + Geom::Point3{0, radius, 0});
     std::vector<std::vector<Vertex*>> rings(static_cast<std::size_t>(S));
-    auto ringTangent = [](double theta) { return Geom::Point3{-std::sin(theta), 0, std::cos(theta)}.normalized(); };
+    auto ringTangent = [](double theta) {
+        return Geom::Point3{-std::sin(theta), 0, std::cos(theta)}.normalized();
+    };
     auto write = [&](Polygon* polygon, const SphereCorner& corner) {
         writeCorner(attributes, polygon, corner.vertex, (corner.vertex->position - centre).normalized(),
                     corner.u, corner.v);
@@ -63,9 +65,9 @@ void PrimitiveMeshBuilder::createSphere(std::int32_t sectors, std::int32_t bands
             for (std::int32_t j = 1; j <= B - 1; ++j) {
                 const double phi = (pi / B) * j - halfPi;
                 ring.push_back(Tessellation::createVertex(
-                    tessellation, centre + Geom::Point3{std::cos(theta) * std::cos(phi) * radius,
-                                                        std::sin(phi) * radius,
-                                                        std::sin(theta) * std::cos(phi) * radius}));
+                    tessellation,
+                    centre + Geom::Point3{std::cos(theta) * std::cos(phi) * radius, std::sin(phi) * radius,
+                                          std::sin(theta) * std::cos(phi) * radius}));
             }
         }
         if (i < 1)
@@ -87,8 +89,8 @@ void PrimitiveMeshBuilder::createSphere(std::int32_t sectors, std::int32_t bands
             const Geom::Point3 poleTangent =
                 (C[static_cast<std::size_t>(last)]->position - P[static_cast<std::size_t>(last)]->position)
                     .normalized();
-            Polygon* cap = Tessellation::createTriangle(tessellation, north, C[static_cast<std::size_t>(last)],
-                                                        P[static_cast<std::size_t>(last)]);
+            Polygon* cap = Tessellation::createTriangle(
+                tessellation, north, C[static_cast<std::size_t>(last)], P[static_cast<std::size_t>(last)]);
             write(cap, {north, 0.5, 1.0, poleTangent});
             write(cap, onC(last));
             write(cap, onP(last));
@@ -101,10 +103,9 @@ void PrimitiveMeshBuilder::createSphere(std::int32_t sectors, std::int32_t bands
             write(cap, onP(0));
         }
         for (std::int32_t j = 1; j <= B - 2; ++j) {
-            Polygon* quad =
-                Tessellation::createQuadrangle(tessellation, C[static_cast<std::size_t>(j)],
-                                               C[static_cast<std::size_t>(j - 1)], P[static_cast<std::size_t>(j - 1)],
-                                               P[static_cast<std::size_t>(j)]);
+            Polygon* quad = Tessellation::createQuadrangle(
+                tessellation, C[static_cast<std::size_t>(j)], C[static_cast<std::size_t>(j - 1)],
+                P[static_cast<std::size_t>(j - 1)], P[static_cast<std::size_t>(j)]);
             write(quad, onC(j));
             write(quad, onC(j - 1));
             write(quad, onP(j - 1));

@@ -57,12 +57,12 @@ void PrimitiveMeshBuilder::createTorus(Tessellation* tessellation, std::int32_t 
             const double alpha = 2 * k * pi / R;
             const double beta = i * twoPi / T;
             const double reach = majorRadius + minorRadius * std::cos(beta);
-            Vertex* vertex = Tessellation::createVertex(
-                tessellation, {reach * std::cos(alpha), reach * std::sin(alpha), minorRadius * std::sin(beta)});
-            grid.push_back(
-                {vertex,
-                 Geom::Point3{std::cos(beta) * std::cos(alpha), std::cos(beta) * std::sin(alpha), std::sin(beta)}
-                     .normalized()});
+            Vertex* vertex =
+                Tessellation::createVertex(tessellation, {reach * std::cos(alpha), reach * std::sin(alpha),
+                                                          minorRadius * std::sin(beta)});
+            grid.push_back({vertex, Geom::Point3{std::cos(beta) * std::cos(alpha),
+                                                 std::cos(beta) * std::sin(alpha), std::sin(beta)}
+                                        .normalized()});
         }
     const std::int64_t F = static_cast<std::int64_t>(R) * T;
     auto at = [&](std::int64_t number) { return grid[static_cast<std::size_t>(((number % F) + F) % F)]; };
@@ -105,7 +105,8 @@ void PrimitiveMeshBuilder::createImmersion(Tessellation* tessellation, double ra
             const double wv = cu * std::cos(v) - 2 * su * std::cos(2 * v);
             const double zu = 0.5 * cu * std::sin(v) - 0.5 * su * std::sin(2 * v);
             const double zv = su * std::cos(v) + 2 * cu * std::cos(2 * v);
-            const Geom::Point3 pu{-std::sin(u) * w + std::cos(u) * wu, std::cos(u) * w + std::sin(u) * wu, zu};
+            const Geom::Point3 pu{-std::sin(u) * w + std::cos(u) * wu, std::cos(u) * w + std::sin(u) * wu,
+                                  zu};
             const Geom::Point3 pv{std::cos(u) * wv, std::sin(u) * wv, zv};
             Vertex* vertex = Tessellation::createVertex(tessellation, {std::cos(u) * w, std::sin(u) * w, z});
             grid.push_back({vertex, pu.cross(pv).normalized()});
@@ -123,8 +124,8 @@ void PrimitiveMeshBuilder::createImmersion(Tessellation* tessellation, double ra
             const std::int32_t next = (j + 1) % V;
             const std::array<GridVertex, 4> corners =
                 i < U - 1 ? std::array<GridVertex, 4>{at(i, j), at(i + 1, j), at(i + 1, next), at(i, next)}
-                          : std::array<GridVertex, 4>{at(U - 1, j), flipped(at(0, -j)), flipped(at(0, -j - 1)),
-                                                      at(U - 1, next)};
+                          : std::array<GridVertex, 4>{at(U - 1, j), flipped(at(0, -j)),
+                                                      flipped(at(0, -j - 1)), at(U - 1, next)};
             Polygon* quad = Tessellation::createQuadrangle(tessellation, corners[0].vertex, corners[1].vertex,
                                                            corners[2].vertex, corners[3].vertex);
             const double u0 = static_cast<double>(i) / U;

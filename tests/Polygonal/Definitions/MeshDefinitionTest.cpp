@@ -73,8 +73,10 @@ TEST_F(MeshDefinitionTest, ArraysAreStoredAsTheStaticMeshKeepsThem) {
     MeshDefinition d = square();
     d.vertexMerged = listOf<std::int32_t>({0, 1, 2, 0});
     d.triangles = listOf<std::int32_t>({0, 1, 2, 0, 2, 3, 1}); // the seventh index is no triangle
-    d.curvatures = listOf<GeomI::Curvatures>({{1, 2, {}, {}}, {1, 2, {}, {}}, {1, 2, {}, {}}, {1, 2, {}, {}}});
-    d.linesVertices = listOf<GeomI::Point3>({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}, {5, 0, 0}, {6, 0, 0}});
+    d.curvatures =
+        listOf<GeomI::Curvatures>({{1, 2, {}, {}}, {1, 2, {}, {}}, {1, 2, {}, {}}, {1, 2, {}, {}}});
+    d.linesVertices =
+        listOf<GeomI::Point3>({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}, {5, 0, 0}, {6, 0, 0}});
     d.lines = listOf<StylizedLine>({
         {listOf<std::int32_t>({0, 1, 1, 2, 5, 6}), 2.5, 1, 7, {0.5, 0.5, 0.5, 1}, 9},
         {listOf<std::int32_t>({3, 3}), 0, 0, 0, {}, 0},
@@ -133,9 +135,12 @@ TEST_F(MeshDefinitionTest, FaultyDefinitionsAreRefusedBeforeAnyMeshExists) {
         const char* message;
     };
     const Case cases[] = {
-        {[](MeshDefinition& d) { d.normals = listOf<GeomI::Point3>({{0, 0, 1}, {0, 0, 1}, {0, 0, 1}}); },
+        {[](MeshDefinition& d) {
+             d.normals = listOf<GeomI::Point3>({{0, 0, 1}, {0, 0, 1}, {0, 0, 1}});
+         },
          "invalid mesh definition: normals: 3 entries for 4 vertices"},
-        {[](MeshDefinition& d) { d.triangles[5] = 4; }, "invalid mesh definition: triangles[5]: index 4 for 4 vertices"},
+        {[](MeshDefinition& d) { d.triangles[5] = 4; },
+         "invalid mesh definition: triangles[5]: index 4 for 4 vertices"},
         {[](MeshDefinition& d) {
              d.uvChannels = listOf<std::int32_t>({0, 0});
              d.uvs = listOf<GeomI::Point2List>({{}, {}});
@@ -145,26 +150,38 @@ TEST_F(MeshDefinitionTest, FaultyDefinitionsAreRefusedBeforeAnyMeshExists) {
          "invalid mesh definition: uvChannels[0]: channel 5000 outside 0-1023"},
         {[](MeshDefinition& d) { d.uvChannels[0] = -1; },
          "invalid mesh definition: uvChannels[0]: channel -1 outside 0-1023"},
-        {[](MeshDefinition& d) { d.uvChannels = listOf<std::int32_t>({0, 1}); },
+        {[](MeshDefinition& d) {
+             d.uvChannels = listOf<std::int32_t>({0, 1});
+         },
          "invalid mesh definition: uvs: 1 lists for 2 channels"},
-        {[](MeshDefinition& d) { d.quadrangles = listOf<std::int32_t>({0, 1, 2, -1}); },
+        {[](MeshDefinition& d) {
+             d.quadrangles = listOf<std::int32_t>({0, 1, 2, -1});
+         },
          "invalid mesh definition: quadrangles[3]: index -1 for 4 vertices"},
-        {[](MeshDefinition& d) { d.vertexMerged = listOf<std::int32_t>({0, 2, 2, 3}); },
+        {[](MeshDefinition& d) {
+             d.vertexMerged = listOf<std::int32_t>({0, 2, 2, 3});
+         },
          "invalid mesh definition: vertexMerged[1]: vertex 2 is not an earlier or the same vertex"},
-        {[](MeshDefinition& d) { d.dressedPolys = listOf<DressedPoly>({{0, 1, 2, 0, 0, 0}}); },
+        {[](MeshDefinition& d) {
+             d.dressedPolys = listOf<DressedPoly>({{0, 1, 2, 0, 0, 0}});
+         },
          "invalid mesh definition: dressedPolys[0]: 2 triangles from 1 for 2 triangles"},
         {[](MeshDefinition& d) {
              d.lines = listOf<StylizedLine>({{listOf<std::int32_t>({0, 1}), 0, 0, 0, {}, 0}});
          },
          "invalid mesh definition: lines[0].lines[0]: index 0 for 0 line vertices"},
-        {[](MeshDefinition& d) { d.points = listOf<GeomI::Point3>({{}}); d.pointsColors = listOf<GeomI::Point3>({{}, {}}); },
+        {[](MeshDefinition& d) {
+             d.points = listOf<GeomI::Point3>({{}});
+             d.pointsColors = listOf<GeomI::Point3>({{}, {}});
+         },
          "invalid mesh definition: pointsColors: 2 entries for 1 points"},
         {[](MeshDefinition& d) { d.joints = listOf<std::uint32_t>({0}); },
          "invalid mesh definition: inverseBindMatrices: 0 entries for 1 joints"},
         {[](MeshDefinition& d) {
              d.joints = listOf<std::uint32_t>({0, 0});
              d.inverseBindMatrices.allocate(2);
-             d.jointIndices = listOf<GeomI::Vector4I>({{0, 0, 0, 0}, {0, 3, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}});
+             d.jointIndices =
+                 listOf<GeomI::Vector4I>({{0, 0, 0, 0}, {0, 3, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}});
          },
          "invalid mesh definition: jointIndices[1]: joint index 3 for 2 joints"},
     };
@@ -173,7 +190,9 @@ TEST_F(MeshDefinitionTest, FaultyDefinitionsAreRefusedBeforeAnyMeshExists) {
         c.spoil(d);
         const std::uint32_t before = entityCount();
         EXPECT_EQ(Tests::messageOf([&] { Impl::createMeshFromDefinition(d); }), c.message);
-        EXPECT_EQ(Tests::messageOf([&] { Impl::createMeshesFromDefinitions(listOf<MeshDefinition>({square(), d})); }),
+        EXPECT_EQ(Tests::messageOf([&] {
+                      Impl::createMeshesFromDefinitions(listOf<MeshDefinition>({square(), d}));
+                  }),
                   c.message);
         EXPECT_EQ(entityCount(), before) << c.message;
     }
@@ -207,8 +226,8 @@ TEST_F(MeshDefinitionTest, ReadingNamesTheMeshOrFails) {
 
 TEST_F(MeshDefinitionTest, JointPlaceholdersKeepTheirValuesAndMatrices) {
     GeomI::Matrix4 shift{{{1, 0, 0, 7}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
-    const CoreI::List<std::uint32_t> joints =
-        Impl::createJointPlaceholders(listOf<std::uint64_t>({10, 1ull << 40, 3}), listOf<GeomI::Matrix4>({shift}));
+    const CoreI::List<std::uint32_t> joints = Impl::createJointPlaceholders(
+        listOf<std::uint64_t>({10, 1ull << 40, 3}), listOf<GeomI::Matrix4>({shift}));
     ASSERT_EQ(joints.size(), 3u);
     const auto* first = dynamic_cast<Polygonal::PlaceholderJoint*>(Core::getEntity(joints[0]));
     const auto* last = dynamic_cast<Polygonal::PlaceholderJoint*>(Core::getEntity(joints[2]));
@@ -223,8 +242,9 @@ TEST_F(MeshDefinitionTest, JointPlaceholdersKeepTheirValuesAndMatrices) {
 }
 
 TEST(PolygonalJournalTexts, MasksStructuresAndEnumerations) {
-    EXPECT_EQ(topologyCategoryMaskText(7, 15),
-              "TopologyCategoryMask(polygonal.TopologyDimensionMask.ALL, polygonal.TopologyConnectivityMask.ALL)");
+    EXPECT_EQ(
+        topologyCategoryMaskText(7, 15),
+        "TopologyCategoryMask(polygonal.TopologyDimensionMask.ALL, polygonal.TopologyConnectivityMask.ALL)");
     EXPECT_EQ(topologyCategoryMaskText(4, 6), "TopologyCategoryMask(polygonal.TopologyDimensionMask.FACE, "
                                               "polygonal.TopologyConnectivityMask.BOUNDARY_NONMANIFOLD)");
     for (std::int32_t connectivity : {3, 12, -1})
@@ -233,16 +253,19 @@ TEST(PolygonalJournalTexts, MasksStructuresAndEnumerations) {
                       " for enum type Polygonal.TopologyConnectivityMask");
     for (std::int32_t dimension : {3, 5, 6, -4})
         EXPECT_EQ(Tests::messageOf([&] { topologyCategoryMaskText(dimension, 15); }),
-                  "invalid value " + std::to_string(dimension) + " for enum type Polygonal.TopologyDimensionMask");
+                  "invalid value " + std::to_string(dimension) +
+                      " for enum type Polygonal.TopologyDimensionMask");
     // With both wrong, the connectivity is the one reported.
     EXPECT_EQ(Tests::messageOf([] { topologyCategoryMaskText(3, 12); }),
               "invalid value 12 for enum type Polygonal.TopologyConnectivityMask");
     EXPECT_EQ(toString(DressedPoly{12, 0, 10, 0, 0, 7}), "DressedPoly(12, 0, 10, 0, 0, 7)");
     StylizedLine stipple;
     stipple.type = 2;
-    EXPECT_EQ(Tests::messageOf([&] { toString(stipple); }), "invalid value 2 for enum type Polygonal.StyleType");
-    EXPECT_EQ(toString(MeshDefinition{}),
-              "MeshDefinition(0, [], [], [], [], [], [], [], [], [], [], [], [], [], [], [], [], [], [], [])");
+    EXPECT_EQ(Tests::messageOf([&] { toString(stipple); }),
+              "invalid value 2 for enum type Polygonal.StyleType");
+    EXPECT_EQ(
+        toString(MeshDefinition{}),
+        "MeshDefinition(0, [], [], [], [], [], [], [], [], [], [], [], [], [], [], [], [], [], [], [])");
 }
 
 } // namespace

@@ -64,15 +64,17 @@ TEST_F(TopologyEntriesTest, IdsOfTheWrongKindNameTheExpectedKind) {
     // The polygon is tested before the vertex.
     EXPECT_EQ(Tests::messageOf([&] { Impl::getNormal(id(a), id(first)); }), "invalid polygon");
     EXPECT_EQ(Tests::messageOf([&] { Impl::getNormal(id(first), id(first)); }), "invalid vertex");
-    EXPECT_EQ(Tests::messageOf<CoreI::Exception>([&] { PolygonalI::getEdgeVertices(id(first)); }), "invalid edge");
+    EXPECT_EQ(Tests::messageOf<CoreI::Exception>([&] { PolygonalI::getEdgeVertices(id(first)); }),
+              "invalid edge");
 }
 
 TEST_F(TopologyEntriesTest, NeighbourhoodsAndPositions) {
     Edge* diagonal = a->getEdgeTo(c);
-    EXPECT_EQ(ids(Impl::getEdgeVertices(id(diagonal))), (std::vector<std::uint32_t>{id(diagonal->getFirstVertex()),
-                                                                                    id(diagonal->getSecondVertex())}));
+    EXPECT_EQ(ids(Impl::getEdgeVertices(id(diagonal))),
+              (std::vector<std::uint32_t>{id(diagonal->getFirstVertex()), id(diagonal->getSecondVertex())}));
     const auto around = ids(Impl::getEdgePolygons(id(diagonal)));
-    EXPECT_EQ(std::set<std::uint32_t>(around.begin(), around.end()), (std::set<std::uint32_t>{id(first), id(second)}));
+    EXPECT_EQ(std::set<std::uint32_t>(around.begin(), around.end()),
+              (std::set<std::uint32_t>{id(first), id(second)}));
     EXPECT_EQ(ids(Impl::getPolygonVertices(id(second))), (std::vector<std::uint32_t>{id(a), id(c), id(d)}));
     EXPECT_EQ(Impl::getPolygonEdges(id(second)).size(), 3u);
     EXPECT_EQ(Impl::getVertexEdges(id(a)).size(), 3u);
@@ -105,7 +107,8 @@ TEST_F(TopologyEntriesTest, TheSquareHasOneBoundaryLoopOfFourEdges) {
 }
 
 TEST_F(TopologyEntriesTest, AttributeListsOfTheTessellation) {
-    EXPECT_EQ(Tests::messageOf([&] { Impl::getTextureCoordinates(id(mesh)); }), "there is no texture coordinates");
+    EXPECT_EQ(Tests::messageOf([&] { Impl::getTextureCoordinates(id(mesh)); }),
+              "there is no texture coordinates");
     auto* uvs = new TextureCoordinatesAttribute(mesh, "", 0);
     EXPECT_EQ(ids(Impl::getTextureCoordinates(id(mesh))), (std::vector<std::uint32_t>{id(uvs)}));
     EXPECT_TRUE(Impl::getPatches(id(mesh)).empty());

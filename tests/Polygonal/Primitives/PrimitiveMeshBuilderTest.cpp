@@ -11,8 +11,8 @@
 #include "Polygonal/Primitives/PrimitiveMeshBuilder.h"
 #include "Polygonal/Tessellation/Tessellation.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <set>
@@ -57,13 +57,19 @@ TEST_F(PrimitiveBuilderTest, ElementCountsOfEachPrimitive) {
     // Closed welded surfaces: V - E + F is 2 for spheres, 0 for the torus
     // and the Klein bottle; edges counted as (3 T + 4 Q) / 2.
     const Case cases[] = {
-        {"box 1", [](Tessellation* t) { PrimitiveMeshBuilder::createCube(t, 1, 2, 3, 1, true, true, true, origin); },
+        {"box 1",
+         [](Tessellation* t) { PrimitiveMeshBuilder::createCube(t, 1, 2, 3, 1, true, true, true, origin); },
          {8, 12, 0, 6}},
-        {"box 2", [](Tessellation* t) { PrimitiveMeshBuilder::createCube(t, 1, 1, 1, 2, true, true, true, origin); },
+        {"box 2",
+         [](Tessellation* t) { PrimitiveMeshBuilder::createCube(t, 1, 1, 1, 2, true, true, true, origin); },
          {26, 48, 0, 24}},
-        {"box 0", [](Tessellation* t) { PrimitiveMeshBuilder::createCube(t, 1, 1, 1, 0, true, true, true, origin); },
+        {"box 0",
+         [](Tessellation* t) { PrimitiveMeshBuilder::createCube(t, 1, 1, 1, 0, true, true, true, origin); },
          {8, 0, 0, 0}},
-        {"box -3", [](Tessellation* t) { PrimitiveMeshBuilder::createCube(t, 1, 1, 1, -3, false, false, false, origin); },
+        {"box -3",
+         [](Tessellation* t) {
+             PrimitiveMeshBuilder::createCube(t, 1, 1, 1, -3, false, false, false, origin);
+         },
          {8, 0, 0, 0}},
         {"sphere 4x2",
          [](Tessellation* t) { PrimitiveMeshBuilder(t).createSphere(4, 2, 1, true, true, true, origin); },
@@ -74,13 +80,17 @@ TEST_F(PrimitiveBuilderTest, ElementCountsOfEachPrimitive) {
         {"cylinder 6",
          [](Tessellation* t) { PrimitiveMeshBuilder::createCylinder(t, 6, 1, 2, true, true, true, origin); },
          {14, 30, 12, 6}},
-        {"cone 5", [](Tessellation* t) { PrimitiveMeshBuilder::createCone(t, 5, 1, 2, true, true, true, origin); },
+        {"cone 5",
+         [](Tessellation* t) { PrimitiveMeshBuilder::createCone(t, 5, 1, 2, true, true, true, origin); },
          {7, 15, 10, 0}},
-        {"torus 3x5", [](Tessellation* t) { PrimitiveMeshBuilder::createTorus(t, 3, 5, 2, 0.5, true, true); },
+        {"torus 3x5",
+         [](Tessellation* t) { PrimitiveMeshBuilder::createTorus(t, 3, 5, 2, 0.5, true, true); },
          {15, 30, 0, 15}},
-        {"torus 0x5", [](Tessellation* t) { PrimitiveMeshBuilder::createTorus(t, 0, 5, 2, 0.5, true, true); },
+        {"torus 0x5",
+         [](Tessellation* t) { PrimitiveMeshBuilder::createTorus(t, 0, 5, 2, 0.5, true, true); },
          {0, 0, 0, 0}},
-        {"immersion 6x4", [](Tessellation* t) { PrimitiveMeshBuilder::createImmersion(t, 2, 6, 4, true, true); },
+        {"immersion 6x4",
+         [](Tessellation* t) { PrimitiveMeshBuilder::createImmersion(t, 2, 6, 4, true, true); },
          {24, 48, 0, 24}},
     };
     for (const Case& c : cases) {
@@ -104,9 +114,13 @@ TEST_F(PrimitiveBuilderTest, CountsThatCannotMakeTheSurfaceAreRefusedBeforeAnyEl
          "invalid primitive count -1"},
         {[](Tessellation* t) { PrimitiveMeshBuilder(t).createSphere(4, 1, 1, true, true, true, origin); },
          "invalid primitive count 1"},
-        {[](Tessellation* t) { PrimitiveMeshBuilder(t).createSphere(1 << 20, 1 << 20, 1, true, true, true, origin); },
+        {[](Tessellation* t) {
+             PrimitiveMeshBuilder(t).createSphere(1 << 20, 1 << 20, 1, true, true, true, origin);
+         },
          "invalid primitive count 1048576"},
-        {[](Tessellation* t) { PrimitiveMeshBuilder::createCube(t, 1, 1, 1, 4083, true, true, true, origin); },
+        {[](Tessellation* t) {
+             PrimitiveMeshBuilder::createCube(t, 1, 1, 1, 4083, true, true, true, origin);
+         },
          "invalid primitive count 4083"},
         {[](Tessellation* t) { PrimitiveMeshBuilder::createCylinder(t, 1, 1, 1, true, true, true, origin); },
          "invalid primitive count 1"},
@@ -127,7 +141,8 @@ TEST_F(PrimitiveBuilderTest, CountsThatCannotMakeTheSurfaceAreRefusedBeforeAnyEl
         EXPECT_EQ(mesh->getAttributeCount(), 0) << c.message;
     }
     // The largest box within the limit is still accepted by the check.
-    EXPECT_EQ(Testing::errorOf([&] { PrimitiveMeshBuilder::createCube(mesh, 1, 1, 1, 0, true, true, true, origin); }),
+    EXPECT_EQ(Testing::errorOf(
+                  [&] { PrimitiveMeshBuilder::createCube(mesh, 1, 1, 1, 0, true, true, true, origin); }),
               "no error");
 }
 
@@ -171,7 +186,8 @@ TEST_F(PrimitiveBuilderTest, BoxTangentsFollowUWithTheLayoutsHandedness) {
     const auto& normals = *static_cast<NormalAttribute*>(mesh->findAttribute(NormalAttribute::typeCode));
     const auto& tangents = *static_cast<TangentAttribute*>(mesh->findAttribute(TangentAttribute::typeCode));
     std::int32_t maxFaces = 0;
-    for (const Polygon* polygon = mesh->getPolygons().first(); polygon != nullptr; polygon = polygon->getNext())
+    for (const Polygon* polygon = mesh->getPolygons().first(); polygon != nullptr;
+         polygon = polygon->getNext())
         for (std::int32_t corner = 0; corner < 4; ++corner) {
             const Vertex* vertex = polygon->getVertex(corner);
             const Geom::Point3 normal = normals.getValue(polygon, vertex).toPoint3();
@@ -187,9 +203,11 @@ TEST_F(PrimitiveBuilderTest, BoxTangentsFollowUWithTheLayoutsHandedness) {
     Tessellation* unit = new Tessellation();
     PrimitiveMeshBuilder::createCube(unit, 1, 1, 1, 1, true, true, true, origin);
     const auto& unitNormals = *static_cast<NormalAttribute*>(unit->findAttribute(NormalAttribute::typeCode));
-    const auto& unitTangents = *static_cast<TangentAttribute*>(unit->findAttribute(TangentAttribute::typeCode));
+    const auto& unitTangents =
+        *static_cast<TangentAttribute*>(unit->findAttribute(TangentAttribute::typeCode));
     std::map<std::string, std::string> byNormal;
-    for (const Polygon* polygon = unit->getPolygons().first(); polygon != nullptr; polygon = polygon->getNext()) {
+    for (const Polygon* polygon = unit->getPolygons().first(); polygon != nullptr;
+         polygon = polygon->getNext()) {
         const Vertex* vertex = polygon->getVertex(0);
         const NormalizedVector3F n = unitNormals.getValue(polygon, vertex);
         const Tangent4F t = unitTangents.getValue(polygon, vertex);
@@ -209,7 +227,8 @@ TEST_F(PrimitiveBuilderTest, SphereTangentsRunAlongTheParallelsWithNegativeHande
     const auto& normals = *static_cast<NormalAttribute*>(mesh->findAttribute(NormalAttribute::typeCode));
     const auto& tangents = *static_cast<TangentAttribute*>(mesh->findAttribute(TangentAttribute::typeCode));
     const double halfSector = 6.283185307179586 / 8 / 2;
-    for (const Polygon* polygon = mesh->getPolygons().first(); polygon != nullptr; polygon = polygon->getNext())
+    for (const Polygon* polygon = mesh->getPolygons().first(); polygon != nullptr;
+         polygon = polygon->getNext())
         for (std::int32_t corner = 0; corner < polygon->vertexCount(); ++corner) {
             const Vertex* vertex = polygon->getVertex(corner);
             const Tangent4F tangent = tangents.getValue(polygon, vertex);
@@ -235,7 +254,8 @@ TEST_F(PrimitiveBuilderTest, ClosingSectorWritesUOneOnRingZero) {
     const auto& uvs = *findTextureCoordinates(*mesh, 0);
     // Ring 0 lies at theta = 0 (z = 0, x > 0), off the poles.
     std::set<float> us;
-    for (const Polygon* polygon = mesh->getPolygons().first(); polygon != nullptr; polygon = polygon->getNext())
+    for (const Polygon* polygon = mesh->getPolygons().first(); polygon != nullptr;
+         polygon = polygon->getNext())
         for (std::int32_t corner = 0; corner < polygon->vertexCount(); ++corner) {
             const Vertex* vertex = polygon->getVertex(corner);
             if (std::abs(vertex->position.z) < 1e-12 && vertex->position.x > 0.1)
@@ -247,7 +267,8 @@ TEST_F(PrimitiveBuilderTest, ClosingSectorWritesUOneOnRingZero) {
 TEST_F(PrimitiveBuilderTest, ConeAndCylinderThatAreNotCentredGrowUpFromTheCentre) {
     PrimitiveMeshBuilder::createCone(mesh, 3, 1, 2, false, false, false, {0, 5, 0});
     double low = 1e9, high = -1e9;
-    for (const Polygon* polygon = mesh->getPolygons().first(); polygon != nullptr; polygon = polygon->getNext())
+    for (const Polygon* polygon = mesh->getPolygons().first(); polygon != nullptr;
+         polygon = polygon->getNext())
         for (std::int32_t corner = 0; corner < polygon->vertexCount(); ++corner) {
             low = std::min(low, polygon->getVertex(corner)->position.y);
             high = std::max(high, polygon->getVertex(corner)->position.y);
