@@ -43,3 +43,9 @@ with contextlib.redirect_stdout(text):
 check("tessellation" in text.getvalue() and "category" in text.getvalue(), "help: %r" % text.getvalue())
 
 print("polygonal functions ok")
+
+# Entity-type constants carry the codes the engine modules registered.
+check((pol.Element, pol.Mesh, pol.TessellationAttribute, pol.Joint) == (4000, 4041, 4009, 4052),
+      "polygonal entity-type constants")
+check((olm.material.Material, olm.material.Image, olm.material.CustomMaterialPattern) == (11001, 11003, 11002),
+      "material entity-type constants")
