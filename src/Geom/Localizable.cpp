@@ -300,9 +300,14 @@ Localizable::Record* Localizable::createRecord() {
     if (!acceptsObservers())
         return nullptr;
     LockGuard guard(this);
-    if (record_ == nullptr)
-        record_ = new Record();
-    return record_;
+    Record* record = record_.load();
+    if (record != nullptr)
+        return record;
+    auto* made = new Record();
+    if (record_.compare_exchange_strong(record, made))
+        return made;
+    delete made;
+    return record;
 }
 
 AABB Localizable::getAABB() {
@@ -333,7 +338,7 @@ void Localizable::invalidate() {
         LockGuard guard(this);
         if (record_ == nullptr)
             return;
-        observers = record_->observers;
+        observers = record_.load()->observers;
         clearCache();
     }
     // Observers run outside the lock: they call back into add/removeObserver.
@@ -355,7 +360,7 @@ void Localizable::notifyObservers() {
         LockGuard guard(this);
         if (record_ == nullptr)
             return;
-        observers = record_->observers;
+        observers = record_.load()->observers;
     }
     for (auto it = observers.rbegin(); it != observers.rend(); ++it)
         (*it)->remove(this);
@@ -363,8 +368,7 @@ void Localizable::notifyObservers() {
 
 void Localizable::clearCache() {
     LockGuard guard(this);
-    delete record_;
-    record_ = nullptr;
+    delete record_.exchange(nullptr);
     for (Localizable* dependent : getDependents())
         dependent->dropCachedAABB();
 }
@@ -376,8 +380,8 @@ void Localizable::dropCachedAABB() {
     if (record_ == nullptr)
         return;
     {
-        Core::ThreadLock boxLock(record_->boxMutex);
-        record_->box.reset();
+        Core::ThreadLock boxLock(record_.load()->boxMutex);
+        record_.load()->box.reset();
     }
     for (Localizable* dependent : getDependents())
         dependent->dropCachedAABB();
@@ -393,13 +397,13 @@ void Localizable::removeObserver(SpacePartitioningContainer* container) {
     LockGuard guard(this);
     if (record_ == nullptr)
         return;
-    auto& observers = record_->observers;
+    auto& observers = record_.load()->observers;
     observers.erase(std::remove(observers.begin(), observers.end(), container), observers.end());
     if (!observers.empty())
         return;
     {
-        Core::ThreadLock boxLock(record_->boxMutex);
-        if (record_->box)
+        Core::ThreadLock boxLock(record_.load()->boxMutex);
+        if (record_.load()->box)
             return;
     }
     clearCache();
@@ -409,7 +413,7 @@ std::vector<SpacePartitioningContainer*> Localizable::getObserversOf(const Space
     std::vector<SpacePartitioningContainer*> result;
     LockGuard guard(this);
     if (record_ != nullptr)
-        for (SpacePartitioningContainer* container : record_->observers)
+        for (SpacePartitioningContainer* container : record_.load()->observers)
             if (container->getPartitioning() == partitioning)
                 result.push_back(container);
     return result;

@@ -10,6 +10,7 @@
 
 #include "Geom/Point3.h"
 
+#include <atomic>
 #include <vector>
 
 namespace Ormel::Core {
@@ -213,7 +214,9 @@ private:
     struct Record;
     Record* createRecord();
 
-    Record* record_ = nullptr;
+    // Made on first need, possibly by readers on several threads at once
+    // (a mesh whose lock does nothing): the first one stored wins.
+    std::atomic<Record*> record_{nullptr};
 };
 
 // Runs the filter's enter on construction and its leave on destruction (also

@@ -112,6 +112,28 @@ TEST(CompositeLocalizable, ThreadsRacingToTheFirstQueryShareOneOctree) {
     }
 }
 
+// A box cached by a localizable whose lock does nothing, asked for by many
+// threads at once: one record is kept, none leaks (the sanitizer's leak
+// check sees a second one), and every thread sees the same box.
+TEST(CompositeLocalizable, ABoxAskedForOnManyThreadsAtOnceIsCachedOnce) {
+    class CachedBox : public BoxLocalizable {
+    public:
+        using BoxLocalizable::BoxLocalizable;
+        bool cachesAABB() const override { return true; }
+    };
+    for (int round = 0; round < 50; ++round) {
+        CachedBox cached(unitBoxAt(Point3(round, 0, 0)));
+        std::vector<AABB> seen(8);
+        std::vector<std::thread> threads;
+        for (std::size_t k = 0; k < seen.size(); ++k)
+            threads.emplace_back([&, k] { seen[k] = cached.getAABB(); });
+        for (std::thread& thread : threads)
+            thread.join();
+        for (const AABB& box : seen)
+            EXPECT_EQ(box.low.x, round);
+    }
+}
+
 TEST(CompositeLocalizable, MovedPartIsFoundAtItsNewPlace) {
     BoxLocalizable a(unitBoxAt({0, 0, 0}), 1);
     BoxLocalizable b(unitBoxAt({10, 0, 0}), 2);
