@@ -105,7 +105,6 @@ void AssimpGenSmoothNormals(benchmark::State& state) {
         faces = scene->mMeshes[0]->mNumFaces;
         state.ResumeTiming();
         benchmark::DoNotOptimize(importer.ApplyPostProcessing(aiProcess_GenSmoothNormals));
-        state.PauseTiming();
     }
     state.counters["triangles"] = benchmark::Counter(double(faces), benchmark::Counter::kIsIterationInvariantRate);
 }
