@@ -12,6 +12,9 @@
 #include "Core/Entities/DestroyedDispatcher.h"
 #include "Polygonal/Attributes/Corner/CornerAttributeKinds.h"
 #include "Polygonal/Attributes/Fields/VertexValueFields.h"
+#include "Polygonal/Attributes/Mapping/IndexMappingAttribute.h"
+#include "Polygonal/Attributes/Skin/SkinTessellationAttribute.h"
+#include "Polygonal/Joints/PlaceholderJoint.h"
 #include "Polygonal/Attributes/Flags/TessellationFlagAttribute.h"
 #include "Polygonal/StaticMesh/StaticMeshHolders.h"
 
@@ -195,10 +198,40 @@ TEST_F(StaticMeshToTessellation, AFailureAfterTheStartDestroysWhatWasBuilt) {
     EXPECT_EQ(destroyed.count, 1);
 }
 
-TEST_F(StaticMeshToTessellation, ContentNoKindTakesYetIsRefusedRatherThanDropped) {
+TEST_F(StaticMeshToTessellation, SkinningAndTheIndexMappingComeAcross) {
     StaticMesh mesh;
-    Testing::makeStrip(mesh, 1);
-    EXPECT_EQ(Tests::messageOf([&] { mesh.toTessellation(true); }), "Not yet implemented");
+    mesh.editVertices() = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0, 0, 0}};
+    mesh.editVertexMerged() = {0, 1, 2, 3, 0};
+    mesh.editTriangles() = {{4, 1, 2}};
+    mesh.editQuadrangles() = {{0, 1, 3, 2}};
+    auto* hip = new PlaceholderJoint();
+    auto* knee = new PlaceholderJoint();
+    mesh.addJoint(hip, Geom::Matrix4(), false);
+    mesh.addJoint(knee, Geom::Matrix4(), false);
+    mesh.editJointIndices() = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 0, 0}, {1, 1, 0, 0}, {0, 0, 0, 0}};
+    using W = Geom::Vector4F;
+    mesh.editJointWeights() = {W(1.0f, 0.0f, 0.0f, 0.0f), W(0.5f, 0.5f, 0.0f, 0.0f), W(1.0f, 0.0f, 0.0f, 0.0f),
+                               W(1.0f, 0.0f, 0.0f, 0.0f), W(1.0f, 0.0f, 0.0f, 0.0f)};
+    Tessellation* result = mesh.toTessellation(true);
+    EXPECT_EQ(result->vertexCount(), 4);
+    auto* skin = dynamic_cast<SkinTessellationAttribute*>(result->getSkinAttribute());
+    ASSERT_NE(skin, nullptr);
+    EXPECT_EQ(skin->getJoints(), (std::vector<IJoint*>{hip, knee}));
+    // The triangle's corner 0 is the copy of vertex 0: the original's
+    // influences, not the copy's.
+    Polygon* triangle = nullptr;
+    Polygon* quadrangle = nullptr;
+    for (Polygon* polygon = result->getPolygons().first(); polygon != nullptr; polygon = polygon->getNext())
+        (polygon->isTriangle() ? triangle : quadrangle) = polygon;
+    ASSERT_NE(triangle, nullptr);
+    ASSERT_NE(quadrangle, nullptr);
+    EXPECT_EQ(triangle->getVertex(0), quadrangle->getVertex(0));
+    EXPECT_EQ(skin->getJointRecord(triangle->getVertex(0))->jointIndices[0], 1u);
+    EXPECT_EQ(skin->getJointRecord(triangle->getVertex(1))->weights.y, 0.5f);
+    auto* mapping = dynamic_cast<IndexMappingAttribute*>(result->findAttributeOfExactType(TypeCode::IndexMappingAttribute));
+    ASSERT_NE(mapping, nullptr);
+    EXPECT_EQ(mapping->getIndex(triangle), 0);
+    EXPECT_EQ(mapping->getIndex(quadrangle), 0);
 }
 
 } // namespace

@@ -11,7 +11,9 @@
 #include "Polygonal/Attributes/Fields/EdgeFlagKinds.h"
 #include "Polygonal/Attributes/Fields/VertexValueFields.h"
 #include "Polygonal/Attributes/Framework/TessellationAttribute.h"
+#include "Polygonal/Attributes/Mapping/IndexMappingAttribute.h"
 #include "Polygonal/Attributes/Patches/MaterialPatches.h"
+#include "Polygonal/Attributes/Skin/SkinTessellationAttribute.h"
 #include "Polygonal/Elements/Edge.h"
 #include "Polygonal/Elements/Polygon.h"
 #include "Polygonal/Elements/Vertex.h"
@@ -40,9 +42,12 @@ struct CornerAttributes {
 
 class TessellationFromStaticMesh {
 public:
-    TessellationFromStaticMesh(const StaticMesh& source, Tessellation& target) : source_(source), target_(target) {}
+    TessellationFromStaticMesh(const StaticMesh& source, Tessellation& target, bool withIndexMapping)
+        : source_(source), target_(target), withIndexMapping_(withIndexMapping) {}
 
     void build() {
+        if (source_.hasSkinning())
+            skin_ = new SkinTessellationAttribute(&target_, source_.getJoints(), source_.getInverseBindMatricesList());
         makeVertices();
         makeCornerAttributes();
         makePolygons(source_.getTriangles(), tables_.triangles);
@@ -63,11 +68,25 @@ private:
         for (std::size_t i = 0; i < positions.size(); ++i) {
             // A split copy names an earlier vertex (checked), so its entry
             // is already there.
-            if (merged.empty() || merged[i] == static_cast<std::int32_t>(i))
-                tables_.vertices.push_back(Tessellation::createVertex(&target_, positions[i]));
-            else
+            if (merged.empty() || merged[i] == static_cast<std::int32_t>(i)) {
+                Vertex* vertex = Tessellation::createVertex(&target_, positions[i]);
+                tables_.vertices.push_back(vertex);
+                if (skin_ != nullptr)
+                    setInfluences(vertex, i);
+            } else
                 tables_.vertices.push_back(tables_.vertices[static_cast<std::size_t>(merged[i])]);
         }
+    }
+
+    // A split copy's own influences are not used: it is the vertex it copies.
+    void setInfluences(Vertex* vertex, std::size_t i) {
+        SkinTessellationAttribute::JointAttribute* record = skin_->getJointRecord(vertex);
+        if (record == nullptr)
+            record = skin_->newDefaultRecord(vertex);
+        const Geom::Vector4I& joints = source_.getJointIndices()[i];
+        record->jointIndices = {static_cast<std::uint32_t>(joints.x), static_cast<std::uint32_t>(joints.y),
+                                static_cast<std::uint32_t>(joints.z), static_cast<std::uint32_t>(joints.w)};
+        record->weights = source_.getJointWeights()[i];
     }
 
     void makeCornerAttributes() {
@@ -84,6 +103,8 @@ private:
         for (std::int32_t channel : source_.getUVChannels())
             corners_.uvs.emplace_back(new TextureCoordinatesAttribute(&target_, "", channel),
                                       &source_.getUVArray(channel));
+        if (withIndexMapping_)
+            indexMapping_ = new IndexMappingAttribute("", &target_);
     }
 
     static Polygon* createPolygon(Tessellation* mesh, const std::array<Vertex*, 3>& v) {
@@ -105,6 +126,9 @@ private:
                 Polygon* polygon = createPolygon(&target_, vertices);
                 table[p] = polygon;
                 setCornerValues(polygon, indices);
+                // Triangles and quadrangles are both numbered from 0.
+                if (indexMapping_ != nullptr)
+                    indexMapping_->addIndex(polygon, static_cast<std::int32_t>(p));
             } catch (const Exception& error) {
                 error.log();
             }
@@ -238,6 +262,9 @@ private:
 
     const StaticMesh& source_;
     Tessellation& target_;
+    const bool withIndexMapping_;
+    SkinTessellationAttribute* skin_ = nullptr;
+    IndexMappingAttribute* indexMapping_ = nullptr;
     CreatedElementTables tables_;
     CornerAttributes corners_;
     FreeVertexColorAttribute* pointColors_ = nullptr;
@@ -246,22 +273,14 @@ private:
     std::vector<std::pair<std::int32_t, std::int32_t>> polylineEdges_;
 };
 
-// The arrays that other attribute kinds carry across; until those kinds take
-// them over, a conversion that would drop them refuses instead.
-void refuseUnhandledContent(const StaticMesh& mesh, bool withIndexMapping) {
-    if (withIndexMapping || mesh.hasSkinning())
-        throw ExceptionNotYetImplemented("Not yet implemented", "", "", 0);
-}
-
 } // namespace
 
 Tessellation* StaticMesh::toTessellation(bool withIndexMapping) const {
     checkStaticMesh(*this);
-    refuseUnhandledContent(*this, withIndexMapping);
     auto* tessellation = new Tessellation();
     try {
         MeshChangeGuard guard(*tessellation);
-        TessellationFromStaticMesh(*this, *tessellation).build();
+        TessellationFromStaticMesh(*this, *tessellation, withIndexMapping).build();
     } catch (...) {
         tessellation->destroyIfRequested(Core::Entity::deletion);
         throw;
