@@ -200,20 +200,55 @@ TEST_F(CornerInterpolation, InsidePolygonsAndAlongEdges) {
     }
     EXPECT_EQ(UVCoords::interpolate({0, 0}, {1, 0}, {0, 1}, 0, 1), UVCoords(0, 1));
 
-    // Normals are blended without normalising.
+    // A blend of normals is a unit normal again, halfway between them.
     auto* normals = new NormalAttribute(mesh, "");
     normals->setValue(first, b, NormalizedVector3F(1, 0, 0));
     normals->setValue(first, c, NormalizedVector3F(0, 1, 0));
     normals->setInterpolatedValue(normals, first, b, c, 0.5, second, d);
-    EXPECT_NEAR(normals->getValue(second, d).toPoint3().length(), std::sqrt(0.5), 1e-6);
+    const Geom::Point3 halfway = normals->getValue(second, d).toPoint3();
+    EXPECT_NEAR(halfway.x, std::sqrt(0.5), 1e-6);
+    EXPECT_NEAR(halfway.y, std::sqrt(0.5), 1e-6);
+    EXPECT_NEAR(halfway.z, 0, 1e-6);
 
-    // Averaged colours are opaque.
+    // Blended colours keep their translucency.
     auto* colours = new VertexColorAttribute(mesh, "");
     colours->setValue(first, b, CompatibleColor(1, 0, 0, 0.5));
-    colours->setValue(first, c, CompatibleColor(0, 0, 1, 0.5));
+    colours->setValue(first, c, CompatibleColor(0, 0, 1, 0.25));
     colours->setInterpolatedValue(colours, first, b, c, 0.5, second, d);
-    EXPECT_EQ(colours->getValue(second, d).a, 1);
+    EXPECT_EQ(colours->getValue(second, d).a, 0.375);
     EXPECT_EQ(colours->getValue(second, d).r, 0.5);
+}
+
+TEST_F(CornerInterpolation, SplittingAnEdgeKeepsTranslucencyAndUnitNormals) {
+    auto* colours = new VertexColorAttribute(mesh, "");
+    auto* normals = new NormalAttribute(mesh, "");
+    for (Polygon* polygon : {static_cast<Polygon*>(first), static_cast<Polygon*>(second)})
+        for (std::int32_t i = 0; i < 3; ++i) {
+            const Geom::Point3& p = polygon->getVertex(i)->position;
+            colours->setCornerValue(polygon, i, CompatibleColor(p.x, p.y, 0, 0.5));
+            normals->setCornerValue(polygon, i, NormalizedVector3F(p.x, 0, 1 - p.x));
+        }
+    // The diagonal a-c at its middle: the new corners lie at (0.5, 0.5).
+    Vertex* middle = diagonal->split(0.5, nullptr, false);
+    std::int32_t corners = 0;
+    for (Polygon* polygon = mesh->getPolygons().first(); polygon != nullptr; polygon = polygon->getNext()) {
+        for (std::int32_t i = 0; i < polygon->edgeCount(); ++i)
+            EXPECT_EQ(colours->getCornerValue(polygon, i).a, 0.5);
+        bool touches = false;
+        for (std::int32_t i = 0; i < polygon->edgeCount(); ++i)
+            touches = touches || polygon->getVertex(i) == middle;
+        if (!touches)
+            continue;
+        ++corners;
+        const CompatibleColor colour = colours->getValue(polygon, middle);
+        EXPECT_EQ(colour.r, 0.5);
+        EXPECT_EQ(colour.g, 0.5);
+        // Halfway between (0, 0, 1) and (1, 0, 0), of unit length.
+        const Geom::Point3 n = normals->getValue(polygon, middle).toPoint3();
+        EXPECT_NEAR(n.x, std::sqrt(0.5), 1e-6);
+        EXPECT_NEAR(n.z, std::sqrt(0.5), 1e-6);
+    }
+    EXPECT_EQ(corners, 4);
 }
 
 TEST(UVCoordsArithmetic, ComparesBelowFloatResolutionAndInterpolatesItsCorners) {

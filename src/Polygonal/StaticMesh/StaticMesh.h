@@ -44,6 +44,7 @@ class Serializer;
 namespace Ormel::Polygonal {
 
 class IJoint;
+class Tessellation;
 
 // Slot ids of the data that clients hang on static meshes.
 class StaticMeshUserDataManager : public Core::UserDataManager,
@@ -238,6 +239,11 @@ public:
     // A copy with its own holders (storage records cloned through the map);
     // external ids are not copied.
     StaticMesh* clone(Core::CloneMap& cloneMap) const override;
+    // A new editable mesh owned by the caller (Conversion/). The mesh is
+    // checked first: ExceptionPolygonal "invalid static mesh: <field>: ..."
+    // and nothing built. Polygons that cannot be made are logged and
+    // skipped; on any other failure the partial result is destroyed.
+    Tessellation* toTessellation(bool withIndexMapping = false) const;
     void removeFreeVertices() override;
     void removeFreeEdges() override;
     // Every polygon and every per-vertex array goes; lines and points stay.

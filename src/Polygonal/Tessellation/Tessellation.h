@@ -210,6 +210,17 @@ public:
     // The first of those with that channel, or none.
     TextureCoordinatesAttribute* getTextureCoordinatesAttribute(std::int32_t channel) const;
 
+    // ------------------------------------------------ normals and tangents
+
+    // Replaces the normal attribute by corner normals smoothed across edges
+    // no sharper than sharpAngle (radians); none, and nothing changed,
+    // without polygons.
+    TessellationAttribute* createNormals(double sharpAngle, bool weightByArea);
+    // Replaces the tangent attribute by the direction in which u of the
+    // channel grows, w the handedness of the UV layout. The channel is
+    // checked before anything changes.
+    TessellationAttribute* createTangents(double sharpAngle, std::int32_t channel);
+
     // ------------------------------------------------ mesh interface
 
     bool isStatic() const override { return false; }

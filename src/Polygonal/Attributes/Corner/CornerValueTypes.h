@@ -2,7 +2,8 @@
 // The value types of the corner attributes and, per type, the arithmetic the
 // corner template needs (CornerValueTraits): the zero value, equality with
 // the type's tolerance, scaling and sums (for interpolation and averages),
-// the stored form and the move by a matrix.
+// the stored form and the move by a matrix. A type whose blends need a last
+// step (directions renormalised) gives `settled`.
 
 #include "Core/Utilities/Color.h"
 #include "Geom/Curvature.h"
@@ -82,6 +83,11 @@ template <> struct CornerValueTraits<NormalizedVector3F> {
     static NormalizedVector3F sum(const NormalizedVector3F& a, const NormalizedVector3F& b) {
         return NormalizedVector3F(a.toPoint3() + b.toPoint3());
     }
+    // A blend or mean of directions is a direction again: unit length
+    // (zero stays zero).
+    static NormalizedVector3F settled(const NormalizedVector3F& blend) {
+        return NormalizedVector3F(blend.toPoint3().normalized());
+    }
     static void write(Core::Serializer& serializer, const NormalizedVector3F& value);
     static void read(Core::Serializer& serializer, NormalizedVector3F& value);
     // The matrix's linear part, normalised (zero below 1e-12).
@@ -114,9 +120,10 @@ template <> struct CornerValueTraits<CompatibleColor> {
     static CompatibleColor scaled(const CompatibleColor& a, double factor) {
         return {a.r * factor, a.g * factor, a.b * factor, a.a * factor};
     }
-    // A sum of colours is opaque.
+    // Alpha is summed like the other components, so blends and means of
+    // translucent colours stay translucent.
     static CompatibleColor sum(const CompatibleColor& a, const CompatibleColor& b) {
-        return {a.r + b.r, a.g + b.g, a.b + b.b, 1.0};
+        return {a.r + b.r, a.g + b.g, a.b + b.b, a.a + b.a};
     }
     static void write(Core::Serializer& serializer, const CompatibleColor& value);
     static void read(Core::Serializer& serializer, CompatibleColor& value);

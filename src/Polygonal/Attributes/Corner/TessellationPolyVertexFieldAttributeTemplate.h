@@ -129,11 +129,11 @@ public:
         const std::int32_t n = polygon->edgeCount();
         auto c = [&](std::int32_t i) { return getCornerValue(polygon, i); };
         if (n == 3)
-            return blend3(c(0), c(1), c(2), u, v);
+            return settled(blend3(c(0), c(1), c(2), u, v));
         if (n == 4) {
             if (u + v < 1)
-                return blend3(c(0), c(1), c(3), u, v);
-            return blend3(c(2), c(3), c(1), 1 - u, 1 - v);
+                return settled(blend3(c(0), c(1), c(3), u, v));
+            return settled(blend3(c(2), c(3), c(1), 1 - u, 1 - v));
         }
         return Traits::zero();
     }
@@ -216,8 +216,8 @@ public:
                               Vertex* q, double t, Polygon* polygon, Vertex* vertex) override {
         const auto& from = sameKind(source);
         setValue(polygon, vertex,
-                 Traits::sum(Traits::scaled(from.getValue(sourcePolygon, p), 1 - t),
-                             Traits::scaled(from.getValue(sourcePolygon, q), t)));
+                 settled(Traits::sum(Traits::scaled(from.getValue(sourcePolygon, p), 1 - t),
+                                     Traits::scaled(from.getValue(sourcePolygon, q), t))));
     }
     void copyCornerValueFrom(TessellationPolyVertexFieldAttribute* source, Polygon* sourcePolygon,
                              Vertex* sourceVertex, Polygon* polygon, Vertex* vertex) override {
@@ -258,7 +258,7 @@ public:
                 ++count;
             }
             if (count > 0) {
-                setValue(polygon, vertex, mean);
+                setValue(polygon, vertex, settled(mean));
                 ++set;
             }
         }
@@ -277,6 +277,13 @@ public:
     }
 
 protected:
+    // The type's last step after a blend or a mean, where it has one.
+    static T settled(const T& blend) {
+        if constexpr (requires { Traits::settled(blend); })
+            return Traits::settled(blend);
+        else
+            return blend;
+    }
     static T blend3(const T& c0, const T& c1, const T& c2, double s, double t) {
         return Traits::sum(Traits::sum(Traits::scaled(c0, 1 - s - t), Traits::scaled(c1, s)), Traits::scaled(c2, t));
     }
