@@ -91,6 +91,29 @@ TEST_F(BinormalStorage, AVertexWithoutRecordGivesNoEntry) {
     EXPECT_EQ(mesh->getVertices().at(static_cast<std::size_t>(twin.entries[0].vertexIndex)), b->position);
 }
 
+TEST_F(BinormalStorage, EntriesNameTheFirstCopyOfTheirVertexWhenVerticesSplit) {
+    // A normal crease along the diagonal splits a and c; d is numbered after
+    // the copies.
+    auto* normals = new NormalAttribute(tess, "");
+    for (std::int32_t k = 0; k < 3; ++k) {
+        normals->setCornerValue(first, k, NormalizedVector3F(0, 0, 1));
+        normals->setCornerValue(second, k, NormalizedVector3F(0, 1, 0));
+    }
+    binormals->setValue(second, d, NormalizedVector3F(1, 0, 0));
+    binormals->setValue(first, b, NormalizedVector3F(0, 1, 0));
+    StaticMesh* mesh = toStaticMesh(*tess);
+    EXPECT_EQ(mesh->getVertices().size(), 6u);
+    const Twin& twin = twinOf(*mesh);
+    ASSERT_EQ(twin.entries.size(), 2u);
+    for (const auto& entry : twin.entries) {
+        const auto index = static_cast<std::size_t>(entry.vertexIndex);
+        EXPECT_EQ(mesh->getVertexMerged().at(index), entry.vertexIndex);
+        const Geom::Point3& at = mesh->getVertices().at(index);
+        EXPECT_EQ(entry.value, at == d->position ? Geom::Point3(1, 0, 0) : Geom::Point3(0, 1, 0));
+        EXPECT_TRUE(at == d->position || at == b->position);
+    }
+}
+
 TEST_F(BinormalStorage, RemapKeepsDroppedIndicesAndSurvivesAStream) {
     Twin twin;
     twin.name = "B";

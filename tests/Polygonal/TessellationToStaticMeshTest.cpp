@@ -140,6 +140,12 @@ TEST_F(TessellationToStaticMesh, CornerValuesSplitVerticesOnlyBeyondTheTolerance
         EXPECT_EQ(findStaticMeshFault(*compact), "");
         EXPECT_EQ(compact->getVertices().size(), c.vertices);
         EXPECT_EQ(compact->getMergedVertexCount(), 4);
+        // Every array vertex names a first copy at its own position.
+        for (std::size_t i = 0; i < compact->getVertices().size(); ++i) {
+            const auto first = static_cast<std::size_t>(compact->getVertexMerged()[i]);
+            EXPECT_EQ(compact->getVertexMerged()[first], static_cast<std::int32_t>(first));
+            EXPECT_EQ(compact->getVertices()[first], compact->getVertices()[i]);
+        }
         ASSERT_EQ(compact->getUVChannels(), std::vector<std::int32_t>{0});
         // Every triangle corner reads its own UV back.
         const auto& uvs = compact->getUVArray(0);

@@ -125,7 +125,7 @@ public:
         writeLines(lineVertexIndexer);
         if (!twinHolders_.empty())
             storeTwinValues();
-        mesh_.setMergedVertexCount(distinctVertices_);
+        mesh_.setMergedVertexCount(static_cast<std::int32_t>(firstPositions_.size()));
     }
 
 private:
@@ -249,19 +249,21 @@ private:
     std::int32_t cornerIndex(Polygon* polygon, Vertex* vertex, CornerValues& values) {
         gather(polygon, vertex, values);
         bool isNew = false;
-        const std::int32_t first = vertexIndexer_->getIndex(vertex, &isNew);
+        const std::int32_t number = vertexIndexer_->getIndex(vertex, &isNew);
         if (isNew) {
-            ++distinctVertices_;
+            // The first copy of a vertex: its position in the array, which
+            // runs ahead of the vertex numbering once copies were made.
+            const auto first = static_cast<std::int32_t>(mesh_.getVertices().size());
+            firstPositions_.push_back(first);
             append(vertex, first, values);
             return first;
         }
+        const std::int32_t first = firstPositions_[static_cast<std::size_t>(number)];
         if (sameValues(first, values))
             return first;
         for (std::int32_t copy : copyLists_[static_cast<std::size_t>(first)])
             if (sameValues(copy, values))
                 return copy;
-        // A new copy takes the next number of the vertex numbering, which is
-        // its position in the vertex array.
         const auto copy = static_cast<std::int32_t>(mesh_.getVertices().size());
         append(vertex, first, values);
         copyLists_[static_cast<std::size_t>(first)].push_back(copy);
@@ -353,12 +355,14 @@ private:
     // framework; they are seeded in output order so that their numbers are
     // the array positions written above.
     void seedTables() {
-        for (std::size_t i = 0; i < mesh_.getVertices().size(); ++i) {
+        const std::size_t count = mesh_.getVertices().size();
+        copyKeys_.assign(count, 0);
+        for (std::size_t i = 0; i < count; ++i) {
             const std::int32_t merged = mesh_.getVertexMerged()[i];
             if (merged == static_cast<std::int32_t>(i))
                 tables_.vertices.getIndex(firstVertexAt(i));
-            else
-                tables_.vertices.getIndex(nullptr); // copies take numbers of their own
+            else // a copy holds its number with a key no element has
+                tables_.vertices.getIndex(reinterpret_cast<const Element*>(&copyKeys_[i]));
         }
         for (const Polygon* polygon : triangles_)
             tables_.triangles.getIndex(polygon);
@@ -421,9 +425,8 @@ private:
         for (Polygon* polygon = tess_.getPolygons().first(); polygon != nullptr; polygon = polygon->getNext())
             for (std::int32_t i = 0; i < polygon->vertexCount(); ++i) {
                 Vertex* vertex = polygon->getVertex(i);
-                const std::int32_t index = vertexIndexer_->getIndex(vertex);
-                if (index >= 0 && static_cast<std::size_t>(index) < firstVertices_.size())
-                    firstVertices_[static_cast<std::size_t>(index)] = vertex;
+                const auto number = static_cast<std::size_t>(vertexIndexer_->getIndex(vertex));
+                firstVertices_[static_cast<std::size_t>(firstPositions_[number])] = vertex;
             }
     }
 
@@ -440,7 +443,10 @@ private:
     std::map<TessellationAttribute*, StaticMesh::Attr*> twinHolders_;
     std::vector<std::vector<std::int32_t>> copyLists_;
     ElementIndexer* vertexIndexer_ = nullptr;
-    std::int32_t distinctVertices_ = 0;
+    // Per vertex number, the position of the vertex's first copy.
+    std::vector<std::int32_t> firstPositions_;
+    // Stand-ins that give the copies their numbers in the twins' vertex table.
+    std::vector<char> copyKeys_;
     std::vector<const Polygon*> triangles_;
     std::vector<const Polygon*> quadrangles_;
     std::vector<const Vertex*> freeVertices_;
