@@ -13,6 +13,8 @@
 #include "Polygonal/Attributes/Corner/CornerAttributeKinds.h"
 #include "Polygonal/Attributes/Patches/OtherPatches.h"
 #include "Polygonal/Attributes/Patches/PatchAttribute.h"
+#include "Polygonal/Attributes/Skin/SkinTessellationAttribute.h"
+#include "Polygonal/Joints/PlaceholderJoint.h"
 #include "Polygonal/Conversion/TessellationToStaticMesh.h"
 #include "Polygonal/Elements/Edge.h"
 #include "Polygonal/Elements/Polygon.h"
@@ -234,6 +236,34 @@ TEST_F(TessellationToStaticMesh, AFailedConversionLeavesTheTargetByteIdentical) 
     EXPECT_EQ(target.getChangeLockCount(), 0);
     EXPECT_EQ(tess->getChangeLockCount(), 0);
     EXPECT_EQ(tess->getAttributeCount(), 2); // no index mapping left behind
+}
+
+TEST_F(TessellationToStaticMesh, ASkinGivesTheJointsAndEveryVertexItsInfluences) {
+    Vertex* a = vertex(0, 0, 0);
+    Tessellation::createTriangle(tess, a, vertex(1, 0, 0), vertex(0, 1, 0));
+    auto* hip = new PlaceholderJoint();
+    auto* knee = new PlaceholderJoint();
+    const Geom::Matrix4 shifted = Geom::Matrix4::translation({1, 2, 3});
+    auto* skin = new SkinTessellationAttribute(tess, {hip, knee}, {Geom::Matrix4(), shifted});
+    auto* record = skin->newDefaultRecord(a);
+    record->jointIndices = {1, 0, 0, 0};
+    record->weights = Geom::Vector4F{1.0f, 0.0f, 0.0f, 0.0f};
+    StaticMesh target;
+    target.fromTessellation(*tess);
+    EXPECT_EQ(target.getJoints(), (std::vector<IJoint*>{hip, knee}));
+    EXPECT_EQ(target.getFollowedJoints().size(), 2u);
+    ASSERT_EQ(target.getInverseBindMatricesList().size(), 2u);
+    EXPECT_TRUE(target.getInverseBindMatricesList()[1].isEqual(shifted));
+    ASSERT_EQ(target.getJointIndices().size(), 3u);
+    // a is the only vertex with a record; the others keep the default.
+    std::size_t influenced = 0;
+    for (std::size_t i = 0; i < 3; ++i) {
+        const bool isA = target.getVertices()[i] == a->position;
+        influenced += isA ? 1 : 0;
+        EXPECT_EQ(target.getJointIndices()[i].x, isA ? 1 : 0);
+        EXPECT_EQ(target.getJointWeights()[i].w, isA ? 0.0f : 1.0f);
+    }
+    EXPECT_EQ(influenced, 1u);
 }
 
 TEST_F(TessellationToStaticMesh, AnEmptyTessellationEmptiesTheTarget) {
