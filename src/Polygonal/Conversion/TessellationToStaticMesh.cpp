@@ -465,6 +465,7 @@ void StaticMesh::fromTessellation(Tessellation& tessellation) {
     std::unique_ptr<StaticMesh, ScratchMeshDeleter> scratch(new StaticMesh(Core::Entity::Unregistered{}));
     {
         MeshChangeGuard sourceLock(tessellation);
+        MeshChangeGuard scratchLock(*scratch); // nobody observes it: no announcement per edit
         Converter(tessellation, *scratch).run();
     }
     MeshChangeGuard lock(*this);
