@@ -371,7 +371,8 @@ TEST_F(AttributeTwins, AHolderMakesItsAttributeAgainUnderTheTwinsName) {
     EXPECT_EQ(made->getName(), "Frame");
     EXPECT_EQ(other->getFirstAttributeNode()->value, made);
     ElementIndexTables tables;
-    EXPECT_EQ(Tests::messageOf([&] { made->storeElementValues(centre, nullptr, tables); }), "Not yet implemented");
+    // Binormals store through a corner twin of their own: none given is a fault.
+    EXPECT_EQ(Tests::messageOf([&] { made->storeElementValues(centre, nullptr, tables); }), "Should not happen");
     StaticMesh::Attr unknown(TypeCode::Vertex, nullptr);
     EXPECT_EQ(restoreTessellationAttribute(unknown, other, {}), nullptr);
 }

@@ -143,13 +143,16 @@ TEST_F(StaticMeshMergeTest, MergeMeshesDestroysEveryOtherMeshOnce) {
     EXPECT_EQ(target->getTriangles().size(), 2u);
     EXPECT_EQ(Core::getEntity(otherId), nullptr);
     EXPECT_EQ(Testing::meshFault(*target), "");
-    // An editable mesh needs the conversion to the compact form: refused
-    // before anything is merged or destroyed.
+    // An editable mesh merges through its compact copy; it goes too.
     StaticMesh* kept = triangle(4);
+    const std::uint32_t keptId = kept->getId();
     auto* editable = new Tessellation();
-    EXPECT_THROW(target->mergeMeshes({kept, editable}), ExceptionNotYetImplemented);
-    EXPECT_EQ(target->getTriangles().size(), 2u);
-    EXPECT_EQ(kept->getTriangles().size(), 1u);
+    const std::uint32_t editableId = editable->getId();
+    target->mergeMeshes({kept, editable});
+    EXPECT_EQ(target->getTriangles().size(), 3u);
+    EXPECT_EQ(Core::getEntity(keptId), nullptr);
+    EXPECT_EQ(Core::getEntity(editableId), nullptr);
+    EXPECT_EQ(Testing::meshFault(*target), "");
 }
 
 // ------------------------------------------------------------ transformation

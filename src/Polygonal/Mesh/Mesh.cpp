@@ -40,21 +40,40 @@ void Mesh::emitNotification(Notification::Kind kind) {
 Mesh* Mesh::mergeMeshes(const std::vector<Mesh*>& others) {
     // Each given mesh is taken (and destroyed) once: the target itself and
     // repeated entries are skipped.
-    std::vector<StaticMesh*> sources;
+    std::vector<Mesh*> given;
     std::set<const Mesh*> seen{this};
-    auto* target = dynamic_cast<StaticMesh*>(this);
-    bool allStatic = target != nullptr;
-    for (Mesh* mesh : others) {
-        if (mesh == nullptr || !seen.insert(mesh).second)
-            continue;
-        sources.push_back(dynamic_cast<StaticMesh*>(mesh));
-        allStatic = allStatic && sources.back() != nullptr;
+    for (Mesh* mesh : others)
+        if (mesh != nullptr && seen.insert(mesh).second)
+            given.push_back(mesh);
+
+    // An editable mesh merges through its compact copy, made before anything
+    // is destroyed so that a failed conversion loses nothing.
+    std::vector<StaticMesh*> sources;
+    auto dropCopies = [&sources, &given] {
+        for (std::size_t i = 0; i < sources.size(); ++i)
+            if (sources[i] != given[i])
+                sources[i]->destroyIfRequested(Core::Entity::deletion);
+    };
+    StaticMesh* target = dynamic_cast<StaticMesh*>(this);
+    const bool targetIsCopy = target == nullptr;
+    try {
+        if (targetIsCopy)
+            target = StaticMesh::createFromTessellation(this);
+        for (Mesh* mesh : given) {
+            auto* compact = dynamic_cast<StaticMesh*>(mesh);
+            sources.push_back(compact != nullptr ? compact : StaticMesh::createFromTessellation(mesh));
+        }
+    } catch (...) {
+        dropCopies();
+        if (targetIsCopy && target != nullptr)
+            target->destroyIfRequested(Core::Entity::deletion);
+        throw;
     }
-    // The editable form merges through its compact copy, which is made by
-    // the conversion to the compact form; until that conversion exists such
-    // a merge is refused before anything is changed.
-    if (!allStatic)
-        throw ExceptionNotYetImplemented("Not yet implemented", "", "", 0);
+    for (std::size_t i = 0; i < given.size(); ++i)
+        if (sources[i] != given[i])
+            given[i]->destroyIfRequested(Core::Entity::deletion);
+    if (targetIsCopy)
+        destroyIfRequested(Core::Entity::deletion);
     target->merge(sources);
     for (StaticMesh* source : sources)
         source->destroyIfRequested(Core::Entity::deletion);

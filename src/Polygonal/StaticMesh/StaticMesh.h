@@ -281,6 +281,16 @@ public:
                          const std::set<std::int32_t>& triangleIndices,
                          const std::set<std::int32_t>& quadrangleIndices);
 
+    // ------------------------------------------------ conversion
+
+    // Replaces the whole content with the tessellation's (the joints only
+    // when it has a skin). The content is built apart and taken over at the
+    // end: a conversion that fails leaves this mesh unchanged.
+    void fromTessellation(Tessellation& tessellation);
+    // A new mesh filled from a tessellation; none for none;
+    // "invalid tessellation" for a compact mesh. The caller owns it.
+    static StaticMesh* createFromTessellation(Mesh* mesh);
+
     // ------------------------------------------------ merging
 
     // Appends every source in order (they end empty), then groups the ranges
@@ -327,6 +337,9 @@ private:
     // The mesh's part of destroyIfRequested: holders go (their records told
     // with `notify`), then the joints are let go (see the .cpp).
     void releaseContents(bool notify);
+    // Empties this mesh and takes every array and holder of the other one
+    // (the joints excepted).
+    void takeContentsOf(StaticMesh& other);
     // Drops the cached box and the spatial index, marks the entity modified
     // and notifies.
     void announceChange();

@@ -52,6 +52,12 @@ class BinormalAttribute : public TessellationPolyVertexFieldAttributeTemplate<No
     explicit BinormalAttribute(Unregistered unregistered);
     TessellationAttribute* createEmptyCopy(Tessellation* tessellation) const override;
     bool isSeam(Edge*) override { return false; }
+    // No array in the compact form: a corner twin (CornerStorage).
+    TessellationAttributeStaticMeshPrivate* createStaticMeshStorage() const override;
+    void storeElementValues(Element* element, TessellationAttributeStaticMeshPrivate* twin,
+                            ElementIndexTables& tables) const override;
+    void attachFromStaticMeshStorage(const TessellationAttributeStaticMeshPrivate* twin, Tessellation* tessellation,
+                                     const CreatedElementTables& tables) override;
 };
 
 class TextureCoordinatesAttribute : public TessellationPolyVertexFieldAttributeTemplate<UVCoords> {
