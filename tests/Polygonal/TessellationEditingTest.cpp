@@ -8,6 +8,7 @@
 #include "ErrorMessages.h"
 #include "Geom/Matrix4.h"
 #include "Polygonal/Attributes/Corner/CornerAttributeKinds.h"
+#include "Polygonal/Attributes/Fields/EdgeFlagKinds.h"
 #include "Polygonal/Attributes/Patches/MaterialPatches.h"
 #include "Polygonal/Attributes/Patches/PatchAttribute.h"
 #include "Polygonal/ExceptionPolygonal.h"
@@ -189,6 +190,41 @@ TEST_P(AbsorbTest, EveryElementMovesOnceWithItsValues) {
 INSTANTIATE_TEST_SUITE_P(Channels, AbsorbTest,
                          ::testing::Values(AbsorbCase{0, 1}, // the same channel: one attribute
                                            AbsorbCase{1, 2})); // another: a new attribute for it
+
+// A polygon of the source that runs along a free edge and has a free
+// vertex for a corner: both become ordinary elements of the target; with
+// keepLineCopies the line stays as a copy between new vertices.
+TEST_F(TessellationEditingTest, AbsorbTurnsFreeElementsUnderPolygonsIntoOrdinaryOnes) {
+    Tessellation* target = newMesh();
+    Tessellation* source = newMesh();
+    auto* converted = new LinesOfInterestAttribute("", target);
+    Vertex* a = Tessellation::createVertex(source, {0, 0, 0});
+    Vertex* b = Tessellation::createVertex(source, {1, 0, 0});
+    FreeVertex* c = Tessellation::createFreeVertex(source, {0, 1, 0});
+    FreeEdge* line = Tessellation::createFreeEdge(source, a, b);
+    Triangle* t = Tessellation::createTriangle(source, a, b, c);
+    ASSERT_EQ(t->getEdge(0), line);
+    std::map<Vertex*, Vertex*> copies;
+
+    target->absorb(source, true, converted, &copies);
+
+    EXPECT_EQ(Testing::checkTessellation(*target), "");
+    EXPECT_EQ(target->triangleCount(), 1);
+    EXPECT_FALSE(t->getEdge(0)->isFree());
+    EXPECT_FALSE(t->getVertex(2)->isFree());
+    EXPECT_EQ(t->getVertex(2)->position, (Point3{0, 1, 0}));
+    EXPECT_TRUE(converted->isFlagged(t->getEdge(0)));
+    EXPECT_EQ(target->freeVertexCount(), 0);
+    ASSERT_EQ(target->lineSegmentCount(), 1);
+    FreeEdge* copy = target->getFreeEdges().first();
+    EXPECT_EQ(copy->getFirstVertex(), copies.at(a));
+    EXPECT_EQ(copy->getSecondVertex(), copies.at(b));
+    EXPECT_NE(copy->getFirstVertex(), a);
+    EXPECT_EQ(target->vertexCount(), 5);
+    source->destroyIfRequested(Core::Entity::deletion);
+    meshes.pop_back();
+    EXPECT_EQ(Testing::checkTessellation(*target), "");
+}
 
 TEST_F(TessellationEditingTest, AbsorbingItselfChangesNothing) {
     Tessellation* mesh = newMesh();
