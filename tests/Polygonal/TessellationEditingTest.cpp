@@ -340,6 +340,32 @@ TEST_F(TessellationEditingTest, NonManifoldEdgesAreSeparatedAndQuadranglesSplit)
     EXPECT_EQ(Testing::checkTessellation(*mesh), "");
 }
 
+// A fan of four triangles around a centre whose edges were made out of
+// turning order: after sorting, each polygon leaving along edge k enters
+// along edge k + 1. A non-manifold vertex cannot be sorted.
+TEST_F(TessellationEditingTest, IncidentEdgesAreSortedInTurningOrder) {
+    Tessellation* mesh = newMesh();
+    Vertex* centre = Tessellation::createVertex(mesh, {0, 0, 0});
+    Vertex* ring[4];
+    const Point3 places[4] = {{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}};
+    for (int i = 0; i < 4; ++i)
+        ring[i] = Tessellation::createVertex(mesh, places[i]);
+    for (int i : {0, 2, 1, 3})
+        Tessellation::createTriangle(mesh, centre, ring[i], ring[(i + 1) % 4]);
+    EXPECT_TRUE(mesh->sortIncidentEdgesOfAllVertices());
+    const std::vector<Element*> edges = centre->getIncidentElementVector();
+    ASSERT_EQ(edges.size(), 4u);
+    for (std::size_t k = 0; k < 4; ++k)
+        EXPECT_NE(static_cast<Edge*>(edges[k])->getPolygonSharedWith(static_cast<Edge*>(edges[(k + 1) % 4])),
+                  nullptr)
+            << k;
+    EXPECT_EQ(Testing::checkTessellation(*mesh), "");
+
+    Tessellation::createTriangle(mesh, centre, ring[0], Tessellation::createVertex(mesh, {0, 0, 1}));
+    EXPECT_FALSE(mesh->sortIncidentEdgesOfAllVertices());
+    EXPECT_EQ(Testing::checkTessellation(*mesh), "");
+}
+
 TEST_F(TessellationEditingTest, MarkClearingTouchesOnlyTheChosenKinds) {
     Tessellation* mesh = newMesh();
     Triangle* t = triangle(mesh, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});

@@ -93,6 +93,9 @@ public:
     // every polygon (the tangents' handedness turns with it).
     void applyTransform(const Geom::Matrix4& matrix);
     void applyTransform(const Geom::Matrix4& matrix, Geom::TransformedSet& transformed) override;
+    // Every polygon vertex's edge list in turning order; false (the failure
+    // logged) when a vertex has none, the others are still sorted.
+    bool sortIncidentEdgesOfAllVertices();
     // Splits non-manifold edges, at most 16 passes.
     void separateNonManifoldEdges();
     // Every quadrangle becomes two triangles.

@@ -2,6 +2,8 @@
 // non-manifold separation, triangulation, taking elements out, and the
 // vector views of the lists.
 
+#include "Core/Exception.h"
+#include "Core/Logging/Log.h"
 #include "Geom/Matrix4.h"
 #include "Polygonal/Attributes/Patches/MaterialPatches.h"
 #include "Polygonal/Attributes/Patches/PatchAttribute.h"
@@ -25,7 +27,36 @@ void transformRecords(Element* element, const Geom::Matrix4& matrix, const Geom:
     }
 }
 
+// The vertex's edge list rebuilt in turning order (getOrderedEdges, which
+// throws before anything changes when there is none).
+void sortIncidentEdges(Vertex* vertex) {
+    const std::vector<Edge*> ordered = vertex->getOrderedEdges();
+    for (Element* edge : vertex->getIncidentElementVector())
+        vertex->removeIncidentElement(edge);
+    for (auto edge = ordered.rbegin(); edge != ordered.rend(); ++edge)
+        vertex->addIncidentElement(*edge, false);
+}
+
 } // namespace
+
+bool Tessellation::sortIncidentEdgesOfAllVertices() {
+    bool sorted = true;
+    markVertices({TopologyDimensionMask::FACE, TopologyConnectivityMask::ALL});
+    for (Polygon* polygon = polygons_.first(); polygon != nullptr; polygon = polygon->getNext())
+        for (std::int32_t i = 0; i < polygon->edgeCount(); ++i)
+            for (Vertex* end : {polygon->getEdge(i)->getFirstVertex(), polygon->getEdge(i)->getSecondVertex()}) {
+                if (!end->hasFlag(Element::TessellationMark))
+                    continue;
+                try {
+                    sortIncidentEdges(end);
+                } catch (const Exception& exception) {
+                    Core::printException("%s\n", exception.getMessage().c_str());
+                    sorted = false;
+                }
+                end->clearFlag(Element::TessellationMark);
+            }
+    return sorted;
+}
 
 void Tessellation::applyTransform(const Geom::Matrix4& matrix, Geom::TransformedSet&) {
     applyTransform(matrix);
