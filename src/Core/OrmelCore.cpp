@@ -60,6 +60,7 @@ OrmelCore::~OrmelCore() = default;
 
 void OrmelCore::initialize() {
     registerModule(this);
+    registerTypeName("Core.Entity", 1);
     CoreEventManager::instance()->setCallbackThread(&callbackThread_);
 }
 
@@ -404,6 +405,24 @@ void OrmelCore::exportTypeIcon(const TypeDesc& type, const std::string& imagePat
 
 void OrmelCore::updateDocumentation(std::int32_t flag) {
     requireGUI(guiCallBack_.get()).updateDocumentation(flag);
+}
+
+void OrmelCore::registerTypeName(const std::string& name, std::int32_t typeCode) {
+    ThreadLock lock(typeNamesMutex_);
+    typeCodesByName_[name] = typeCode;
+    typeNamesByCode_[typeCode] = name;
+}
+
+std::int32_t OrmelCore::getTypeCodeOfName(const std::string& name) const {
+    ThreadLock lock(typeNamesMutex_);
+    const auto found = typeCodesByName_.find(name);
+    return found == typeCodesByName_.end() ? 0 : found->second;
+}
+
+std::string OrmelCore::getTypeNameOfCode(std::int32_t typeCode) const {
+    ThreadLock lock(typeNamesMutex_);
+    const auto found = typeNamesByCode_.find(typeCode);
+    return found == typeNamesByCode_.end() ? std::string() : found->second;
 }
 
 } // namespace Ormel::Core

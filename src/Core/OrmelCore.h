@@ -230,6 +230,15 @@ public:
     // Module set, ordered by address.
     void registerModule(Module* module);
     void unregisterModule(Module* module);
+
+    // The scripting names of entity types ("Polygonal.Vertex") and their type
+    // codes, both ways; each module registers its own as it starts. A name
+    // registered again takes the new code, a code the new name.
+    void registerTypeName(const std::string& name, std::int32_t typeCode);
+    // 0 for a name nobody registered.
+    std::int32_t getTypeCodeOfName(const std::string& name) const;
+    // Empty for a code nobody registered.
+    std::string getTypeNameOfCode(std::int32_t typeCode) const;
     // The registered module whose getModuleName is `name`, or null.
     Module* findModule(const std::string& name) const;
     // A copy of the module set.
@@ -387,6 +396,9 @@ private:
 
     mutable Mutex modulesMutex_;
     std::set<Module*> modules_;
+    mutable Mutex typeNamesMutex_;
+    std::map<std::string, std::int32_t> typeCodesByName_;
+    std::map<std::int32_t, std::string> typeNamesByCode_;
     Mutex coreMutex_;
     std::atomic<bool> loading_{false};
     std::atomic<bool> resetting_{false};

@@ -4,6 +4,8 @@
 #include "Geom/DebugTools.h"
 #include "Geom/Matrix4.h"
 
+#include <utility>
+
 namespace Ormel::Geom {
 
 namespace {
@@ -26,8 +28,19 @@ std::string OrmelGeom::getOwnerName() const {
     return "Geometry";
 }
 
+namespace {
+
+const std::pair<const char*, std::int32_t> scriptingTypeNames[] = {
+    {"Geom.GeomEntity", 1000},
+};
+
+} // namespace
+
 void OrmelGeom::initialize() {
     Core::OrmelCore::instance()->registerModule(this);
+    // The scripting names of this module's entity types.
+    for (const auto& [name, code] : scriptingTypeNames)
+        Core::OrmelCore::instance()->registerTypeName(name, code);
 }
 
 void OrmelGeom::finalize() {

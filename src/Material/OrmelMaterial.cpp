@@ -7,6 +7,8 @@
 #include "Material/Patterns/CustomMaterial.h"
 #include "Material/Values/TextureDef.h"
 
+#include <utility>
+
 namespace Ormel::Mtl {
 
 namespace {
@@ -114,7 +116,20 @@ std::vector<Core::Format> OrmelMaterial::getSupportedImageFormats() {
     };
 }
 
+namespace {
+
+const std::pair<const char*, std::int32_t> scriptingTypeNames[] = {
+    {"Material.CustomMaterialPattern", 11002},
+    {"Material.Image", 11003},
+    {"Material.Material", 11001},
+};
+
+} // namespace
+
 void OrmelMaterial::initialize() {
+    // The scripting names of this module's entity types.
+    for (const auto& [name, code] : scriptingTypeNames)
+        Core::OrmelCore::instance()->registerTypeName(name, code);
     library_.createBuiltInPatterns();
     Core::OrmelCore::instance()->registerModule(this);
 }

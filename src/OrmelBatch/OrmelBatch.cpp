@@ -12,6 +12,7 @@
 #include "Core/Exception.h"
 #include "Core/Logging/Log.h"
 #include "Core/Logging/Logger.h"
+#include "CAD/Module/OrmelCAD.h"
 #include "Core/OrmelCore.h"
 #include "Geom/OrmelGeom.h"
 #include "Material/OrmelMaterial.h"
@@ -55,6 +56,7 @@ const char* const EDITION = "Batch";
 // singleton created on first use.
 void startEngineModules() {
     Geom::OrmelGeom::instance();
+    CAD::OrmelCAD::instance();
     Polygonal::OrmelPolygonal::instance();
     Mtl::OrmelMaterial::instance();
     Scene::OrmelScene::instance();

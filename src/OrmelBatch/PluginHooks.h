@@ -1,6 +1,7 @@
 #pragma once
 // Connects the Core's plug-in registry to the Core's reload and to the
-// scripting layer, which builds plug-in modules from what the registry holds.
+// scripting layer, which builds plug-in modules from what the registry holds
+// and names entity types by the codes the engine modules registered.
 
 namespace Ormel {
 

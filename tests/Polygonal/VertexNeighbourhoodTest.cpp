@@ -129,5 +129,52 @@ TEST_F(VertexNeighbourhoodTest, ANonManifoldVertexHasNoOrderedEdges) {
     EXPECT_NEAR(face->getVertexNormal(centre, false, std::numbers::pi, false).z, 1, 1e-15);
 }
 
+TEST_F(VertexNeighbourhoodTest, WedgesRunBetweenCutEdges) {
+    // Triangle i is (centre, rim i, rim i + 1); edge i joins the centre to
+    // rim i. Triangle i leaves the centre along edge i.
+    Vertex* centre = Tessellation::createVertex(mesh, {0, 0, 0});
+    std::array<Vertex*, 5> rim{};
+    for (int i = 0; i < 5; ++i)
+        rim[static_cast<std::size_t>(i)] = Tessellation::createVertex(
+            mesh, {std::cos(i * std::numbers::pi / 2.5), std::sin(i * std::numbers::pi / 2.5), 0});
+    std::vector<Polygon*> t;
+    for (std::size_t i = 0; i < 4; ++i)
+        t.push_back(Tessellation::createTriangle(mesh, centre, rim[i], rim[i + 1]));
+    auto edge = [&](std::size_t i) { return centre->getEdgeTo(rim[i]); };
+    using Wedges = std::vector<std::vector<Polygon*>>;
+    struct Result {
+        std::vector<Edge*> cuts;
+        Wedges wedges;
+        std::vector<std::vector<bool>> directions;
+    };
+    auto wedgesWith = [&](std::vector<Edge*> cuts) {
+        Result result{std::move(cuts), {}, {}};
+        centre->getWedges(result.cuts, result.wedges, result.directions);
+        EXPECT_EQ(Testing::checkTessellation(*mesh), "");
+        return result;
+    };
+
+    // Open fan: the two boundary edges become the cuts (newest edge first);
+    // the walk from edge 4 runs against the polygons and is turned round.
+    Result open = wedgesWith({});
+    EXPECT_EQ(open.cuts, (std::vector<Edge*>{edge(4), edge(0)}));
+    EXPECT_EQ(open.wedges, (Wedges{{t[0], t[1], t[2], t[3]}}));
+    EXPECT_EQ(open.directions, (std::vector<std::vector<bool>>{{true, true, true, true}}));
+
+    // Closed fan without cuts: cut at the first edge of the list (edge 4),
+    // whose newest polygon is the closing triangle.
+    t.push_back(Tessellation::createTriangle(mesh, centre, rim[4], rim[0]));
+    Result closed = wedgesWith({});
+    EXPECT_EQ(closed.cuts, (std::vector<Edge*>{edge(4)}));
+    EXPECT_EQ(closed.wedges, (Wedges{{t[4], t[0], t[1], t[2], t[3]}}));
+
+    // Two given cuts: two wedges; the second is walked backwards from
+    // triangle 1 and turned round.
+    Result two = wedgesWith({edge(2), edge(0)});
+    EXPECT_EQ(two.cuts.size(), 2u);
+    EXPECT_EQ(two.wedges, (Wedges{{t[2], t[3], t[4]}, {t[0], t[1]}}));
+    EXPECT_EQ(two.directions, (std::vector<std::vector<bool>>{{true, true, true}, {true, true}}));
+}
+
 } // namespace
 } // namespace Ormel::Polygonal

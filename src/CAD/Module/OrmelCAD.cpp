@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include <utility>
+
 namespace Ormel::CAD {
 
 namespace {
@@ -52,8 +54,62 @@ double OrmelCAD::resolveTolerance(double tolerance) {
     return std::fabs(tolerance + 1.0) <= 1e-12 ? getPrecision() : tolerance;
 }
 
+namespace {
+
+const std::pair<const char*, std::int32_t> scriptingTypeNames[] = {
+    {"CAD.Body", 3048},
+    {"CAD.BoundedCurve", 3009},
+    {"CAD.CADEntity", 3000},
+    {"CAD.CircleCurve", 3012},
+    {"CAD.ClosedShell", 3046},
+    {"CAD.CoEdge", 3053},
+    {"CAD.CompositeCurve", 3010},
+    {"CAD.ConeSurface", 3031},
+    {"CAD.Curve", 3001},
+    {"CAD.CurveExtrusionSurface", 3050},
+    {"CAD.CylinderSurface", 3030},
+    {"CAD.Domain", 3044},
+    {"CAD.Edge", 3043},
+    {"CAD.EllipseCurve", 3013},
+    {"CAD.EllipticConeSurface", 3052},
+    {"CAD.Face", 3045},
+    {"CAD.HelixCurve", 3051},
+    {"CAD.HermiteCurve", 3016},
+    {"CAD.HyperbolaCurve", 3015},
+    {"CAD.IntersectionCurve", 3017},
+    {"CAD.LimitedCurve", 3002},
+    {"CAD.LimitedSurface", 3020},
+    {"CAD.LineCurve", 3005},
+    {"CAD.Loop", 3042},
+    {"CAD.Model", 3038},
+    {"CAD.NURBSCurve", 3004},
+    {"CAD.NURBSSurface", 3023},
+    {"CAD.OffsetCurve", 3049},
+    {"CAD.OffsetSurface", 3029},
+    {"CAD.OpenShell", 3047},
+    {"CAD.ParabolaCurve", 3014},
+    {"CAD.PlaneSurface", 3025},
+    {"CAD.PolylineCurve", 3007},
+    {"CAD.RevolutionSurface", 3026},
+    {"CAD.RuledSurface", 3028},
+    {"CAD.SegmentCurve", 3006},
+    {"CAD.Shape", 3039},
+    {"CAD.SphereSurface", 3033},
+    {"CAD.Surface", 3019},
+    {"CAD.SurfacicCurve", 3008},
+    {"CAD.TabulatedCylinderSurface", 3027},
+    {"CAD.TorusSurface", 3032},
+    {"CAD.TransformedCurve", 3018},
+    {"CAD.Vertex", 3040},
+};
+
+} // namespace
+
 void OrmelCAD::initialize() {
     Core::OrmelCore::instance()->registerModule(this);
+    // The scripting names of this module's entity types.
+    for (const auto& [name, code] : scriptingTypeNames)
+        Core::OrmelCore::instance()->registerTypeName(name, code);
 }
 
 void OrmelCAD::finalize() {

@@ -66,6 +66,15 @@ public:
     // around the vertex join them. Groups in the list order of their first
     // edges.
     std::vector<std::vector<Edge*>> getEdgeFans();
+    // Cuts the polygons around the vertex into wedges bounded by `cuts` and
+    // by the vertex's boundary and non-manifold edges (which join `cuts`; an
+    // interior vertex without cuts is cut at its first edge). Per wedge, its
+    // polygons in turning order and, per polygon, whether it leaves the
+    // vertex along the edge the walk entered it by (the first: the cut); a
+    // wedge in which no later polygon does is turned round and its flags
+    // all set. Polygons that no cut edge reaches belong to no wedge.
+    void getWedges(std::vector<Edge*>& cuts, std::vector<std::vector<Polygon*>>& wedges,
+                   std::vector<std::vector<bool>>& directions);
     // A non-manifold vertex keeps its first fan; every other fan gets a
     // vertex of its own at the same place (appended to `created`).
     void splitNonManifold(std::vector<Vertex*>* created);

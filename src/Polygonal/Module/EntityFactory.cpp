@@ -6,9 +6,11 @@
 #include "Polygonal/Attributes/Fields/VertexValueFields.h"
 #include "Polygonal/Attributes/Fields/VisibilityAttribute.h"
 #include "Polygonal/Attributes/Flags/TessellationFlagAttribute.h"
+#include "Polygonal/Attributes/Mapping/IndexMappingAttribute.h"
 #include "Polygonal/Attributes/Patches/MaterialPatches.h"
 #include "Polygonal/Attributes/Patches/OtherPatches.h"
 #include "Polygonal/Attributes/Patches/VisibilityPatchAttribute.h"
+#include "Polygonal/Attributes/Skin/SkinTessellationAttribute.h"
 #include "Polygonal/Elements/Edge.h"
 #include "Polygonal/Elements/Polygon.h"
 #include "Polygonal/Elements/Vertex.h"
@@ -75,6 +77,10 @@ Core::Entity* createPolygonalEntity(std::int32_t typeCode) {
         return new VertexColorAttribute(unregistered);
     case TypeCode::CurvatureAttribute:
         return new CurvatureAttribute(unregistered);
+    case TypeCode::IndexMappingAttribute:
+        return new IndexMappingAttribute(unregistered);
+    case TypeCode::SkinTessellationAttribute:
+        return new SkinTessellationAttribute(unregistered);
     default:
         // Abstract kinds, codes without a class, codes outside the module and
         // the attribute kinds not built yet.

@@ -4,6 +4,8 @@
 #include "Polygonal/Module/EntityFactory.h"
 #include "Polygonal/Module/SelfTests.h"
 
+#include <utility>
+
 namespace Ormel::Polygonal {
 
 OrmelPolygonal::OrmelPolygonal() : sharpAngle_(defaultSharpAngle()), flatAngle_(defaultFlatAngle()) {}
@@ -52,8 +54,30 @@ Core::UnitTestCase* OrmelPolygonal::getUnitTest(std::int32_t index) {
     return tests[static_cast<std::size_t>(index)];
 }
 
+namespace {
+
+const std::pair<const char*, std::int32_t> scriptingTypeNames[] = {
+    {"Polygonal.Edge", 4003},
+    {"Polygonal.Element", 4000},
+    {"Polygonal.Joint", 4052},
+    {"Polygonal.Mesh", 4041},
+    {"Polygonal.Patch", 4020},
+    {"Polygonal.PlaceholderJoint", 4053},
+    {"Polygonal.Polygon", 4005},
+    {"Polygonal.StaticMesh", 4040},
+    {"Polygonal.Tessellation", 4008},
+    {"Polygonal.TessellationAttribute", 4009},
+    {"Polygonal.UVCoord", 4035},
+    {"Polygonal.Vertex", 4001},
+};
+
+} // namespace
+
 void OrmelPolygonal::initialize() {
     Core::OrmelCore::instance()->registerModule(this);
+    // The scripting names of this module's entity types.
+    for (const auto& [name, code] : scriptingTypeNames)
+        Core::OrmelCore::instance()->registerTypeName(name, code);
 }
 
 void OrmelPolygonal::finalize() {

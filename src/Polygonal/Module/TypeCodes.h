@@ -31,6 +31,7 @@ inline constexpr std::int32_t ColoredPatchAttribute = 4021;
 inline constexpr std::int32_t CADPatchAttribute = 4022;
 inline constexpr std::int32_t TessellationVertexFlagAttribute = 4023;
 inline constexpr std::int32_t TessellationFieldAttribute = 4024;
+inline constexpr std::int32_t IndexMappingAttribute = 4025;
 inline constexpr std::int32_t TessellationPolyFieldAttribute = 4026;
 inline constexpr std::int32_t VisibilityAttribute = 4027;
 inline constexpr std::int32_t VisibilityPatchAttribute = 4028;

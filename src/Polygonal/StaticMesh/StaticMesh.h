@@ -26,6 +26,7 @@
 #include "Geom/Point4.h"
 #include "Geom/Vector4F.h"
 #include "Geom/Vector4I.h"
+#include "Polygonal/Joints/JointFollowing.h"
 #include "Polygonal/Mesh/Mesh.h"
 
 #include <array>
@@ -363,7 +364,7 @@ private:
 
     // The joints whose emitters the mesh is attached to, with their emitter
     // part (compared when a message or a detachment comes in).
-    std::vector<std::pair<IJoint*, Core::Emitter*>> followed_;
+    JointFollowing followed_;
 
     std::unique_ptr<SpatialIndex> spatialIndex_;
 };

@@ -1,10 +1,9 @@
 // Skinning joints of StaticMesh. The mesh follows (is a receiver of) every
 // joint it lists, so that a joint going away can make it drop the joint.
-// `followed_` records the attachments, so that the mesh only ever detaches
-// from a joint it is still attached to: a joint that goes away detaches its
-// receivers, which takes it out of the record before it is freed.
+// `followed_` (a JointFollowing) records the attachments.
 
 #include "Polygonal/Joints/IJoint.h"
+#include "Polygonal/Joints/JointFollowing.h"
 #include "Polygonal/StaticMesh/StaticMesh.h"
 
 #include <algorithm>
@@ -24,43 +23,23 @@ bool sameMatrix(const Geom::Matrix4& a, const Geom::Matrix4& b, double tolerance
 } // namespace
 
 void StaticMesh::follow(IJoint* joint) {
-    if (joint == nullptr)
-        return;
-    for (const auto& entry : followed_)
-        if (entry.first == joint)
-            return;
-    Core::Emitter* emitter = joint;
-    followed_.emplace_back(joint, emitter);
-    emitter->addReceiver(this);
+    followed_.follow(joint, this);
 }
 
 void StaticMesh::unfollowAll() {
-    const auto followed = followed_;
-    followed_.clear();
-    for (const auto& entry : followed)
-        entry.second->detach(this, false);
+    followed_.unfollowAll(this);
 }
 
 std::vector<IJoint*> StaticMesh::getFollowedJoints() const {
-    std::vector<IJoint*> joints;
-    for (const auto& entry : followed_)
-        joints.push_back(entry.first);
-    return joints;
+    return followed_.joints();
 }
 
 void StaticMesh::detached(Core::Emitter* emitter) {
-    std::erase_if(followed_, [emitter](const auto& entry) { return entry.second == emitter; });
+    followed_.forget(emitter);
 }
 
 void StaticMesh::handleMessage(Core::Emitter* emitter, Core::Emitter::IMessage* message) {
-    IJoint* joint = nullptr;
-    for (const auto& entry : followed_)
-        if (entry.second == emitter)
-            joint = entry.first;
-    if (joint == nullptr)
-        return;
-    const auto* jointMessage = dynamic_cast<const IJoint::Message*>(message);
-    if (jointMessage != nullptr && jointMessage->kind == IJoint::Message::Destroyed)
+    if (IJoint* joint = followed_.destroyedJoint(emitter, message))
         removeJoint(joint);
 }
 
@@ -109,14 +88,7 @@ void StaticMesh::removeJoint(IJoint* joint) {
     }
     // Every influence is renumbered, zero weights included, so that no index
     // points past the shortened list; those on the joint lose their weight.
-    auto renumber = [&removed](std::int32_t& index, float& weight) {
-        if (std::binary_search(removed.begin(), removed.end(), index)) {
-            index = 0;
-            weight = 0;
-            return;
-        }
-        index -= static_cast<std::int32_t>(std::lower_bound(removed.begin(), removed.end(), index) - removed.begin());
-    };
+    auto renumber = [&removed](std::int32_t& index, float& weight) { renumberJointInfluence(removed, index, weight); };
     const std::size_t influencedVertices = std::min(jointIndices_.size(), jointWeights_.size());
     for (std::size_t v = 0; v < influencedVertices; ++v) {
         Geom::Vector4I& indices = jointIndices_[v];

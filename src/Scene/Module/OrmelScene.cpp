@@ -9,6 +9,8 @@
 #include "Scene/Tree/Occurrence.h"
 #include "Scene/Tree/PendingLinks.h"
 
+#include <utility>
+
 namespace Ormel::Scene {
 
 namespace {
@@ -203,8 +205,37 @@ void OrmelScene::send(Message* message) {
     sendMessage(message);
 }
 
+namespace {
+
+const std::pair<const char*, std::int32_t> scriptingTypeNames[] = {
+    {"Scene.AlternativeTree", 12011},
+    {"Scene.AnimChannel", 12029},
+    {"Scene.Animation", 12034},
+    {"Scene.BRepShape", 12004},
+    {"Scene.Component", 12001},
+    {"Scene.DirectionalLight", 12016},
+    {"Scene.JointComponent", 12037},
+    {"Scene.Keyframe", 12024},
+    {"Scene.Light", 12014},
+    {"Scene.LightComponent", 12013},
+    {"Scene.Metadata", 12018},
+    {"Scene.Occurrence", 12000},
+    {"Scene.Part", 12002},
+    {"Scene.PositionalLight", 12017},
+    {"Scene.Shape", 12003},
+    {"Scene.SpotLight", 12015},
+    {"Scene.TessellatedShape", 12005},
+    {"Scene.Variant", 12019},
+    {"Scene.VariantComponent", 12020},
+};
+
+} // namespace
+
 void OrmelScene::initialize() {
     Core::OrmelCore::instance()->registerModule(this);
+    // The scripting names of this module's entity types.
+    for (const auto& [name, code] : scriptingTypeNames)
+        Core::OrmelCore::instance()->registerTypeName(name, code);
     Core::PropertiesOwner::notifyPropertyWillChange(this, "AnimationSampling");
     beginModification();
     animationSampling_ = 10;
