@@ -85,6 +85,33 @@ TEST_F(PolygonBuilderTest, PentagonKeepsEveryCornerValue) {
     EXPECT_NEAR(area, 2.5 * std::sin(2 * M_PI / 5), 1e-12);
 }
 
+// A notched pentagon listed from a corner that does not see the whole
+// polygon: a fan from it would fold a triangle over the notch; the filler's
+// triangles keep the winding and cover the area (2.5) once.
+TEST_F(PolygonBuilderTest, NotchedPolygonIsCoveredOnceWithoutGivenNormals) {
+    const std::vector<Vertex*> corners{
+        Tessellation::createVertex(mesh, {0, 0, 0}), Tessellation::createVertex(mesh, {2, 0, 0}),
+        Tessellation::createVertex(mesh, {2, 2, 0}), Tessellation::createVertex(mesh, {1, 0.5, 0}),
+        Tessellation::createVertex(mesh, {0, 2, 0})};
+    PolygonUVChannels channels;
+    for (const Vertex* corner : corners)
+        channels[0].push_back(UVCoords(corner->position.x / 2, corner->position.y / 2));
+    std::vector<Polygon*> made;
+    addPolygonWithChannels(mesh, corners, {nullptr, &channels, nullptr, nullptr}, &made, true);
+    ASSERT_EQ(made.size(), 3u);
+    TextureCoordinatesAttribute* uvs = mesh->getTextureCoordinatesAttribute(0);
+    double area = 0;
+    for (Polygon* polygon : made) {
+        EXPECT_GT(polygon->computeNormal().z, 0.99);
+        area += polygon->area();
+        for (std::int32_t k = 0; k < 3; ++k)
+            EXPECT_EQ(uvs->getCornerValue(polygon, k),
+                      UVCoords(polygon->getVertex(k)->position.x / 2, polygon->getVertex(k)->position.y / 2));
+    }
+    EXPECT_NEAR(area, 2.5, 1e-12);
+    EXPECT_EQ(Testing::checkTessellation(*mesh), "");
+}
+
 TEST_F(PolygonBuilderTest, QuadrangleWithoutQuadsGivesTwoTrianglesWithTheirInputs) {
     const std::vector<Vertex*> c = ring(4);
     const std::vector<Point3> normals{{0, 0, 1}, {0.1, 0, 1}, {0.2, 0, 1}, {0.3, 0, 1}};

@@ -11,10 +11,13 @@
 #include "Polygonal/Attributes/Fields/EdgeFlagKinds.h"
 #include "Polygonal/Attributes/Patches/MaterialPatches.h"
 #include "Polygonal/Attributes/Patches/PatchAttribute.h"
+#include "Polygonal/Attributes/Skin/SkinTessellationAttribute.h"
+#include "Polygonal/Joints/PlaceholderJoint.h"
 #include "Polygonal/ExceptionPolygonal.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 namespace Ormel::Polygonal {
@@ -225,6 +228,61 @@ TEST_F(TessellationEditingTest, AbsorbTurnsFreeElementsUnderPolygonsIntoOrdinary
     meshes.pop_back();
     EXPECT_EQ(Testing::checkTessellation(*target), "");
 }
+
+// Two skinned meshes sharing the joint J: the target keeps one skin whose
+// joints are its own followed by the source's it lacks (J again only when
+// the source binds it with another matrix); moved influences point to the
+// merged list.
+struct SkinCase {
+    double sourceOffsetOfJ;
+    std::size_t jointsAfter;
+    std::uint32_t indexOfSourceJ;
+};
+
+class AbsorbSkinTest : public TessellationEditingTest, public ::testing::WithParamInterface<SkinCase> {};
+
+TEST_P(AbsorbSkinTest, SharedJointIsListedOnceAndIndicesFollow) {
+    Tessellation* target = newMesh();
+    Tessellation* source = newMesh();
+    auto* j = new PlaceholderJoint();
+    auto* k = new PlaceholderJoint();
+    const Geom::Matrix4 identity;
+    const Geom::Matrix4 other = Geom::Matrix4::translation({0, 0, 2});
+    const Geom::Matrix4 jInSource = Geom::Matrix4::translation({GetParam().sourceOffsetOfJ, 0, 0});
+    auto* targetSkin = new SkinTessellationAttribute(target, {j}, {identity});
+    auto* sourceSkin = new SkinTessellationAttribute(source, {k, j}, {other, jInSource});
+    Triangle* own = triangle(target, {0, 0, 5}, {1, 0, 5}, {0, 1, 5});
+    Triangle* moved = triangle(source, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+    for (std::int32_t i = 0; i < 3; ++i)
+        targetSkin->newDefaultRecord(own->getVertex(i))->jointIndices = {0, 0, 0, 0};
+    sourceSkin->newDefaultRecord(moved->getVertex(0))->jointIndices = {1, 0, 0, 0};
+    sourceSkin->newDefaultRecord(moved->getVertex(1))->jointIndices = {0, 0, 0, 0};
+    sourceSkin->newDefaultRecord(moved->getVertex(2))->jointIndices = {1, 0, 1, 0};
+
+    target->absorb(source);
+
+    EXPECT_EQ(Testing::checkTessellation(*target), "");
+    ASSERT_EQ(target->getAttributesOfType(TypeCode::SkinTessellationAttribute).size(), 1u);
+    const std::vector<IJoint*>& joints = targetSkin->getJoints();
+    ASSERT_EQ(joints.size(), GetParam().jointsAfter);
+    EXPECT_EQ(joints[0], j);
+    EXPECT_EQ(joints[1], k);
+    for (int e = 0; e < 16; ++e)
+        EXPECT_EQ(targetSkin->getInverseBindMatrices()[1].m[e], other.m[e]);
+    const std::uint32_t jIndex = GetParam().indexOfSourceJ;
+    using Indices = std::array<std::uint32_t, 4>;
+    EXPECT_EQ(targetSkin->getJointRecord(moved->getVertex(0))->jointIndices, (Indices{jIndex, 1, 1, 1}));
+    EXPECT_EQ(targetSkin->getJointRecord(moved->getVertex(1))->jointIndices, (Indices{1, 1, 1, 1}));
+    EXPECT_EQ(targetSkin->getJointRecord(moved->getVertex(2))->jointIndices, (Indices{jIndex, 1, jIndex, 1}));
+    EXPECT_EQ(targetSkin->getJointRecord(own->getVertex(0))->jointIndices, (Indices{0, 0, 0, 0}));
+    source->destroyIfRequested(Core::Entity::deletion);
+    meshes.pop_back();
+    EXPECT_EQ(targetSkin->getJointRecord(moved->getVertex(2))->jointIndices, (Indices{jIndex, 1, jIndex, 1}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Matrices, AbsorbSkinTest,
+                         ::testing::Values(SkinCase{0, 2, 0},      // the same binding: J once
+                                           SkinCase{0.5, 3, 2})); // another: J appended again
 
 TEST_F(TessellationEditingTest, AbsorbingItselfChangesNothing) {
     Tessellation* mesh = newMesh();

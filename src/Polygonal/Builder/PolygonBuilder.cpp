@@ -3,6 +3,8 @@
 #include "Core/Exception.h"
 #include "Core/Logging/Log.h"
 #include "Polygonal/Attributes/Corner/CornerAttributeKinds.h"
+#include "Polygonal/Editing/GapFiller.h"
+#include "Polygonal/Elements/Vertex.h"
 #include "Polygonal/ExceptionPolygonal.h"
 #include "Polygonal/Tessellation/Tessellation.h"
 
@@ -77,12 +79,39 @@ void setCornerValues(Polygon* polygon, const std::vector<std::int32_t>& inputInd
 }
 
 // The triangles that cover a polygon of five or more corners, as corner
-// triples: a fan from corner 0, right for convex polygons.
-std::vector<std::array<std::int32_t, 3>> coverPolygon(std::size_t corners) {
-    std::vector<std::array<std::int32_t, 3>> triangles;
-    for (std::size_t i = 1; i + 1 < corners; ++i)
-        triangles.push_back({0, static_cast<std::int32_t>(i), static_cast<std::int32_t>(i + 1)});
-    return triangles;
+// triples in the polygon's winding: the gap filler's, else the relaxed
+// filler's, else a fan from corner 0, so that no polygon is dropped.
+// Without given normals, a corner takes its vertex's normal when the
+// vertex has polygons around it, else the polygon's own.
+std::vector<std::array<std::int32_t, 3>> coverPolygon(const std::vector<Vertex*>& corners,
+                                                      const std::vector<Geom::Point3>* givenNormals) {
+    std::vector<Geom::Point3> positions;
+    for (const Vertex* corner : corners)
+        positions.push_back(corner->position);
+    std::vector<Geom::Point3> normals;
+    if (givenNormals != nullptr) {
+        normals = *givenNormals;
+    } else {
+        Geom::Point3 own;
+        for (std::size_t i = 0; i < positions.size(); ++i)
+            own = own + positions[i].cross(positions[(i + 1) % positions.size()]);
+        if (own.length() > 1e-12)
+            own = own * (1.0 / own.length());
+        for (Vertex* corner : corners) {
+            const Geom::Point3 around = corner->computeNormal();
+            normals.push_back(around.length() > 1e-12 ? around * (1.0 / around.length()) : own);
+        }
+    }
+    for (const bool relaxed : {false, true}) {
+        PointGapFillerNormal filler(positions, normals, relaxed);
+        std::vector<IGapFillerNormal::Triple> triangles;
+        if (filler.triangulate(triangles))
+            return triangles;
+    }
+    std::vector<std::array<std::int32_t, 3>> fan;
+    for (std::size_t i = 1; i + 1 < corners.size(); ++i)
+        fan.push_back({0, static_cast<std::int32_t>(i), static_cast<std::int32_t>(i + 1)});
+    return fan;
 }
 
 } // namespace
@@ -115,7 +144,7 @@ void addPolygonWithChannels(Tessellation* mesh, const std::vector<Vertex*>& corn
             make({0, 1, 3});
             make({3, 1, 2});
         } else {
-            for (const auto& triangle : coverPolygon(n))
+            for (const auto& triangle : coverPolygon(corners, inputs.normals))
                 make({triangle[0], triangle[1], triangle[2]});
         }
     } catch (const Exception& exception) {

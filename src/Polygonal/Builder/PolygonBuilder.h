@@ -1,9 +1,9 @@
 #pragma once
 // Adds a polygon of any corner count to a tessellation together with its
 // per-corner normals, tangents, binormals and texture coordinates. Three
-// corners make a triangle, four a quadrangle (or two triangles), more a
-// fan of triangles from corner 0; every triangle takes the inputs of its
-// own three corners. Errors are logged, never thrown: whatever was made
+// corners make a triangle, four a quadrangle (or two triangles), more the
+// gap filler's triangles (retried relaxed, then as a fan from corner 0);
+// every triangle takes the inputs of its own three corners. Errors are logged, never thrown: whatever was made
 // before the error stays.
 
 #include "Geom/Point3.h"

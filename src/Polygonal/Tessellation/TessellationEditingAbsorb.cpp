@@ -10,6 +10,7 @@
 #include "Polygonal/Elements/Vertex.h"
 #include "Polygonal/ExceptionPolygonal.h"
 #include "Polygonal/Tessellation/Tessellation.h"
+#include "Polygonal/Tessellation/TessellationEditingSkin.h"
 
 namespace Ormel::Polygonal {
 
@@ -20,6 +21,7 @@ namespace {
 struct MatchedAttributes {
     std::vector<std::pair<TessellationPolyVertexFieldAttribute*, TessellationPolyVertexFieldAttribute*>> corners;
     AttributeCounterparts others;
+    SkinHandOver skin;
 };
 
 MatchedAttributes matchAttributes(Tessellation& target, const Tessellation& source) {
@@ -41,6 +43,8 @@ MatchedAttributes matchAttributes(Tessellation& target, const Tessellation& sour
     }
     MatchedAttributes result;
     for (const auto& [from, to] : matched) {
+        if (from->getTypeId() == TypeCode::SkinTessellationAttribute)
+            result.skin.prepare(from, to);
         auto* corner = dynamic_cast<TessellationPolyVertexFieldAttribute*>(from);
         auto* cornerTarget = dynamic_cast<TessellationPolyVertexFieldAttribute*>(to);
         if (corner != nullptr && cornerTarget != nullptr)
@@ -80,13 +84,18 @@ void Tessellation::absorb(Tessellation* source, bool keepLineCopies, Tessellatio
         std::map<Vertex*, Vertex*> localMap;
         std::map<Vertex*, Vertex*>& lineMap = vertexMap != nullptr ? *vertexMap : localMap;
         auto ordinaryVertex = [](Vertex* vertex) { return vertex->isFree() ? replaceFreeVertex(vertex) : vertex; };
+        // A vertex's skin record is renumbered before the others pass.
+        auto handOverVertex = [&pairs](Vertex* vertex) {
+            pairs.skin.handOver(vertex);
+            vertex->moveAttributes(pairs.others);
+        };
 
         for (Polygon* polygon = source->polygons_.first(); polygon != nullptr; polygon = polygon->getNext()) {
             polygon->moveAttributes(pairs.others);
             for (std::int32_t i = 0; i < polygon->edgeCount(); ++i) {
                 Vertex* vertex = polygon->getVertex(i);
                 Edge* edge = polygon->getEdge(i);
-                vertex->moveAttributes(pairs.others);
+                handOverVertex(vertex);
                 edge->moveAttributes(pairs.others);
                 if (edge->isFree()) {
                     if (keepLineCopies) {
@@ -113,12 +122,12 @@ void Tessellation::absorb(Tessellation* source, bool keepLineCopies, Tessellatio
         for (FreeEdge* edge = source->freeEdges_.first(); edge != nullptr; edge = edge->getNext()) {
             edge->moveAttributes(pairs.others);
             for (std::int32_t end = 0; end < 2; ++end) {
-                edge->getVertex(end)->moveAttributes(pairs.others);
+                handOverVertex(edge->getVertex(end));
                 ordinaryVertex(edge->getVertex(end));
             }
         }
         for (FreeVertex* vertex = source->freeVertices_.first(); vertex != nullptr; vertex = vertex->getNext())
-            vertex->moveAttributes(pairs.others);
+            handOverVertex(vertex);
 
         // The matched attributes (their values handed over) take their
         // records off the source's elements while the source still lists
