@@ -29,6 +29,12 @@ public:
         return clone;
     }
 
+    // Records a clone made outside getOrClone, both ways.
+    void record(Entity* source, Entity* clone) {
+        sourceToClone_[source] = clone;
+        cloneToSource_[clone] = source;
+    }
+
     // The clone made for `source`, or null.
     Entity* getClone(const Entity* source) const {
         auto found = sourceToClone_.find(const_cast<Entity*>(source));

@@ -11,6 +11,7 @@
 #include "Core/Entities/ReferenceList.h"
 #include "Core/Memory/Allocator.h"
 #include "Geom/Point3.h"
+#include "Polygonal/Attributes/Framework/ElementTables.h"
 #include "Polygonal/Mesh/Mesh.h"
 #include "Polygonal/Tessellation/ElementList.h"
 #include "Polygonal/Topology/MeshChains.h"
@@ -31,6 +32,7 @@ class FreeVertex;
 class Polygon;
 class Quadrangle;
 class TessellationAttribute;
+class TessellationFlagAttribute;
 class TextureCoordinatesAttribute;
 class Triangle;
 class Vertex;
@@ -72,6 +74,69 @@ public:
     static Quadrangle* createQuadrangle(Tessellation* mesh, Vertex* a, Vertex* b, Vertex* c, Vertex* d);
     // The element (with the sub-elements it brings) joins the mesh.
     static void addElement(Tessellation* mesh, Element* element);
+
+    // ------------------------------------------------ editing and cloning
+    // (TessellationEditing*.cpp, TessellationCloning.cpp)
+
+    // Moves every element and attribute value of `source` into this mesh
+    // (source polygons after this mesh's own); `source` is left empty, ready
+    // to be destroyed. With keepLineCopies, a free edge used by a source
+    // polygon leaves a copy between mapped vertices (`vertexMap`, or a local
+    // map); `convertedEdges` flags the edges made from free edges. A failure
+    // passes on once both change locks are given back.
+    void absorb(Tessellation* source, bool keepLineCopies = false, TessellationFlagAttribute* convertedEdges = nullptr,
+                std::map<Vertex*, Vertex*>* vertexMap = nullptr);
+    // Patch flags are replaced by one "ColoredPatch" per material met.
+    void convertPatchesToColoredPatches();
+    // Positions by the matrix; normals by its inverse transpose, tangents
+    // and the other directions by the matrix; a mirroring matrix reverses
+    // every polygon (the tangents' handedness turns with it).
+    void applyTransform(const Geom::Matrix4& matrix);
+    void applyTransform(const Geom::Matrix4& matrix, Geom::TransformedSet& transformed) override;
+    // Every polygon vertex's edge list in turning order; false (the failure
+    // logged) when a vertex has none, the others are still sorted.
+    bool sortIncidentEdgesOfAllVertices();
+    // Splits non-manifold edges, at most 16 passes.
+    void separateNonManifoldEdges();
+    // Every quadrangle becomes two triangles.
+    void triangulateQuadrangles();
+    // A free vertex, free edge or polygon of this mesh leaves it, not
+    // destroyed. ExceptionPolygonal "invalid argument", "only free vertices
+    // can be removed from tessellation", "only free edges can be removed
+    // from tessellation".
+    void removeFreeElement(Element* element);
+    // Destroys every patch that flags no polygon.
+    void destroyEmptyPatches();
+    // The pending changes of the lock are forgotten, nothing is sent.
+    void discardPendingChanges() { geometryChanged_ = attributesChanged_ = false; }
+    std::vector<Polygon*> getPolygonVector() const;
+    std::vector<FreeVertex*> getFreeVertexVector() const;
+    // Each clears one mark on the chosen kinds (edges and vertices include
+    // those of free edges; vertices those of free vertices).
+    void clearAttributeMarks(bool polygons, bool edges, bool vertices, bool freeEdges, bool freeVertices);
+    void clearProcessMarks(bool polygons, bool edges, bool vertices, bool freeEdges, bool freeVertices);
+    void clearProcess2Marks(bool polygons, bool edges, bool vertices, bool freeEdges, bool freeVertices);
+    void clearProcess3Marks(bool polygons, bool edges, bool vertices, bool freeEdges, bool freeVertices);
+    void clearProcess4Marks(bool polygons, bool edges, bool vertices, bool freeEdges, bool freeVertices);
+    void clearProcess5Marks(bool polygons, bool edges, bool vertices, bool freeEdges, bool freeVertices);
+
+    // A new tessellation with new attributes and elements equal to these;
+    // its polygons are listed in the reverse order.
+    Tessellation* clone(Core::CloneMap& cloneMap) const override;
+    // Every source attribute of that kind gets its counterpart in the target:
+    // the first compatible target attribute, else an empty copy (recorded in
+    // `counterparts` when given).
+    static void copyAttributes(Tessellation* target, const Tessellation* source,
+                               AttributeCounterparts* counterparts, std::int32_t typeCode);
+    // Copies in no mesh, values through `counterparts` (none: the same
+    // attributes); with `record` the pair enters the clone map. Vertices and
+    // edges already in the map are answered from it.
+    static Vertex* cloneVertex(Vertex* vertex, Core::CloneMap& cloneMap, const AttributeCounterparts* counterparts,
+                               bool record);
+    static Edge* cloneEdge(Edge* edge, Core::CloneMap& cloneMap, const AttributeCounterparts* counterparts,
+                           bool record);
+    static Polygon* clonePolygon(Polygon* polygon, Core::CloneMap& cloneMap, const AttributeCounterparts* counterparts,
+                                 bool record);
 
     // ------------------------------------------------ change lock
 
