@@ -5,6 +5,7 @@
 #include "ErrorMessages.h"
 #include "Scene/Search/OccurrenceLookups.h"
 #include "Scene/Search/ScenePattern.h"
+#include "Scene/Traversal/PartShapes.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +148,12 @@ TEST_F(Lookups, PrintTreeAndDeepChains) {
     findByName(root(), ScenePattern("link"), found);
     EXPECT_EQ(found.size(), 100000u);
     EXPECT_EQ(collectPartOccurrences({}), std::vector<Occurrence*>{node});
+    PartShapeLists lists;
+    std::vector<Geom::Matrix4> matrices;
+    lists.matrices = &matrices;
+    collectPartShapes(root(), lists);
+    ASSERT_EQ(lists.shapes.size(), 1u);
+    EXPECT_EQ(lists.shapes[0].first, node);
 }
 
 } // namespace

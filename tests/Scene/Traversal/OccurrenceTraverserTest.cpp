@@ -6,6 +6,7 @@
 #include "Core/Threads/Parallel.h"
 #include "Scene/Components/VisualBehavior.h"
 #include "Scene/Traversal/OccurrenceTraverser.h"
+#include "Scene/Traversal/RandomScenes.h"
 
 #include <gtest/gtest.h>
 
@@ -139,64 +140,20 @@ TEST_F(Traverser, PushesFollowTheEffectiveValuesAndAreUndone) {
     EXPECT_EQ(tracker.getCurrentExplodeCenter(), nullptr);
 }
 
-// A random tree with prototypes, visibility, materials and transforms.
-std::vector<Occurrence*> randomTree(Occurrence* top, std::mt19937& random, int count,
-                                    const std::vector<Mtl::Material*>& materials) {
-    std::vector<Occurrence*> nodes{top};
-    std::vector<Occurrence*> prototypes;
-    for (int p = 0; p < 5; ++p) {
-        Occurrence* prototype = new Occurrence("proto" + std::to_string(p), nullptr);
-        if (random() % 2)
-            prototype->setMaterial(materials[random() % materials.size()]);
-        if (random() % 2)
-            prototype->setVisible(random() % 2 ? IB::True : IB::False);
-        if (random() % 2)
-            prototype->setTransform(Geom::Matrix4::translation({double(random() % 5), 1, 0}));
-        prototypes.push_back(prototype);
-    }
-    while (static_cast<int>(nodes.size()) < count) {
-        Occurrence* parent = nodes[random() % nodes.size()];
-        Occurrence* prototype = random() % 4 == 0 ? prototypes[random() % prototypes.size()] : nullptr;
-        auto* node = new Occurrence(prototype);
-        parent->addChildUnsafe(node);
-        switch (random() % 5) {
-        case 0: node->setVisible(IB::False); break;
-        case 1: node->setVisible(IB::True); break;
-        case 2: node->setMaterial(materials[random() % materials.size()]); break;
-        case 3: node->setTransform(Geom::Matrix4::rotation(0.1 * double(1 + random() % 7), {0, 0, 1})); break;
-        default: break;
-        }
-        if (random() % 3 == 0)
-            node->setTransform(Geom::Matrix4::scaling({1.5, 1, 1}) * node->getTransform());
-        if (random() % 3 == 0)
-            createPart(node);
-        nodes.push_back(node);
-    }
-    return nodes;
-}
-
-bool nearlyEqual(const Geom::Matrix4& a, const Geom::Matrix4& b) {
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            if (std::abs(a(r, c) - b(r, c)) > 1e-9 * (1 + std::abs(a(r, c))))
-                return false;
-    return true;
-}
-
 TEST_F(Traverser, AgreesWithTheQueriesOnRandomTrees) {
     std::vector<Mtl::Material*> materials{new Mtl::Material("m0", nullptr, false), new Mtl::Material("m1", nullptr, false),
                                           new Mtl::Material("m2", nullptr, false)};
     for (int round = 0; round < 20; ++round) {
         std::mt19937 random(static_cast<unsigned>(round));
         Occurrence* top = child(root(), "top" + std::to_string(round));
-        randomTree(top, random, 1000, materials);
+        Testing::randomTree(top, random, 1000, materials);
         Tracker tracker;
         tracker.traverse(top);
         ASSERT_EQ(tracker.seen.size(), 1000u);
         for (const Tracker::Entry& entry : tracker.seen) {
             Occurrence* node = entry.occurrence;
             // The walk starts at `top`: the root's values are not seeded.
-            EXPECT_TRUE(nearlyEqual(entry.matrix, node->getGlobalMatrix(top)));
+            EXPECT_TRUE(Testing::nearlyEqual(entry.matrix, node->getGlobalMatrix(top)));
             EXPECT_EQ(entry.material, node->getActiveMaterial());
             EXPECT_EQ(entry.visible, node->getGlobalVisibility());
         }
