@@ -21,6 +21,8 @@
 
 namespace Ormel::Scene {
 
+class Clipboard;
+class IsolateManager;
 class Occurrence;
 
 class OrmelScene : public Core::Singleton<OrmelScene>, public Core::Module, public Core::Emitter {
@@ -104,6 +106,10 @@ public:
 
     std::int32_t getAnimationSampling() const { return animationSampling_; }
 
+    // Made with the module; the reset empties the isolate set.
+    IsolateManager& getIsolateManager() { return *isolateManager_; }
+    Clipboard& getClipboard() { return *clipboard_; }
+
     // An occurrence is being destroyed: the root pointer does not outlive it.
     void occurrenceDestroyed(Occurrence* occurrence);
 
@@ -132,6 +138,8 @@ private:
     std::string sectionFailure_;
     bool variantRecordingBlocked_ = false;
     Core::RWMutex lock_;
+    std::unique_ptr<IsolateManager> isolateManager_;
+    std::unique_ptr<Clipboard> clipboard_;
 };
 
 // Scoped holds of the scene lock. Structural edits of the tree and of
