@@ -19,6 +19,10 @@
 #include <string>
 #include <vector>
 
+namespace Ormel::Mtl {
+class Material;
+}
+
 namespace Ormel::Scene {
 
 class Clipboard;
@@ -105,6 +109,17 @@ public:
     std::string currentOccurrencesText(bool enabled, bool single) const;
 
     std::int32_t getAnimationSampling() const { return animationSampling_; }
+
+    // The occurrences whose property `name` has a value matching `pattern`
+    // as a whole, appended in walk order: below the main root when `roots`
+    // is empty, else below each root, each occurrence once. Nothing without
+    // a main root.
+    void findByPropertyValue(const std::string& name, const std::string& pattern,
+                             const std::vector<Occurrence*>& roots, std::vector<Occurrence*>& out);
+    // Every occurrence (or prototype) holding `oldMaterial` as the value in
+    // effect below the roots (the main root when empty) gets `newMaterial`.
+    void replaceMaterial(Mtl::Material* oldMaterial, Mtl::Material* newMaterial,
+                         const std::vector<Occurrence*>& roots);
 
     // Made with the module; the reset empties the isolate set.
     IsolateManager& getIsolateManager() { return *isolateManager_; }

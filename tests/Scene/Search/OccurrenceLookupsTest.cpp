@@ -156,5 +156,31 @@ TEST_F(Lookups, PrintTreeAndDeepChains) {
     EXPECT_EQ(lists.shapes[0].first, node);
 }
 
+TEST_F(Lookups, ModuleSearchAndMaterialReplacement) {
+    auto* red = new Mtl::Material("red", nullptr, false);
+    auto* blue = new Mtl::Material("blue", nullptr, false);
+    Occurrence* a = child(root(), "a");
+    Occurrence* b = child(a, "b");
+    b->setMaterial(red);
+    Occurrence* prototype = child(nullptr, "P");
+    prototype->setMaterial(red);
+    Occurrence* instance = child(a, "I", prototype);
+    Occurrence* other = child(root(), "other");
+    other->setMaterial(blue);
+    std::vector<Occurrence*> found;
+    const std::string redId = std::to_string(red->getId());
+    scene->findByPropertyValue("Material", redId, {b, a, root()}, found);
+    EXPECT_EQ(found, (std::vector<Occurrence*>{b})) << "each once; an instance's own handle holds no material";
+    found.clear();
+    scene->findByPropertyValue("Name", "\\w", {}, found);
+    EXPECT_EQ(found, (std::vector<Occurrence*>{a, b, instance})) << "one-character names, as a whole";
+
+    scene->replaceMaterial(red, blue, {});
+    EXPECT_EQ(b->getMaterial(), blue);
+    EXPECT_EQ(instance->getMaterial(), blue);
+    EXPECT_FALSE(instance->isMaterialSet()) << "the prototype holding the value is changed";
+    EXPECT_EQ(prototype->getMaterial(), blue);
+}
+
 } // namespace
 } // namespace Ormel::Scene
