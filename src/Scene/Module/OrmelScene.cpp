@@ -5,6 +5,8 @@
 #include "Core/OrmelCore.h"
 #include "Scene/Components/Component.h"
 #include "Scene/Components/Part.h"
+#include "Scene/Selection/Clipboard.h"
+#include "Scene/Selection/IsolateManager.h"
 #include "Scene/Shapes/Shape.h"
 #include "Scene/Tree/Occurrence.h"
 #include "Scene/Tree/PendingLinks.h"
@@ -107,6 +109,8 @@ void OrmelScene::readModule(Core::Serializer& serializer) {
 }
 
 void OrmelScene::clearSession() {
+    if (isolateManager_ != nullptr)
+        isolateManager_->clearIsolated();
     root_ = nullptr;
     rootRead_ = nullptr;
     rootReadId_ = 0;
@@ -242,10 +246,14 @@ void OrmelScene::initialize() {
     endModification();
     Core::PropertiesOwner::notifyPropertyChanged(this, "AnimationSampling");
     variantRecordingBlocked_ = false;
+    isolateManager_ = std::make_unique<IsolateManager>();
+    clipboard_ = std::make_unique<Clipboard>();
     createRoot();
 }
 
 void OrmelScene::finalize() {
+    clipboard_.reset();
+    isolateManager_.reset();
     if (Core::OrmelCore* core = Core::OrmelCore::existingInstance())
         core->unregisterModule(this);
 }

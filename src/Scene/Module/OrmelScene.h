@@ -19,8 +19,14 @@
 #include <string>
 #include <vector>
 
+namespace Ormel::Mtl {
+class Material;
+}
+
 namespace Ormel::Scene {
 
+class Clipboard;
+class IsolateManager;
 class Occurrence;
 
 class OrmelScene : public Core::Singleton<OrmelScene>, public Core::Module, public Core::Emitter {
@@ -104,6 +110,21 @@ public:
 
     std::int32_t getAnimationSampling() const { return animationSampling_; }
 
+    // The occurrences whose property `name` has a value matching `pattern`
+    // as a whole, appended in walk order: below the main root when `roots`
+    // is empty, else below each root, each occurrence once. Nothing without
+    // a main root.
+    void findByPropertyValue(const std::string& name, const std::string& pattern,
+                             const std::vector<Occurrence*>& roots, std::vector<Occurrence*>& out);
+    // Every occurrence (or prototype) holding `oldMaterial` as the value in
+    // effect below the roots (the main root when empty) gets `newMaterial`.
+    void replaceMaterial(Mtl::Material* oldMaterial, Mtl::Material* newMaterial,
+                         const std::vector<Occurrence*>& roots);
+
+    // Made with the module; the reset empties the isolate set.
+    IsolateManager& getIsolateManager() { return *isolateManager_; }
+    Clipboard& getClipboard() { return *clipboard_; }
+
     // An occurrence is being destroyed: the root pointer does not outlive it.
     void occurrenceDestroyed(Occurrence* occurrence);
 
@@ -132,6 +153,8 @@ private:
     std::string sectionFailure_;
     bool variantRecordingBlocked_ = false;
     Core::RWMutex lock_;
+    std::unique_ptr<IsolateManager> isolateManager_;
+    std::unique_ptr<Clipboard> clipboard_;
 };
 
 // Scoped holds of the scene lock. Structural edits of the tree and of

@@ -264,6 +264,52 @@ public:
     std::vector<Occurrence*> getInstances() const;
     bool hasInstances() const { return instances_ != nullptr; }
 
+    // A new parentless instance of `prototype` (named `name`, else showing
+    // the prototype's name) with an instance of each of the prototype's
+    // children below it, and a copy of the prototype's own custom
+    // properties. Components are inherited, not copied.
+    static Occurrence* createInstance(Occurrence* prototype, const std::string& name);
+    // `child` has just been added here: every instance, down the whole
+    // instance hierarchy, gets an instance of it.
+    void propagateChildToInstances(Occurrence* child);
+    // Adds, below this occurrence and its sub-tree, the instance children
+    // missing for children its prototypes received later. Never removes.
+    void updateInstanceChildren();
+    // Takes over locally every inherited value, custom property and
+    // component (moved when `moveComponents` and the holder is used by this
+    // occurrence alone outside every scene tree, else cloned), then drops
+    // the prototype, which may die with its last instance.
+    void detachFromPrototype(bool moveComponents);
+    // Detaches the occurrence, its instances and every ancestor up to the
+    // root.
+    void detachBranchFromPrototypes(bool moveComponents);
+    // Detaches the whole sub-tree and the instances met on the way, under
+    // the scene write lock.
+    void makeSubTreeUnique(bool moveComponents);
+    // Detaches, below and including this occurrence, every instance whose
+    // prototype has no other use.
+    void removeUselessInstances();
+    Occurrence* getFinalPrototype() const;
+    // This occurrence is `other`'s prototype (with `follow`, anywhere on its
+    // prototype chain).
+    bool isPrototypeOf(const Occurrence* other, bool follow) const;
+    // The first child with `prototype` on its prototype chain.
+    Occurrence* findChildInstanceOf(const Occurrence* prototype) const;
+    // The first child that is `prototype` or has it on its chain: the child
+    // itself, or the member of its chain whose prototype is `prototype`.
+    Occurrence* findInstantiatingChild(const Occurrence* prototype) const;
+    // The occurrence (when `treeRoot` is null or is the root of its tree)
+    // and, pre-order, the whole instance hierarchy below it, newest first.
+    std::vector<Occurrence*> collectInstances(Occurrence* treeRoot = nullptr);
+    // Whether the sub-tree mirrors the prototype's children exactly (every
+    // child an instance, one for each child of the prototype); the flags
+    // tell whether a child's visibility or material differs from its
+    // prototype's or its transform is set locally.
+    bool matchesPrototypeStructure(bool* visibilityDiffers = nullptr, bool* transformSet = nullptr,
+                                   bool* materialDiffers = nullptr) const;
+    // Instances without a transform of their own get this occurrence's.
+    void freezeInstanceTransforms();
+
     // ------------------------------------------------ components
 
     // Own components, most recently attached first.
