@@ -165,7 +165,11 @@ TEST_F(TessellationToStaticMesh, AFreeEdgeAtAPolygonVertexAddsNoPolygonVertex) {
     Tessellation::createFreeEdge(tess, a, vertex(-1, -1, 0));
     Tessellation::createFreeVertex(tess, {5, 5, 5});
     ASSERT_NE(triangle, nullptr);
+    Testing::CountingReceiver source;
+    source.follow(*tess);
     StaticMesh* mesh = convert();
+    // The source announces nothing: the conversion only read it.
+    EXPECT_EQ(source.changed, 0);
     EXPECT_EQ(mesh->getVertices().size(), 3u);
     EXPECT_EQ(mesh->getMergedVertexCount(), 3);
     EXPECT_EQ(mesh->getLinesVertices().size(), 2u);

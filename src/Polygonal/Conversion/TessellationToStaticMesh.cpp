@@ -467,6 +467,9 @@ void StaticMesh::fromTessellation(Tessellation& tessellation) {
         MeshChangeGuard sourceLock(tessellation);
         MeshChangeGuard scratchLock(*scratch); // nobody observes it: no announcement per edit
         Converter(tessellation, *scratch).run();
+        // Reading marks and indexes the source without changing it: it
+        // announces nothing.
+        tessellation.discardPendingChanges();
     }
     MeshChangeGuard lock(*this);
     takeContentsOf(*scratch);
