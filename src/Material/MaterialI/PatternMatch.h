@@ -3,6 +3,8 @@
 // findMaterialsByProperty. The matcher keeps its backtracking state on the
 // heap, so long texts cannot exhaust the stack.
 
+#include "Core/Text/RegularExpression.h"
+
 #include <memory>
 #include <string>
 
@@ -23,9 +25,8 @@ public:
     bool matchesWhole(const std::string& text) const;
 
 private:
-    struct Compiled;
     std::string expression_;
-    std::unique_ptr<Compiled> compiled_;
+    std::unique_ptr<Core::RegularExpression> compiled_;
 };
 
 } // namespace Ormel::MaterialI

@@ -1,31 +1,15 @@
-#define PCRE2_CODE_UNIT_WIDTH 8
-
 #include "Scene/Search/ScenePattern.h"
 
 #include "Core/Exception.h"
 
-#include <pcre2.h>
-
-#include <new>
-
 namespace Ormel::Scene {
 
-struct ScenePattern::Compiled {
-    pcre2_code* code = nullptr;
-    ~Compiled() { pcre2_code_free(code); }
-};
-
-ScenePattern::ScenePattern(const std::string& expression)
-    : expression_(expression), compiled_(std::make_unique<Compiled>()) {
-    int error = 0;
-    PCRE2_SIZE offset = 0;
-    compiled_->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(expression.data()), expression.size(),
-                                    PCRE2_ALT_BSUX | PCRE2_UTF | PCRE2_MATCH_INVALID_UTF, &error, &offset, nullptr);
-    if (compiled_->code == nullptr) {
-        PCRE2_UCHAR reason[256];
-        pcre2_get_error_message(error, reason, sizeof(reason));
+ScenePattern::ScenePattern(const std::string& expression) : expression_(expression) {
+    try {
+        compiled_ = std::make_unique<Core::RegularExpression>(expression);
+    } catch (const Core::RegularExpression::InvalidExpression& invalid) {
         throw Exception("Invalid regular expression: %s", "", "", 0,
-                        (expression + " (" + reinterpret_cast<const char*>(reason) + ")").c_str());
+                        (expression + " (" + invalid.what() + ")").c_str());
     }
 }
 
@@ -40,20 +24,13 @@ bool ScenePattern::matchesWhole(const std::string& text) const {
 }
 
 bool ScenePattern::match(const std::string& text, bool whole) const {
-    pcre2_match_data* data = pcre2_match_data_create_from_pattern(compiled_->code, nullptr);
-    if (data == nullptr)
-        throw std::bad_alloc();
-    const int result =
-        pcre2_match(compiled_->code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0,
-                    whole ? PCRE2_ANCHORED | PCRE2_ENDANCHORED : 0, data, nullptr);
-    pcre2_match_data_free(data);
-    if (result >= 0)
-        return true;
-    if (result == PCRE2_ERROR_NOMATCH)
-        return false;
-    throw Exception("Invalid regular expression: %s", "", "", 0,
-                    (expression_ + " (too complex for a text of " + std::to_string(text.size()) + " characters)")
-                        .c_str());
+    try {
+        return whole ? compiled_->matchesWhole(text) : compiled_->search(text);
+    } catch (const Core::RegularExpression::TooComplex&) {
+        throw Exception("Invalid regular expression: %s", "", "", 0,
+                        (expression_ + " (too complex for a text of " + std::to_string(text.size()) + " characters)")
+                            .c_str());
+    }
 }
 
 } // namespace Ormel::Scene

@@ -1,8 +1,9 @@
 #pragma once
-// A compiled regular expression for the occurrence searches, in
-// ECMAScript-like syntax. The matcher keeps its backtracking state on the
-// heap: names and values of any length are matched without exhausting the
-// thread's stack (worker threads have small stacks).
+// A compiled regular expression for the occurrence searches, with their
+// messages (worker threads have small stacks: the matcher keeps its state on
+// the heap).
+
+#include "Core/Text/RegularExpression.h"
 
 #include <memory>
 #include <string>
@@ -27,9 +28,8 @@ private:
     // regular expression: %s" naming the expression as too complex.
     bool match(const std::string& text, bool whole) const;
 
-    struct Compiled;
     std::string expression_;
-    std::unique_ptr<Compiled> compiled_;
+    std::unique_ptr<Core::RegularExpression> compiled_;
 };
 
 } // namespace Ormel::Scene
