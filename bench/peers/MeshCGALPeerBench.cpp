@@ -8,6 +8,7 @@
 // Debian's libcgal-dev is installed.
 
 #include "../IndexedGrid.h"
+#include "CornerArrays.h"
 
 #include <CGAL/Simple_cartesian.h>
 #include <CGAL/Surface_mesh.h>
@@ -25,6 +26,8 @@ using Kernel = CGAL::Simple_cartesian<double>;
 using Point = Kernel::Point_3;
 using Vector = Kernel::Vector_3;
 using Mesh = CGAL::Surface_mesh<Point>;
+using Ormel::Bench::CornerArrays;
+using Ormel::Bench::CornerValues;
 using Ormel::Bench::IndexedGrid;
 
 double peakResidentMegabytes() {
@@ -99,79 +102,37 @@ struct CornerGrid {
     }
 };
 
-struct Arrays {
-    std::vector<std::array<double, 3>> positions, normals;
-    std::vector<std::array<double, 4>> tangents;
-    std::vector<std::array<double, 2>> uv0, uv1;
-    std::vector<std::array<int, 3>> triangles;
-    std::vector<int> merged;
-};
-
-bool same(const Arrays& a, std::size_t index, const CornerGrid& g, Mesh::Halfedge_index h) {
-    auto near = [](double x, double y) { return std::abs(x - y) <= 1e-12; };
-    const auto& n = g.normal[h];
-    const auto& t = g.tangent[h];
-    const auto& u = g.uv0[h];
-    const auto& w = g.uv1[h];
-    return near(a.normals[index][0], n[0]) && near(a.normals[index][1], n[1]) && near(a.normals[index][2], n[2]) &&
-           near(a.uv0[index][0], u[0]) && near(a.uv0[index][1], u[1]) && near(a.uv1[index][0], w[0]) &&
-           near(a.uv1[index][1], w[1]) && near(a.tangents[index][0], t[0]) && near(a.tangents[index][3], t[3]);
-}
-
-void writeArrays(const CornerGrid& g, Arrays& a) {
+void writeArrays(const CornerGrid& g, CornerArrays& arrays) {
     const Mesh& mesh = g.mesh;
-    a = Arrays{};
-    const std::size_t n = mesh.number_of_vertices();
-    a.triangles.reserve(mesh.number_of_faces());
-    std::vector<int> first(n, -1);
-    std::vector<std::vector<int>> copies(n);
+    arrays.reset(mesh.number_of_vertices(), mesh.number_of_faces());
     for (auto face : mesh.faces()) {
         std::array<int, 3> corners{};
         int k = 0;
         for (auto h : CGAL::halfedges_around_face(mesh.halfedge(face), mesh)) {
             const auto v = mesh.target(h);
-            int& f = first[static_cast<std::size_t>(v.idx())];
-            int index = -1;
-            if (f >= 0 && same(a, static_cast<std::size_t>(f), g, h))
-                index = f;
-            else if (f >= 0)
-                for (int c : copies[static_cast<std::size_t>(f)])
-                    if (same(a, static_cast<std::size_t>(c), g, h))
-                        index = c;
-            if (index < 0) {
-                index = static_cast<int>(a.positions.size());
-                const Point& p = mesh.point(v);
-                const auto& nn = g.normal[h];
-                const auto& t = g.tangent[h];
-                const auto& u = g.uv0[h];
-                const auto& w = g.uv1[h];
-                a.positions.push_back({p.x(), p.y(), p.z()});
-                a.normals.push_back({nn[0], nn[1], nn[2]});
-                a.tangents.push_back({t[0], t[1], t[2], t[3]});
-                a.uv0.push_back({u[0], u[1]});
-                a.uv1.push_back({w[0], w[1]});
-                if (f < 0)
-                    f = index;
-                else
-                    copies[static_cast<std::size_t>(f)].push_back(index);
-                a.merged.push_back(f);
-            }
-            corners[static_cast<std::size_t>(k++)] = index;
+            const Point& p = mesh.point(v);
+            const auto& n = g.normal[h];
+            const auto& t = g.tangent[h];
+            const auto& u = g.uv0[h];
+            const auto& w = g.uv1[h];
+            const CornerValues corner{{p.x(), p.y(), p.z()}, {n[0], n[1], n[2]}, {t[0], t[1], t[2], t[3]},
+                                      {u[0], u[1]}, {w[0], w[1]}};
+            corners[static_cast<std::size_t>(k++)] = arrays.add(static_cast<std::size_t>(v.idx()), corner);
         }
-        a.triangles.push_back(corners);
+        arrays.triangles.push_back(corners);
     }
 }
 
 void CGALSurfaceMeshToArrays(benchmark::State& state) {
     CornerGrid grid;
-    Arrays arrays;
+    CornerArrays arrays;
     for (auto _ : state) {
         writeArrays(grid, arrays);
         benchmark::DoNotOptimize(arrays.triangles.data());
     }
     state.counters["triangles/s"] = benchmark::Counter(double(grid.mesh.number_of_faces()) * double(state.iterations()),
                                                        benchmark::Counter::kIsRate);
-    state.counters["vertices"] = double(arrays.positions.size());
+    state.counters["vertices"] = double(arrays.values.size());
 }
 BENCHMARK(CGALSurfaceMeshToArrays)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
