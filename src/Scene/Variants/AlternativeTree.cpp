@@ -16,21 +16,29 @@ constexpr std::int32_t firstVersionWithTreeFlag = 19000060;
 
 class RegisterTreeAfterLoad : public Core::AfterDeserializationCallback {
 public:
-    explicit RegisterTreeAfterLoad(AlternativeTree* tree)
-        : Core::AfterDeserializationCallback(registrationPriority), tree_(tree), id_(tree->getId()) {}
+    RegisterTreeAfterLoad() : Core::AfterDeserializationCallback(registrationPriority) {}
 
     void run() override {
-        // Found again by id: a tree whose read failed is gone.
-        if (id_ == 0 || Core::getEntity(id_) != tree_)
+        if (entity == nullptr)
             return;
         Core::ThreadLock lock(registrationMutex());
-        OrmelScene::instance()->addAlternativeTree(tree_);
+        OrmelScene::instance()->addAlternativeTree(entity);
     }
 
-private:
-    AlternativeTree* tree_;
-    std::uint32_t id_;
+    // Filled once the entity joins the session under its final id; a read
+    // that fails leaves it none.
+    AlternativeTree* entity = nullptr;
 };
+
+// Registers the callback's slot as a reference to the entity being read.
+RegisterTreeAfterLoad* registerTreeOnceRead(Core::Serializer& serializer, AlternativeTree* self) {
+    auto* callback = new RegisterTreeAfterLoad();
+    if (Core::Serializer::EntityResolver* resolver = serializer.getResolver())
+        resolver->resolve(self->getId(), callback->entity);
+    else
+        callback->entity = self;
+    return callback;
+}
 
 } // namespace
 
@@ -84,7 +92,7 @@ void AlternativeTree::read(Core::Serializer& serializer) {
     registered_ = registered;
     // A project load restores the scene's list from the Scene section.
     if (registered && !Core::OrmelCore::instance()->isLoading())
-        serializer.addAfterDeserializationCallback(new RegisterTreeAfterLoad(this));
+        serializer.addAfterDeserializationCallback(registerTreeOnceRead(serializer, this));
 }
 
 void AlternativeTree::destroyIfRequested(const DestroyRequest& request) {

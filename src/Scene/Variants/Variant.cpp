@@ -33,20 +33,29 @@ std::atomic<int> paletteCounter{0};
 
 class RegisterVariantAfterLoad : public Core::AfterDeserializationCallback {
 public:
-    explicit RegisterVariantAfterLoad(Variant* variant)
-        : Core::AfterDeserializationCallback(registrationPriority), variant_(variant), id_(variant->getId()) {}
+    RegisterVariantAfterLoad() : Core::AfterDeserializationCallback(registrationPriority) {}
 
     void run() override {
-        if (id_ == 0 || Core::getEntity(id_) != variant_)
+        if (entity == nullptr)
             return;
         Core::ThreadLock lock(registrationMutex());
-        OrmelScene::instance()->addVariant(variant_);
+        OrmelScene::instance()->addVariant(entity);
     }
 
-private:
-    Variant* variant_;
-    std::uint32_t id_;
+    // Filled once the entity joins the session under its final id; a read
+    // that fails leaves it none.
+    Variant* entity = nullptr;
 };
+
+// Registers the callback's slot as a reference to the entity being read.
+RegisterVariantAfterLoad* registerVariantOnceRead(Core::Serializer& serializer, Variant* self) {
+    auto* callback = new RegisterVariantAfterLoad();
+    if (Core::Serializer::EntityResolver* resolver = serializer.getResolver())
+        resolver->resolve(self->getId(), callback->entity);
+    else
+        callback->entity = self;
+    return callback;
+}
 
 // The occurrences below the variant's tree root (the main root without a
 // tree) that hold a variant component, own or through their prototypes.
@@ -57,11 +66,11 @@ std::vector<Occurrence*> occurrencesWithVariantValues(AlternativeTree* tree) {
     return findWithComponent(root, TypeCode::VariantComponent, true);
 }
 
-void writePoint(Core::Serializer& serializer, const Geom::Point3& point) {
+void writeVariantPoint(Core::Serializer& serializer, const Geom::Point3& point) {
     serializer.writeDouble(point.x).writeDouble(point.y).writeDouble(point.z);
 }
 
-void readPoint(Core::Serializer& serializer, Geom::Point3& point) {
+void readVariantPoint(Core::Serializer& serializer, Geom::Point3& point) {
     serializer.readDouble(point.x).readDouble(point.y).readDouble(point.z);
 }
 
@@ -128,8 +137,8 @@ void Variant::write(Core::Serializer& serializer) const {
     serializer.writeBool(viewIsOrtho);
     serializer.writeDouble(viewFov);
     serializer.writeBool(cuttingPlane);
-    writePoint(serializer, cuttingPlanePosition);
-    writePoint(serializer, cuttingPlaneNormal);
+    writeVariantPoint(serializer, cuttingPlanePosition);
+    writeVariantPoint(serializer, cuttingPlaneNormal);
     serializer.writeDouble(explodedViewFactor);
     serializer.writeBool(explodedViewX);
     serializer.writeBool(explodedViewY);
@@ -148,8 +157,8 @@ void Variant::read(Core::Serializer& serializer) {
     if (!serializer.hasFormatVersion() || serializer.getFormatVersion() >= firstVersionWithFov)
         serializer.readDouble(viewFov);
     serializer.readBool(cuttingPlane);
-    readPoint(serializer, cuttingPlanePosition);
-    readPoint(serializer, cuttingPlaneNormal);
+    readVariantPoint(serializer, cuttingPlanePosition);
+    readVariantPoint(serializer, cuttingPlaneNormal);
     serializer.readDouble(explodedViewFactor);
     serializer.readBool(explodedViewX);
     serializer.readBool(explodedViewY);
@@ -157,7 +166,7 @@ void Variant::read(Core::Serializer& serializer) {
     takeNextColor();
     // A project load restores the scene's list from the Scene section.
     if (!Core::OrmelCore::instance()->isLoading())
-        serializer.addAfterDeserializationCallback(new RegisterVariantAfterLoad(this));
+        serializer.addAfterDeserializationCallback(registerVariantOnceRead(serializer, this));
 }
 
 Core::Entity* Variant::clone(Core::CloneMap&) const {

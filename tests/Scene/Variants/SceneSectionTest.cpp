@@ -9,6 +9,7 @@
 #include "Core/Entities/EntityReference.h"
 #include "Core/Persistence/ProjectFile.h"
 #include "Core/Persistence/ReadBuffer.h"
+#include "Core/Persistence/WriteBuffer.h"
 #include "Core/SystemTestSupport.h"
 #include "Scene/Components/VisualBehavior.h"
 #include "Scene/Persistence/ProjectBytes.h"
@@ -221,6 +222,48 @@ TEST_F(OldSceneSections, CustomPropertiesOfOldFilesBecomeMetadata) {
     EXPECT_EQ(metadataOf(plain), "none");
     EXPECT_EQ(prototype->getUserPropertyCount(), 0);
     EXPECT_EQ(instance->getUserPropertyCount(), 0);
+}
+
+} // namespace
+} // namespace Ormel::Scene
+
+namespace Ormel::Scene {
+namespace {
+
+// Trees and variants read from a stream outside a project load (an import)
+// join the scene once the whole stream is read; an unregistered tree stays
+// out.
+TEST_F(SceneSection, ImportedTreesAndVariantsRegisterAfterReading) {
+    auto* tree = new AlternativeTree("T", nullptr);
+    auto* loose = new AlternativeTree("Loose", nullptr, false);
+    auto* variant = new Variant("V", "", true);
+    variant->setTree(tree);
+    Core::WriteBuffer out;
+    Core::Serializer writer(nullptr, &out);
+    tree->saveTo(writer, false);
+    loose->saveTo(writer, false);
+    variant->saveTo(writer, false);
+
+    Testing::SceneMessageLog log;
+    Core::ReadBuffer in(out.getData(), out.getSize());
+    Core::Serializer reader(&in, nullptr);
+    Core::Serializer::EntityResolver resolver(true);
+    reader.setResolver(&resolver);
+    auto* treeCopy = dynamic_cast<AlternativeTree*>(Core::readEntity(reader));
+    auto* looseCopy = dynamic_cast<AlternativeTree*>(Core::readEntity(reader));
+    auto* variantCopy = dynamic_cast<Variant*>(Core::readEntity(reader));
+    ASSERT_NE(treeCopy, nullptr);
+    ASSERT_NE(looseCopy, nullptr);
+    ASSERT_NE(variantCopy, nullptr);
+    EXPECT_TRUE(log.entries.empty());
+    reader.runAfterDeserializationCallbacks();
+    EXPECT_EQ(variantCopy->getTree(), treeCopy);
+    EXPECT_EQ(scene->getAlternativeTrees(), (std::vector<AlternativeTree*>{tree, treeCopy}));
+    EXPECT_FALSE(looseCopy->isRegistered());
+    EXPECT_EQ(scene->getVariants(), (std::vector<Variant*>{variant, variantCopy}));
+    Strings messages = log.take();
+    std::sort(messages.begin(), messages.end());
+    EXPECT_EQ(messages, (Strings{"2:T", "4:V"}));
 }
 
 } // namespace
