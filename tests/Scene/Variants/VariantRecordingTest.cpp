@@ -220,5 +220,27 @@ TEST_F(VariantRecording, DefinitionsCompareCopyAndTravelEntryByEntry) {
     }
 }
 
+TEST_F(VariantRecording, OldComponentsWithoutSensitivityAreSensitive) {
+    // Id, owner none, default definition none, two empty 32-bit counts.
+    for (const auto& [version, withByte] : {std::pair{19020047, false}, std::pair{20000010, true}}) {
+        Testing::ByteWriter record;
+        record.put(std::uint32_t{0}).put(std::uint32_t{0}).put(std::uint32_t{0});
+        record.put(std::uint32_t{0}).put(std::uint32_t{0});
+        if (withByte)
+            record.put(std::uint8_t{1});
+        Core::ReadBuffer in(record.bytes.data(), record.bytes.size());
+        in.setFormatVersion(version);
+        Core::Serializer reader(&in, nullptr);
+        auto* component = new VariantComponent(Core::Entity::Unregistered{});
+        component->read(reader);
+        EXPECT_EQ(in.getPosition(), record.bytes.size()) << version;
+        EXPECT_EQ(component->getVariantSensitive(),
+                  withByte ? Core::InheritableBool::False : Core::InheritableBool::True)
+            << version;
+        reader.runAfterDeserializationCallbacks();
+        component->destroyIfRequested(Core::Entity::deletion);
+    }
+}
+
 } // namespace
 } // namespace Ormel::Scene
