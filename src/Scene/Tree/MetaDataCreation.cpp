@@ -16,8 +16,9 @@ namespace Ormel::Scene {
 namespace {
 
 // Visits every occurrence once, prototypes before their instances, and lists
-// those that carry custom properties. The changes are made after the walk,
-// outside its read lock.
+// those that carry custom properties. The changes are made after the walk
+// under the write lock: upgrading inside the walk deadlocks when two threads
+// do it.
 class CreateMetaDataTraverser : public OccurrenceTraverser {
 public:
     bool onEnterOccurrence(Occurrence* occurrence) override {
@@ -60,6 +61,7 @@ void OrmelScene::createMetaDataComponents() {
         return;
     CreateMetaDataTraverser traverser;
     traverser.traverse(root_);
+    SceneWriteLock lock;
     for (Occurrence* occurrence : traverser.carriers) {
         std::vector<Core::PropertyHandle> handles;
         occurrence->Core::UserPropertiesOwner::listProperties(handles);

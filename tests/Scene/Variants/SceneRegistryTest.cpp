@@ -138,6 +138,18 @@ TEST_F(SceneRegistry, DestroyedTreesAndRootsLeaveNoDanglingPointer) {
     EXPECT_EQ(log->take(), (Strings{"8", "3:T"}));
 }
 
+TEST_F(SceneRegistry, DestroyedMaterialsLeaveTheOccurrencesOfEveryTree) {
+    Mtl::OrmelMaterial* module = Mtl::OrmelMaterial::instance();
+    Mtl::Material* material = module->getLibrary().createMaterial("m", module->getLibrary().getPattern("color"), true);
+    Occurrence* leaf = child(treeRoot, "Leaf");
+    leaf->setMaterial(material);
+    child(root(), "Main")->setMaterial(material);
+    core->getDataBase().deleteEntities({material});
+    EXPECT_TRUE(leaf->isMaterialSet());
+    EXPECT_EQ(leaf->getMaterial(), nullptr);
+    EXPECT_EQ(root()->getFirstChild()->getMaterial(), nullptr);
+}
+
 TEST_F(SceneRegistry, SessionResetEmptiesTheRegistryWithoutPerEntryMessages) {
     auto* a = new Variant("A", "", true);
     scene->setCurrentVariant(a, true);
