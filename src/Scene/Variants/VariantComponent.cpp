@@ -10,6 +10,7 @@
 #include "Scene/Variants/VariantDefinition.h"
 
 #include <deque>
+#include <memory>
 
 namespace Ormel::Scene {
 
@@ -23,28 +24,24 @@ constexpr std::int32_t firstVersionWithSensitivity = 19020048;
 
 // Once the stream is read: pairs the variants and definitions of the same
 // index (a variant that comes twice keeps its later definition) and lets the
-// component listen to its occurrence. Found again by id: a component whose
-// read failed is gone.
+// component listen to its occurrence. The component itself is reached
+// through a reference, filled once it joins the session under its final id:
+// a component whose read failed leaves it none.
 class VariantComponentLinks : public Core::AfterDeserializationCallback {
 public:
-    explicit VariantComponentLinks(VariantComponent* component) : component_(component), id_(component->getId()) {}
-
     void run() override {
-        if (id_ == 0 || Core::getEntity(id_) != component_)
+        if (component == nullptr)
             return;
         for (std::size_t i = 0; i < variants.size() && i < definitions.size(); ++i)
             if (variants[i] != nullptr && definitions[i] != nullptr)
-                component_->definitions_[variants[i]] = definitions[i];
-        component_->afterAttach();
+                component->definitions_[variants[i]] = definitions[i];
+        component->afterAttach();
     }
 
+    VariantComponent* component = nullptr;
     // Filled by the stream's references; a deque keeps every slot in place.
     std::deque<Variant*> variants;
     std::deque<VariantDefinition*> definitions;
-
-private:
-    VariantComponent* component_;
-    std::uint32_t id_;
 };
 
 VariantComponent::VariantComponent(Unregistered unregistered) : Component(unregistered) {
@@ -273,7 +270,11 @@ void VariantComponent::read(Core::Serializer& serializer) {
     Component::read(serializer);
     serializer.readEntityRef(defaultDefinition_);
     definitions_.clear();
-    auto links = std::make_unique<VariantComponentLinks>(this);
+    auto links = std::make_unique<VariantComponentLinks>();
+    if (Core::Serializer::EntityResolver* resolver = serializer.getResolver())
+        resolver->resolve(getId(), links->component);
+    else
+        links->component = this;
     for (std::uint64_t n = serializer.readListCount(); n > 0; --n)
         serializer.readEntityRef(links->variants.emplace_back(nullptr));
     for (std::uint64_t n = serializer.readListCount(); n > 0; --n)
