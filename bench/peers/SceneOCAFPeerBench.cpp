@@ -103,7 +103,7 @@ Handle(TDocStd_Document) build(TreeShape shape) {
     return document;
 }
 
-void close(Handle(TDocStd_Document)& document) {
+void close(Handle(TDocStd_Document) & document) {
     application()->Close(document);
     document.Nullify();
 }
@@ -112,7 +112,7 @@ std::string benchPath() {
     return "/tmp/ormel-ocaf-bench-" + std::to_string(static_cast<long>(getpid())) + ".cbfl";
 }
 
-void save(const Handle(TDocStd_Document)& document, const std::string& path) {
+void save(const Handle(TDocStd_Document) & document, const std::string& path) {
     if (application()->SaveAs(document, TCollection_ExtendedString(path.c_str())) != PCDM_SS_OK)
         throw std::runtime_error("the peer could not save " + path);
 }
@@ -140,8 +140,8 @@ void reportPeakMemory(benchmark::State& state) {
 
 // One timed step per iteration, between an untimed preparation and an
 // untimed clean-up, all on the deep stack.
-void runSteps(benchmark::State& state, const std::function<void()>& prepare, const std::function<void()>& step,
-              const std::function<void()>& cleanUp) {
+void runSteps(benchmark::State& state, const std::function<void()>& prepare,
+              const std::function<void()>& step, const std::function<void()>& cleanUp) {
     for (auto _ : state) {
         double seconds = 0;
         onDeepStack([&] {
@@ -158,20 +158,23 @@ void runSteps(benchmark::State& state, const std::function<void()>& prepare, con
 void BM_OcafCreate(benchmark::State& state) {
     const auto shape = static_cast<TreeShape>(state.range(0));
     Handle(TDocStd_Document) document;
-    runSteps(state, [] {}, [&] { document = build(shape); }, [&] { close(document); });
+    runSteps(
+        state, [] {}, [&] { document = build(shape); }, [&] { close(document); });
 }
 
 void BM_OcafDestroy(benchmark::State& state) {
     const auto shape = static_cast<TreeShape>(state.range(0));
     Handle(TDocStd_Document) document;
-    runSteps(state, [&] { document = build(shape); }, [&] { close(document); }, [] {});
+    runSteps(
+        state, [&] { document = build(shape); }, [&] { close(document); }, [] {});
 }
 
 void BM_OcafSave(benchmark::State& state) {
     const auto shape = static_cast<TreeShape>(state.range(0));
     const std::string path = benchPath();
     Handle(TDocStd_Document) document;
-    runSteps(state, [&] { document = build(shape); }, [&] { save(document, path); }, [&] { close(document); });
+    runSteps(
+        state, [&] { document = build(shape); }, [&] { save(document, path); }, [&] { close(document); });
     std::remove(path.c_str());
 }
 
@@ -184,12 +187,23 @@ void BM_OcafLoad(benchmark::State& state) {
         close(document);
     });
     Handle(TDocStd_Document) document;
-    runSteps(state, [] {}, [&] { document = open(path); }, [&] { close(document); });
+    runSteps(
+        state, [] {}, [&] { document = open(path); }, [&] { close(document); });
     std::remove(path.c_str());
 }
 
-BENCHMARK(BM_OcafCreate)->Arg(Flat)->Arg(Chain)->Iterations(2)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(BM_OcafDestroy)->Arg(Flat)->Arg(Chain)->Iterations(2)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_OcafCreate)
+    ->Arg(Flat)
+    ->Arg(Chain)
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK(BM_OcafDestroy)
+    ->Arg(Flat)
+    ->Arg(Chain)
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 BENCHMARK(BM_OcafSave)->Arg(Flat)->Arg(Chain)->Iterations(2)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_OcafLoad)->Arg(Flat)->Arg(Chain)->Iterations(2)->Unit(benchmark::kMillisecond)->UseManualTime();
 

@@ -15,7 +15,8 @@ constexpr std::int32_t firstVersionWithOutlined = 20010000;
 void readBehaviorByte(Core::Serializer& serializer, Core::InheritableBool& value) {
     value.read(serializer);
     if (value.code > Core::InheritableBool::Inherited)
-        throw ExceptionCore("invalid visual behaviour value %u", "", "", 0, static_cast<unsigned>(value.code));
+        throw ExceptionCore("invalid visual behaviour value %u", "", "", 0,
+                            static_cast<unsigned>(value.code));
 }
 
 } // namespace

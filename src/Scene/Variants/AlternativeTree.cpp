@@ -44,7 +44,8 @@ RegisterTreeAfterLoad* registerTreeOnceRead(Core::Serializer& serializer, Altern
 
 AlternativeTree::AlternativeTree(Unregistered unregistered) : Geom::GeomEntity(unregistered) {}
 
-AlternativeTree::AlternativeTree(const std::string& name, Occurrence* root, bool registerInScene) : root_(root) {
+AlternativeTree::AlternativeTree(const std::string& name, Occurrence* root, bool registerInScene)
+    : root_(root) {
     setName(name);
     if (registerInScene)
         OrmelScene::instance()->addAlternativeTree(this);

@@ -6,9 +6,9 @@
 // exploded-view settings the viewer takes when the variant becomes current,
 // and a display colour from a fixed palette.
 
+#include "Core/Entities/Entity.h"
 #include "Core/Entities/UserData.h"
 #include "Core/Memory/Singleton.h"
-#include "Core/Entities/Entity.h"
 #include "Geom/Matrix4.h"
 #include "Geom/Point3.h"
 #include "Scene/Module/TypeCodes.h"

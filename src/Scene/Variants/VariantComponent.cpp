@@ -83,7 +83,8 @@ bool VariantComponent::isVariantSensitive(const Occurrence* occurrence) {
 
 void VariantComponent::attachBeforeChange(Occurrence* occurrence, const std::string& propertyName) {
     OrmelScene* scene = OrmelScene::existingInstance();
-    if (scene == nullptr || occurrence->getId() == 0 || scene->getVariants().empty() || propertyName == "Prototype")
+    if (scene == nullptr || occurrence->getId() == 0 || scene->getVariants().empty() ||
+        propertyName == "Prototype")
         return;
     if (scene->isVariantRecordingBlocked() || occurrence->hasComponent(typeCode, true))
         return;
@@ -91,8 +92,9 @@ void VariantComponent::attachBeforeChange(Occurrence* occurrence, const std::str
     {
         SceneWriteLock lock;
         if (Component* existing = occurrence->getComponent(typeCode, false))
-            throw ExceptionProductStructure("The occurrence %d already contains a component of type %s", "", "", 0,
-                                            static_cast<int>(occurrence->getId()), existing->getTypeName().c_str());
+            throw ExceptionProductStructure("The occurrence %d already contains a component of type %s", "",
+                                            "", 0, static_cast<int>(occurrence->getId()),
+                                            existing->getTypeName().c_str());
         component = new VariantComponent();
     }
     component->setOccurrence(occurrence);
@@ -292,9 +294,11 @@ void VariantComponent::read(Core::Serializer& serializer) {
 
 Core::Entity* VariantComponent::clone(Core::CloneMap& cloneMap) const {
     auto* copy = new VariantComponent();
-    copy->defaultDefinition_ = static_cast<VariantDefinition*>(Core::CloneMap::getOrClone(defaultDefinition_, cloneMap));
+    copy->defaultDefinition_ =
+        static_cast<VariantDefinition*>(Core::CloneMap::getOrClone(defaultDefinition_, cloneMap));
     for (const auto& [variant, definition] : definitions_)
-        copy->definitions_[variant] = static_cast<VariantDefinition*>(Core::CloneMap::getOrClone(definition, cloneMap));
+        copy->definitions_[variant] =
+            static_cast<VariantDefinition*>(Core::CloneMap::getOrClone(definition, cloneMap));
     copy->setVariantSensitive(variantSensitive_);
     return copy;
 }

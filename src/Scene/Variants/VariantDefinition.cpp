@@ -10,7 +10,7 @@ namespace Ormel::Scene {
 
 namespace {
 
-VariantDefinition::Entry entryOf(const Core::PropertyHandle& handle) {
+VariantDefinition::Entry definitionEntryOf(const Core::PropertyHandle& handle) {
     if (handle.isSet())
         return {handle.getValueAsString(), true};
     return {"", false};
@@ -71,7 +71,7 @@ void VariantDefinition::recordAll(Occurrence* occurrence) {
     occurrence->listProperties(handles);
     for (const Core::PropertyHandle& handle : handles)
         if (handle.isEditable())
-            values_[handle.getName()] = entryOf(handle);
+            values_[handle.getName()] = definitionEntryOf(handle);
     markModified();
 }
 
@@ -79,7 +79,7 @@ void VariantDefinition::recordProperty(Occurrence* occurrence, const std::string
     const Core::PropertyHandle handle = occurrence->getProperty(name);
     if (!handle.isBound() || !handle.isEditable())
         return;
-    values_[name] = entryOf(handle);
+    values_[name] = definitionEntryOf(handle);
     markModified();
 }
 

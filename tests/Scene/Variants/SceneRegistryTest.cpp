@@ -69,7 +69,8 @@ TEST_F(SceneRegistry, TreesAreListedAsOftenAsAddedAndRemovedAtOnce) {
 
 TEST_F(SceneRegistry, UnregisteredTreeOrVariantIsRefusedWithoutAnyChange) {
     auto* loose = new AlternativeTree("Loose", nullptr, false);
-    EXPECT_EQ(Tests::messageOf([&] { scene->setActiveAlternativeTree(loose); }), "Alternative tree not found.");
+    EXPECT_EQ(Tests::messageOf([&] { scene->setActiveAlternativeTree(loose); }),
+              "Alternative tree not found.");
     EXPECT_EQ(scene->getActiveAlternativeTree(), nullptr);
 
     auto* a = new Variant("A", "", true);
@@ -140,7 +141,8 @@ TEST_F(SceneRegistry, DestroyedTreesAndRootsLeaveNoDanglingPointer) {
 
 TEST_F(SceneRegistry, DestroyedMaterialsLeaveTheOccurrencesOfEveryTree) {
     Mtl::OrmelMaterial* module = Mtl::OrmelMaterial::instance();
-    Mtl::Material* material = module->getLibrary().createMaterial("m", module->getLibrary().getPattern("color"), true);
+    Mtl::Material* material =
+        module->getLibrary().createMaterial("m", module->getLibrary().getPattern("color"), true);
     Occurrence* leaf = child(treeRoot, "Leaf");
     leaf->setMaterial(material);
     child(root(), "Main")->setMaterial(material);

@@ -199,10 +199,12 @@ TEST_F(OldSceneSections, TheRootIsSettledAsTheVersionAsks) {
 
 TEST_F(OldSceneSections, CustomPropertiesOfOldFilesBecomeMetadata) {
     Occurrence* prototype = child(nullptr, "P");
-    prototype->addUserProperty("Maker", Core::PropertyTypeCode::String).setValueAsString("\"Acme\"", false, true);
+    prototype->addUserProperty("Maker", Core::PropertyTypeCode::String)
+        .setValueAsString("\"Acme\"", false, true);
     Occurrence* instance = Occurrence::createInstance(prototype, "I");
     root()->addChildUnsafe(instance);
-    instance->addUserProperty("Serial", Core::PropertyTypeCode::String).setValueAsString("\"42\"", false, true);
+    instance->addUserProperty("Serial", Core::PropertyTypeCode::String)
+        .setValueAsString("\"42\"", false, true);
     Occurrence* plain = child(root(), "Plain");
     load(19010000, root(), {}, nullptr);
 
@@ -264,6 +266,36 @@ TEST_F(SceneSection, ImportedTreesAndVariantsRegisterAfterReading) {
     Strings messages = log.take();
     std::sort(messages.begin(), messages.end());
     EXPECT_EQ(messages, (Strings{"2:T", "4:V"}));
+}
+
+// A variant component read with fresh ids pairs its variants and definitions
+// again once the stream is read.
+TEST_F(SceneSection, ImportedComponentRebuildsItsDefinitions) {
+    auto* variant = new Variant("V", "", false);
+    auto* component = new VariantComponent();
+    component->definitionFor(variant)->setValue("Visible", "False");
+    Core::WriteBuffer out;
+    Core::Serializer writer(nullptr, &out);
+    component->saveTo(writer, false);
+    variant->saveTo(writer, false);
+    component->getDefinitions().begin()->second->saveTo(writer, false);
+
+    Core::ReadBuffer in(out.getData(), out.getSize());
+    Core::Serializer reader(&in, nullptr);
+    Core::Serializer::EntityResolver resolver(true);
+    reader.setResolver(&resolver);
+    auto* componentCopy = dynamic_cast<VariantComponent*>(Core::readEntity(reader));
+    auto* variantCopy = dynamic_cast<Variant*>(Core::readEntity(reader));
+    auto* definitionCopy = dynamic_cast<VariantDefinition*>(Core::readEntity(reader));
+    ASSERT_NE(componentCopy, nullptr);
+    ASSERT_NE(variantCopy, nullptr);
+    ASSERT_NE(definitionCopy, nullptr);
+    EXPECT_NE(componentCopy->getId(), component->getId());
+    reader.runAfterDeserializationCallbacks();
+    ASSERT_EQ(componentCopy->getDefinitions().size(), 1u);
+    EXPECT_EQ(componentCopy->getDefinitions().begin()->first, variantCopy);
+    EXPECT_EQ(componentCopy->getDefinitions().begin()->second, definitionCopy);
+    EXPECT_TRUE(definitionCopy->equals(*component->getDefinitions().begin()->second));
 }
 
 } // namespace

@@ -101,8 +101,8 @@ TEST_F(VariantRecording, BlockedRecordingChangesEveryConfigurationAlike) {
     VariantComponent* component = componentOf(x);
     ASSERT_NE(component, nullptr);
     for (const VariantDefinition* definition :
-         {static_cast<const VariantDefinition*>(component->getDefaultDefinition()), definitionOf(component, a),
-          definitionOf(component, b)})
+         {static_cast<const VariantDefinition*>(component->getDefaultDefinition()),
+          definitionOf(component, a), definitionOf(component, b)})
         EXPECT_EQ(entry(definition, "Material"), (Entry{id(blue), true}));
     EXPECT_EQ(componentOf(y), nullptr);
 }
