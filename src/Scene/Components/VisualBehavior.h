@@ -23,6 +23,11 @@ public:
     }
     std::string getTypeName() const override { return "VisualBehavior"; }
     Core::Entity* clone(Core::CloneMap& cloneMap) const override;
+    // The seven bytes in field order.
+    void write(Core::Serializer& serializer) const override;
+    // Older streams lack the last bytes (see the cut-off versions), which
+    // then keep the values of a new component.
+    void read(Core::Serializer& serializer) override;
 
     // In the component's byte order.
     Core::InheritableBool cuttingPlaneSensitive{Core::InheritableBool::True};

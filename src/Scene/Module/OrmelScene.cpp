@@ -5,12 +5,18 @@
 #include "Core/OrmelCore.h"
 #include "Scene/Components/Component.h"
 #include "Scene/Components/Part.h"
+#include "Scene/Components/VisualBehavior.h"
 #include "Scene/Selection/Clipboard.h"
 #include "Scene/Selection/IsolateManager.h"
 #include "Scene/Shapes/Shape.h"
 #include "Scene/Tree/Occurrence.h"
 #include "Scene/Tree/PendingLinks.h"
+#include "Scene/Variants/AlternativeTree.h"
+#include "Scene/Variants/Variant.h"
+#include "Scene/Variants/VariantComponent.h"
+#include "Scene/Variants/VariantDefinition.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace Ormel::Scene {
@@ -22,11 +28,23 @@ constexpr std::int32_t firstVersionWithTrees = 19000006;
 constexpr std::int32_t firstVersionWithVariants = 19020002;
 constexpr std::int32_t firstVersionWithAnimations = 20000007;
 constexpr std::int32_t firstVersionKeepingRoot = 18040000;
+// Older files kept the scene in an alternative tree.
+constexpr std::int32_t firstVersionWithMainTree = 19000007;
+constexpr std::int32_t firstVersionWithMetadataComponents = 19010200;
+const char* const formerSceneGraphName = "Ormel v2018 SceneGraph";
 
-// Reads a list of references to scene lists this build does not hold yet:
-// an empty list reads, any entry fails.
-bool readEmptyReferenceList(Core::Serializer& serializer) {
-    return serializer.readListCount() == 0;
+template <class T> void readReferenceList(Core::Serializer& serializer, std::deque<T*>& list) {
+    list.clear();
+    for (std::uint64_t n = serializer.readListCount(); n > 0; --n)
+        serializer.readEntityRef(list.emplace_back(nullptr));
+}
+
+template <class T> std::vector<T*> withoutNone(const std::deque<T*>& list) {
+    std::vector<T*> entries;
+    for (T* entry : list)
+        if (entry != nullptr)
+            entries.push_back(entry);
+    return entries;
 }
 
 } // namespace
@@ -54,6 +72,16 @@ Core::Entity* OrmelScene::createEntity(std::int32_t typeCode) {
         return new TessellatedShape(Core::Entity::Unregistered{});
     case TypeCode::Metadata:
         return new Metadata(Core::Entity::Unregistered{});
+    case TypeCode::VisualBehavior:
+        return new VisualBehavior(Core::Entity::Unregistered{});
+    case TypeCode::AlternativeTree:
+        return new AlternativeTree(Core::Entity::Unregistered{});
+    case TypeCode::Variant:
+        return new Variant(Core::Entity::Unregistered{});
+    case TypeCode::VariantComponent:
+        return new VariantComponent(Core::Entity::Unregistered{});
+    case TypeCode::VariantDefinition:
+        return new VariantDefinition(Core::Entity::Unregistered{});
     default:
         // Abstract classes, codes without a class, and the classes that come
         // with their own features (lights, variants, animation, ...).
@@ -66,10 +94,14 @@ void OrmelScene::writeModule(Core::Serializer& serializer) {
     // Measurements: none yet.
     serializer.writeUInt64(0);
     // Alternative trees, the active one, the current variant, the variants.
-    serializer.writeUInt64(0);
-    serializer.writeEntityRef(nullptr);
-    serializer.writeEntityRef(nullptr);
-    serializer.writeUInt64(0);
+    serializer.writeUInt64(trees_.size());
+    for (const AlternativeTree* tree : trees_)
+        serializer.writeEntityRef(tree);
+    serializer.writeEntityRef(activeTree_);
+    serializer.writeEntityRef(currentVariant_);
+    serializer.writeUInt64(variants_.size());
+    for (const Variant* variant : variants_)
+        serializer.writeEntityRef(variant);
     // Animations: none yet.
     serializer.writeUInt64(0);
 }
@@ -84,16 +116,17 @@ void OrmelScene::readModule(Core::Serializer& serializer) {
     std::uint64_t measurements = 0;
     serializer.readUInt64(measurements);
     bool readable = measurements == 0;
+    treesRead_.clear();
+    activeTreeRead_ = nullptr;
+    variantsRead_.clear();
+    currentVariantRead_ = nullptr;
     if (serializer.readsFormatFrom(firstVersionWithTrees)) {
-        readable = readEmptyReferenceList(serializer) && readable;
-        std::uint32_t activeTree = 0;
-        serializer.readUInt32(activeTree);
-        readable = readable && activeTree == 0;
+        readReferenceList(serializer, treesRead_);
+        serializer.readEntityRef(activeTreeRead_);
     }
     if (serializer.readsFormatFrom(firstVersionWithVariants)) {
-        std::uint32_t currentVariant = 0;
-        serializer.readUInt32(currentVariant);
-        readable = readEmptyReferenceList(serializer) && readable && currentVariant == 0;
+        serializer.readEntityRef(currentVariantRead_);
+        readReferenceList(serializer, variantsRead_);
     }
     if (serializer.readsFormatFrom(firstVersionWithAnimations)) {
         std::uint64_t animations = 0;
@@ -110,6 +143,11 @@ void OrmelScene::clearSession() {
     root_ = nullptr;
     rootRead_ = nullptr;
     rootReadId_ = 0;
+    // No per-entry message: the entities are destroyed right afterwards.
+    trees_.clear();
+    activeTree_ = nullptr;
+    variants_.clear();
+    currentVariant_ = nullptr;
     send(new RootDeletedMessage());
 }
 
@@ -134,12 +172,43 @@ void OrmelScene::afterRead(std::int32_t formatVersion) {
     Occurrence* read = rootRead_;
     rootRead_ = nullptr;
     rootReadId_ = 0;
+    trees_ = withoutNone(treesRead_);
+    activeTree_ = activeTreeRead_ != nullptr && std::find(trees_.begin(), trees_.end(), activeTreeRead_) != trees_.end()
+                      ? activeTreeRead_
+                      : nullptr;
+    variants_ = withoutNone(variantsRead_);
+    currentVariant_ = currentVariantRead_ != nullptr &&
+                              std::find(variants_.begin(), variants_.end(), currentVariantRead_) != variants_.end()
+                          ? currentVariantRead_
+                          : nullptr;
+    treesRead_.clear();
+    activeTreeRead_ = nullptr;
+    variantsRead_.clear();
+    currentVariantRead_ = nullptr;
+    // Older files kept the scene in an alternative tree, which becomes the
+    // main tree. Newer ones keep their main root and active tree: the main
+    // tree would otherwise be orphaned and lost at the next save.
+    if (formatVersion < firstVersionWithMainTree) {
+        const auto former = std::find_if(trees_.begin(), trees_.end(), [](const AlternativeTree* tree) {
+            return tree->getName() == formerSceneGraphName;
+        });
+        if (read != nullptr && former != trees_.end()) {
+            read = (*former)->getRoot();
+        } else if (activeTree_ != nullptr) {
+            read = activeTree_->getRoot();
+            activeTree_ = nullptr;
+        }
+    }
     if (read != nullptr && formatVersion >= firstVersionKeepingRoot) {
         root_ = read;
         send(new RootCreatedMessage());
     } else {
         createRoot();
     }
+    if (formatVersion < firstVersionWithMetadataComponents)
+        createMetaDataComponents();
+    for (AlternativeTree* tree : std::vector<AlternativeTree*>(trees_))
+        send(new AlternativeTreeAddedMessage(tree));
 }
 
 void OrmelScene::beforeEntitiesDeleted(const Core::EntitiesByType& entities) {
@@ -180,6 +249,10 @@ Occurrence* OrmelScene::createRoot() {
 void OrmelScene::occurrenceDestroyed(Occurrence* occurrence) {
     if (root_ == occurrence)
         root_ = nullptr;
+    // A tree does not own its root, but must not keep it once it is gone.
+    for (AlternativeTree* tree : trees_)
+        if (tree->getRoot() == occurrence)
+            tree->setRoot(nullptr);
     if (rootRead_ == occurrence)
         rootRead_ = nullptr;
 }
@@ -195,10 +268,11 @@ void OrmelScene::notifyAfterOccurrenceMoved(Occurrence* occurrence, Occurrence* 
 std::string OrmelScene::currentOccurrencesText(bool enabled, bool single) const {
     if (!enabled)
         return single ? "0" : "[]";
-    const std::string id = root_ != nullptr ? std::to_string(root_->getId()) : "0";
+    const Occurrence* root = getRoot();
+    const std::string id = root != nullptr ? std::to_string(root->getId()) : "0";
     if (single)
         return id;
-    return root_ != nullptr ? "[" + id + "]" : "[]";
+    return root != nullptr ? "[" + id + "]" : "[]";
 }
 
 void OrmelScene::send(Message* message) {

@@ -14,6 +14,7 @@
 #include "Core/Threads/RWMutex.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <set>
 #include <string>
@@ -25,9 +26,11 @@ class Material;
 
 namespace Ormel::Scene {
 
+class AlternativeTree;
 class Clipboard;
 class IsolateManager;
 class Occurrence;
+class Variant;
 
 class OrmelScene : public Core::Singleton<OrmelScene>, public Core::Module, public Core::Emitter {
 public:
@@ -43,6 +46,59 @@ public:
     class RootDeletedMessage : public Message {
     public:
         std::int32_t getType() const override { return 1; }
+    };
+    class AlternativeTreeMessage : public Message {
+    public:
+        explicit AlternativeTreeMessage(AlternativeTree* tree) : tree(tree) {}
+        AlternativeTree* const tree;
+    };
+    class AlternativeTreeAddedMessage : public AlternativeTreeMessage {
+    public:
+        static constexpr std::int32_t type = 2;
+        using AlternativeTreeMessage::AlternativeTreeMessage;
+        std::int32_t getType() const override { return type; }
+    };
+    class AlternativeTreeRemovedMessage : public AlternativeTreeMessage {
+    public:
+        static constexpr std::int32_t type = 3;
+        using AlternativeTreeMessage::AlternativeTreeMessage;
+        std::int32_t getType() const override { return type; }
+    };
+    class VariantMessage : public Message {
+    public:
+        explicit VariantMessage(Variant* variant) : variant(variant) {}
+        Variant* const variant;
+    };
+    class VariantAddedMessage : public VariantMessage {
+    public:
+        static constexpr std::int32_t type = 4;
+        using VariantMessage::VariantMessage;
+        std::int32_t getType() const override { return type; }
+    };
+    class VariantRemovedMessage : public VariantMessage {
+    public:
+        static constexpr std::int32_t type = 5;
+        using VariantMessage::VariantMessage;
+        std::int32_t getType() const override { return type; }
+    };
+    class CurrentTreeChanged : public Message {
+    public:
+        static constexpr std::int32_t type = 8;
+        std::int32_t getType() const override { return type; }
+    };
+    // Carries the variant about to become current.
+    class BeforeCurrentVariantChange : public VariantMessage {
+    public:
+        static constexpr std::int32_t type = 9;
+        using VariantMessage::VariantMessage;
+        std::int32_t getType() const override { return type; }
+    };
+    // Carries the new current variant (null for none).
+    class CurrentVariantChanged : public VariantMessage {
+    public:
+        static constexpr std::int32_t type = 10;
+        using VariantMessage::VariantMessage;
+        std::int32_t getType() const override { return type; }
     };
     class OccurrenceMovedMessage : public Message {
     public:
@@ -88,7 +144,50 @@ public:
     std::vector<Core::UnitTestCase*> getUnitTests() override;
     Core::UnitTestCase* getUnitTest(std::int32_t index) override;
 
-    Occurrence* getRoot() const { return root_; }
+    // The active alternative tree's root when a tree is active, else the
+    // main root. No lock.
+    Occurrence* getRoot() const;
+    Occurrence* getMainRoot() const { return root_; }
+    // Under the scene read lock: the main root; with `anyTree` also the root
+    // of any registered tree, else also the active tree's root.
+    bool isSceneRoot(const Occurrence* occurrence, bool anyTree);
+
+    // ------------------------------------------------ trees and variants
+    // Changed on the thread that runs API calls, loading or the reset; not
+    // guarded by the scene lock.
+
+    // Appends (duplicates are not prevented), sets the tree's flag and, out
+    // of a project load, sends AlternativeTreeAddedMessage.
+    void addAlternativeTree(AlternativeTree* tree);
+    // Removes every entry of the tree and clears its flag; an active tree
+    // stops being active (CurrentTreeChanged); out of a session reset,
+    // AlternativeTreeRemovedMessage follows.
+    void removeAlternativeTree(AlternativeTree* tree);
+    // Nothing for the active tree. A tree outside the list fails with
+    // ExceptionProductStructure "Alternative tree not found."; else
+    // CurrentTreeChanged.
+    void setActiveAlternativeTree(AlternativeTree* tree);
+    AlternativeTree* getActiveAlternativeTree() const { return activeTree_; }
+    const std::vector<AlternativeTree*>& getAlternativeTrees() const { return trees_; }
+    // Appends; out of a project load, VariantAddedMessage.
+    void addVariant(Variant* variant);
+    // Removes every entry; the current variant becomes none (with its
+    // messages); out of a session reset, VariantRemovedMessage.
+    void removeVariant(Variant* variant);
+    // The current variant again: activated again, nothing sent. Otherwise
+    // BeforeCurrentVariantChange (with `notify`), the old variant
+    // deactivated, the new one activated, CurrentVariantChanged (with
+    // `notify`). A variant outside the list fails with
+    // ExceptionProductStructure "variant not found." before anything changes.
+    void setCurrentVariant(Variant* variant, bool notify);
+    Variant* getCurrentVariant() const { return currentVariant_; }
+    const std::vector<Variant*>& getVariants() const { return variants_; }
+    // A tree is being destroyed: no variant keeps naming it.
+    void treeDestroyed(AlternativeTree* tree);
+
+    // Moves the custom properties that old files kept on occurrences into
+    // Metadata components, below the main root and the prototypes it uses.
+    void createMetaDataComponents();
     // A new root named "Root" (through the Name setter); the previous root
     // pointer is overwritten, not destroyed.
     Occurrence* createRoot();
@@ -149,6 +248,16 @@ private:
     // The root reference of the Scene section read, until afterRead.
     Occurrence* rootRead_ = nullptr;
     std::uint32_t rootReadId_ = 0;
+    std::vector<AlternativeTree*> trees_;
+    AlternativeTree* activeTree_ = nullptr;
+    std::vector<Variant*> variants_;
+    Variant* currentVariant_ = nullptr;
+    // The lists of the Scene section read, filled by the stream's references
+    // until afterRead (a deque keeps every slot in place).
+    std::deque<AlternativeTree*> treesRead_;
+    AlternativeTree* activeTreeRead_ = nullptr;
+    std::deque<Variant*> variantsRead_;
+    Variant* currentVariantRead_ = nullptr;
     // A Scene section holding blocks this build cannot read yet.
     std::string sectionFailure_;
     bool variantRecordingBlocked_ = false;

@@ -60,7 +60,7 @@ std::vector<Occurrence*> toOccurrences(const std::vector<std::uint32_t>& ids) {
 }
 
 Occurrence* getSceneRoot() {
-    return OrmelScene::instance()->getRoot();
+    return OrmelScene::instance()->getMainRoot();
 }
 
 std::uint32_t resolveRootId(std::uint32_t id) {

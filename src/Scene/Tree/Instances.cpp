@@ -19,7 +19,7 @@ namespace {
 // their last instance.
 bool isSceneTreeRoot(const Occurrence* root) {
     OrmelScene* scene = OrmelScene::existingInstance();
-    return scene != nullptr && scene->getRoot() == root;
+    return scene != nullptr && scene->isSceneRoot(root, true);
 }
 
 const Occurrence* treeRootOf(const Occurrence* occurrence) {

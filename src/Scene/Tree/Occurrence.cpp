@@ -183,7 +183,7 @@ void Occurrence::removeInstance(Occurrence* instance) {
     // A prototype outside the scene trees lives only for its instances.
     if (instances_ == nullptr && parent_ == nullptr && !sessionIsClearing()) {
         OrmelScene* scene = OrmelScene::existingInstance();
-        if (getId() != 0 && (scene == nullptr || scene->getRoot() != this))
+        if (getId() != 0 && (scene == nullptr || !scene->isSceneRoot(this, true)))
             destroyIfRequested(deletion);
     }
 }

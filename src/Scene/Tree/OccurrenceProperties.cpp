@@ -4,6 +4,7 @@
 #include "Core/Exception.h"
 #include "Scene/Module/OrmelScene.h"
 #include "Scene/Tree/Occurrence.h"
+#include "Scene/Variants/VariantComponent.h"
 
 namespace Ormel::Scene {
 
@@ -150,6 +151,9 @@ void Occurrence::setPrototype(Occurrence* prototype) {
 
 void Occurrence::propertyWillChange(const std::string& name) {
     broadcast(new BeforePropertyChangeMessage(this, name));
+    // While the scene has variants, the occurrence's first change gives it
+    // the component that records its values per variant.
+    VariantComponent::attachBeforeChange(this, name);
     if (name == "Prototype" && prototype_ != nullptr) {
         // The old prototype may die here when it was only kept alive by this
         // instance; keep it until the link is gone.
