@@ -88,7 +88,7 @@ void AlternativeTree::read(Core::Serializer& serializer) {
     serializer.readString(name_);
     serializer.readEntityRef(root_);
     bool registered = true;
-    if (!serializer.hasFormatVersion() || serializer.getFormatVersion() >= firstVersionWithTreeFlag)
+    if (serializer.readsFormatFrom(firstVersionWithTreeFlag))
         serializer.readBool(registered);
     registered_ = registered;
     // A project load restores the scene's list from the Scene section.

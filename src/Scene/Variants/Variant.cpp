@@ -154,7 +154,7 @@ void Variant::read(Core::Serializer& serializer) {
     Geom::Matrix4Property::read(serializer, view);
     serializer.readBool(viewIsOrtho);
     viewFov = -1.0;
-    if (!serializer.hasFormatVersion() || serializer.getFormatVersion() >= firstVersionWithFov)
+    if (serializer.readsFormatFrom(firstVersionWithFov))
         serializer.readDouble(viewFov);
     serializer.readBool(cuttingPlane);
     readVariantPoint(serializer, cuttingPlanePosition);

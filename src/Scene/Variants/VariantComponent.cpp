@@ -281,7 +281,7 @@ void VariantComponent::read(Core::Serializer& serializer) {
         serializer.readEntityRef(links->variants.emplace_back(nullptr));
     for (std::uint64_t n = serializer.readListCount(); n > 0; --n)
         serializer.readEntityRef(links->definitions.emplace_back(nullptr));
-    if (!serializer.hasFormatVersion() || serializer.getFormatVersion() >= firstVersionWithSensitivity) {
+    if (serializer.readsFormatFrom(firstVersionWithSensitivity)) {
         variantSensitive_.read(serializer);
         if (variantSensitive_.code > Core::InheritableBool::Inherited)
             throw ExceptionCore("invalid variant sensitivity %u", "", "", 0,
