@@ -178,6 +178,8 @@ public:
     bool isEqual(AnimChannel* other) override;
 
 protected:
+    // Same kind and, sub-channel by name, the same keys.
+    bool hasEqualSubChannels(AnimChannel* other);
     void forgetSubChannel(AnimChannel* child) override;
     void cloneSubChannelsInto(AnimChannelComposed& copy, Core::CloneMap& cloneMap) const;
 

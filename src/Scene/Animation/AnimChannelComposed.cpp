@@ -78,12 +78,21 @@ void AnimChannelComposed::dump(int level) const {
 }
 
 bool AnimChannelComposed::isEqual(AnimChannel* other) {
-    if (other == nullptr || other->getKind() != getKind() || other->getParentChannel() != parent_)
+    if (other == nullptr || other->getParentChannel() != parent_)
+        return false;
+    return hasEqualSubChannels(other);
+}
+
+bool AnimChannelComposed::hasEqualSubChannels(AnimChannel* other) {
+    if (other == nullptr || other->getKind() != getKind())
         return false;
     for (AnimChannel* sub : listSubChannels()) {
         AnimChannel* counterpart = other->getSubChannel(sub->getName());
-        // A missing counterpart is a difference.
-        if (counterpart == nullptr || !sub->isEqual(counterpart))
+        // A missing counterpart is a difference. Sub-channels of two
+        // channels never share a parent: below the top only keys count.
+        auto* composed = dynamic_cast<AnimChannelComposed*>(sub);
+        if (counterpart == nullptr ||
+            !(composed != nullptr ? composed->hasEqualSubChannels(counterpart) : sub->isEqual(counterpart)))
             return false;
     }
     return true;

@@ -140,15 +140,12 @@ Keyframe* AnimCurve::addKeyframe(AnimationTime time, double value, std::int16_t 
                                  Geom::Point3* tangentIn, Geom::Point3* tangentOut) {
     std::unique_ptr<Geom::Point3> in(tangentIn);
     std::unique_ptr<Geom::Point3> out(tangentOut);
-    Keyframe* before = nullptr;
-    for (Keyframe* key = getFirstKeyframe(); key != nullptr; key = key->getNextSibling()) {
-        if (key->getTime() == time)
-            throw Exception("Cannot add two keyframes with the same value", "", "", 0);
-        if (key->getTime() > time) {
-            before = key;
-            break;
-        }
-    }
+    // The search starts from the last key found, so that keys added in
+    // ascending order (recording, resampling, baking) cost one step each.
+    Keyframe* atOrBefore = keyframeAtOrBefore(time);
+    if (atOrBefore != nullptr && atOrBefore->getTime() == time)
+        throw Exception("Cannot add two keyframes with the same value", "", "", 0);
+    Keyframe* before = atOrBefore != nullptr ? atOrBefore->getNextSibling() : getFirstKeyframe();
     auto* keyframe = new Keyframe(time, value, interpolation, in.release(), out.release());
     addChildUnsafe(keyframe, before);
     if (before == nullptr)
