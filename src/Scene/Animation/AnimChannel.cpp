@@ -312,9 +312,27 @@ void AnimChannelSimple::write(Core::Serializer& serializer) const {
     serializer.writeEntityRef(curve_);
 }
 
+namespace {
+
+// A simple channel whose curve did not come with the stream cannot answer.
+class CheckChannelCurve : public Core::AfterDeserializationCallback {
+public:
+    explicit CheckChannelCurve(AnimChannelSimple* channel) : Core::AfterDeserializationCallback(0), channel_(channel) {}
+    void run() override {
+        if (channel_->getCurve() == nullptr)
+            AnimationLoadCheck::recordFailure("channel " + std::to_string(channel_->getId()) + " has no curve");
+    }
+
+private:
+    AnimChannelSimple* channel_;
+};
+
+} // namespace
+
 void AnimChannelSimple::read(Core::Serializer& serializer) {
     AnimChannel::read(serializer);
     serializer.readEntityRef(curve_);
+    serializer.addAfterDeserializationCallback(new CheckChannelCurve(this));
 }
 
 Core::Entity* AnimChannelSimple::clone(Core::CloneMap&) const {

@@ -182,6 +182,9 @@ protected:
     bool hasEqualSubChannels(AnimChannel* other);
     void forgetSubChannel(AnimChannel* child) override;
     void cloneSubChannelsInto(AnimChannelComposed& copy, Core::CloneMap& cloneMap) const;
+    // The three sub-channel references, checked to be `Expected` once the
+    // stream is read.
+    template <class Expected> void readSubChannels(Core::Serializer& serializer);
 
     std::array<AnimChannel*, 3> subChannels_{};
 };

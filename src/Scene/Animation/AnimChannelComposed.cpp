@@ -50,6 +50,39 @@ void AnimChannelComposed::read(Core::Serializer& serializer) {
     AnimChannel::read(serializer);
 }
 
+namespace {
+
+// The sub-channels read must be of the class their slot holds; a damaged
+// stream that names another channel class fails the load.
+template <class Expected> class CheckSubChannels : public Core::AfterDeserializationCallback {
+public:
+    CheckSubChannels(AnimChannelComposed* channel, std::array<AnimChannel*, 3>* slots)
+        : Core::AfterDeserializationCallback(0), channel_(channel), slots_(slots) {}
+    void run() override {
+        for (AnimChannel*& sub : *slots_)
+            if (sub == nullptr) {
+                AnimationLoadCheck::recordFailure("channel " + std::to_string(channel_->getId()) +
+                                                  " misses a sub-channel");
+            } else if (dynamic_cast<Expected*>(sub) == nullptr) {
+                AnimationLoadCheck::recordFailure("channel " + std::to_string(channel_->getId()) +
+                                                  " holds a sub-channel of another kind");
+                sub = nullptr;
+            }
+    }
+
+private:
+    AnimChannelComposed* channel_;
+    std::array<AnimChannel*, 3>* slots_;
+};
+
+} // namespace
+
+template <class Expected> void AnimChannelComposed::readSubChannels(Core::Serializer& serializer) {
+    for (AnimChannel*& sub : subChannels_)
+        serializer.readEntityRef(sub);
+    serializer.addAfterDeserializationCallback(new CheckSubChannels<Expected>(this, &subChannels_));
+}
+
 void AnimChannelComposed::destroyIfRequested(const DestroyRequest& request) {
     if (request.detach)
         for (AnimChannel*& sub : subChannels_) {
@@ -120,11 +153,7 @@ AnimChannelVector3::AnimChannelVector3(const std::string& name, AnimChannel* par
 
 void AnimChannelVector3::read(Core::Serializer& serializer) {
     AnimChannelComposed::read(serializer);
-    for (AnimChannel*& sub : subChannels_) {
-        AnimChannelSimple* typed = nullptr;
-        serializer.readEntityRef(typed);
-        sub = typed;
-    }
+    readSubChannels<AnimChannelSimple>(serializer);
 }
 
 Core::Entity* AnimChannelVector3::clone(Core::CloneMap& cloneMap) const {
@@ -200,11 +229,7 @@ AnimChannelMatrix4::AnimChannelMatrix4(const std::string& name, const Geom::Matr
 
 void AnimChannelMatrix4::read(Core::Serializer& serializer) {
     AnimChannelComposed::read(serializer);
-    for (AnimChannel*& sub : subChannels_) {
-        AnimChannelVector3* typed = nullptr;
-        serializer.readEntityRef(typed);
-        sub = typed;
-    }
+    readSubChannels<AnimChannelVector3>(serializer);
 }
 
 Core::Entity* AnimChannelMatrix4::clone(Core::CloneMap& cloneMap) const {

@@ -51,12 +51,15 @@ private:
     AnimPropertyBinder* binder_;
 };
 
+AnimPropertyBinder::AnimPropertyBinder(Unregistered unregistered) : Core::Entity(unregistered) {}
+
 AnimPropertyBinder::AnimPropertyBinder(Core::Entity* target, const std::string& propertyName, Animation* animation)
     : propertyName_(propertyName), animation_(animation) {
     setTarget(target);
 }
 
 AnimPropertyBinder::~AnimPropertyBinder() {
+    pendingRelink_.reset();
     if (animation_ != nullptr)
         animation_->unlinkBinder(this);
     if (component_ != nullptr)
@@ -146,16 +149,18 @@ void AnimPropertyBinder::read(Core::Serializer& serializer) {
     serializer.readEntityRef(target_);
     targetId_ = 0;
     serializer.readString(propertyName_);
-    auto* relink = new RelinkBinder(this);
-    std::unique_ptr<RelinkBinder> owned(relink);
-    serializer.readEntityRef(relink->links.previous);
-    serializer.readEntityRef(relink->links.next);
+    // The links wait in the binder until its whole record is read: a record
+    // that fails drops them with the binder.
+    pendingRelink_ = std::make_unique<RelinkBinder>(this);
+    serializer.readEntityRef(pendingRelink_->links.previous);
+    serializer.readEntityRef(pendingRelink_->links.next);
     serializer.readEntityRef(animation_);
-    serializer.addAfterDeserializationCallback(owned.release());
 }
 
 template <class Channel> void AnimPropertyBinder::readChannel(Core::Serializer& serializer, Channel*& channel) {
     serializer.readEntityRef(channel);
+    if (pendingRelink_ != nullptr)
+        serializer.addAfterDeserializationCallback(pendingRelink_.release());
 }
 
 void AnimPropertyBinder::copyBindingTo(AnimPropertyBinder& copy) const {

@@ -18,6 +18,7 @@
 #include "Scene/Tree/Occurrence.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,7 @@ class AnimPropertyBinder : public Core::Entity, public Core::DoubleLinkedListEle
 public:
     static constexpr std::int32_t typeCode = TypeCode::AnimPropertyBinder;
 
-    explicit AnimPropertyBinder(Unregistered unregistered) : Core::Entity(unregistered) {}
+    explicit AnimPropertyBinder(Unregistered unregistered);
     AnimPropertyBinder(Core::Entity* target, const std::string& propertyName, Animation* animation);
     ~AnimPropertyBinder() override;
 
@@ -87,6 +88,7 @@ protected:
 private:
     class RelinkBinder;
 
+    std::unique_ptr<RelinkBinder> pendingRelink_;
     Core::Entity* target_ = nullptr;
     std::uint32_t targetId_ = 0;
     std::string propertyName_;
