@@ -30,6 +30,12 @@ void AnimChannel::listProperties(std::vector<Core::PropertyHandle>& list) {
     list.push_back(Name_Tool_::handle(this, &name_));
 }
 
+void AnimChannel::propertyChanged(const std::string& name) {
+    Core::Entity::propertyChanged(name);
+    if (name == "Name")
+        nameSet_ = true;
+}
+
 void AnimChannel::write(Core::Serializer& serializer) const {
     Core::Entity::write(serializer);
     serializer.writeBool(nameSet_);

@@ -35,6 +35,8 @@ public:
     bool isKindOf(std::int32_t code) const override { return code == typeCode || code == TypeCode::Entity; }
     std::string getTypeName() const override { return "AnimChannel"; }
     void listProperties(std::vector<Core::PropertyHandle>& list) override;
+    // A Name given through the property is set.
+    void propertyChanged(const std::string& name) override;
     void write(Core::Serializer& serializer) const override;
     void read(Core::Serializer& serializer) override;
     void destroyIfRequested(const DestroyRequest& request) override;

@@ -129,6 +129,10 @@ std::vector<Keyframe*> AnimCurve::listKeyframes() const {
 void AnimCurve::childWillBeRemoved(Keyframe* child) {
     if (searchHint_ == child)
         searchHint_ = child->getPreviousSibling();
+    // The length ends at the last key: losing it makes the cached lengths
+    // stale too.
+    if (child == getLastKeyframe())
+        lastKeyframeChanged();
 }
 
 void AnimCurve::lastKeyframeChanged() {

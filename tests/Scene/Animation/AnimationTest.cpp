@@ -96,6 +96,11 @@ TEST_F(Animations, ApplyingATimeGivesTheHandComputedTransform) {
     EXPECT_EQ(animation->getLength(), 3000);
     channel->getScale()->getX()->getCurve()->getFirstKeyframe()->setTime(4000);
     EXPECT_EQ(animation->getLength(), 4000);
+    // Removing the last keys shortens it again.
+    channel->getScale()->getX()->removeKeyframe(4000);
+    EXPECT_EQ(animation->getLength(), 2000);
+    channel->getRotation()->getZ()->getCurve()->getLastKeyframe()->setTime(1200);
+    EXPECT_EQ(animation->getLength(), 1200);
 }
 
 TEST_F(Animations, BindersComponentsAndTheirErrors) {
