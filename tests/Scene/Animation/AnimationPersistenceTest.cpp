@@ -8,6 +8,7 @@
 
 #include "Core/CoreProcessTestSupport.h"
 #include "Core/Persistence/ProjectFile.h"
+#include "Core/Persistence/ReadBuffer.h"
 #include "Core/SystemTestSupport.h"
 #include "Core/Undo/UndoRedoManager.h"
 #include "ErrorMessages.h"
@@ -208,6 +209,66 @@ TEST_F(AnimationFiles, DamagedAnimationRecordsFailTheLoad) {
     }
     EXPECT_EQ(Tests::messageOf([&] { Core::OrmelFile(path).load(); }), Tests::NO_EXCEPTION);
     EXPECT_EQ(AnimationLibrary::scene().getAnimations().size(), 2u);
+}
+
+// Records of older format versions, read alone: 32-bit list counts before
+// 20000011, no group before 20020028.
+class OldAnimationRecords : public Testing::SceneSession {
+protected:
+    Core::Entity* read(const Bytes& bytes, std::int32_t version) {
+        Core::ReadBuffer buffer(bytes.data(), bytes.size());
+        buffer.setFormatVersion(version);
+        Core::Serializer serializer(&buffer, nullptr);
+        Core::Serializer::EntityResolver resolver;
+        serializer.setResolver(&resolver);
+        Core::Entity* entity = Core::readEntity(serializer);
+        consumed = buffer.getPosition();
+        serializer.runAfterDeserializationCallbacks();
+        return entity;
+    }
+    std::size_t consumed = 0;
+};
+
+TEST_F(OldAnimationRecords, CountsAndGroupsFollowTheirVersions) {
+    auto animationRecord = [](std::uint32_t id, bool group) {
+        Testing::ByteWriter writer;
+        writer.put(std::uint32_t{TypeCode::Animation}).put(id).string("Old");
+        if (group)
+            writer.string("G");
+        writer.put(std::uint32_t{0});
+        return writer.bytes;
+    };
+    const Bytes without = animationRecord(910001, false);
+    auto* old = dynamic_cast<Animation*>(read(without, 20020027));
+    ASSERT_NE(old, nullptr);
+    EXPECT_EQ(consumed, without.size());
+    EXPECT_EQ(old->getName(), "Old");
+    EXPECT_EQ(old->getGroup(), "");
+    EXPECT_EQ(old->getLength(), -1);
+    const Bytes with = animationRecord(910002, true);
+    auto* grouped = dynamic_cast<Animation*>(read(with, 20020028));
+    ASSERT_NE(grouped, nullptr);
+    EXPECT_EQ(consumed, with.size());
+    EXPECT_EQ(grouped->getGroup(), "G");
+
+    // A curve without keys: hint, default, channel, then the count.
+    auto curveRecord = [](std::uint32_t id, bool wide) {
+        Testing::ByteWriter writer;
+        writer.put(std::uint32_t{TypeCode::AnimCurve}).put(id).put(std::uint32_t{0}).put(2.5).put(std::uint32_t{0});
+        if (wide)
+            writer.put(std::uint64_t{0});
+        else
+            writer.put(std::uint32_t{0});
+        return writer.bytes;
+    };
+    const Bytes narrow = curveRecord(910003, false);
+    auto* curve = dynamic_cast<AnimCurve*>(read(narrow, 20000010));
+    ASSERT_NE(curve, nullptr);
+    EXPECT_EQ(consumed, narrow.size());
+    EXPECT_EQ(curve->evaluate(7), 2.5);
+    const Bytes wide = curveRecord(910004, true);
+    ASSERT_NE(read(wide, 20000011), nullptr);
+    EXPECT_EQ(consumed, wide.size());
 }
 
 void undoAndRedoOfAnAnimation() {
