@@ -52,12 +52,12 @@ void BM_ApplyAnimationOf10000Occurrences(benchmark::State& state) {
             animation->applyAtTime(step * 10);
     }
     state.SetItemsProcessed(state.iterations() * 1000);
-    state.counters["per_step_us"] =
+    state.counters["seconds_per_step"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * 1000,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
     Core::OrmelCore::instance()->resetSession(true);
 }
-BENCHMARK(BM_ApplyAnimationOf10000Occurrences)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ApplyAnimationOf10000Occurrences)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_BakeTenLevelHierarchy(benchmark::State& state) {
     Scene::OrmelScene* scene = startAnimationScene();

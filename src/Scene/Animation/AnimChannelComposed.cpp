@@ -245,7 +245,10 @@ Core::Entity* AnimChannelMatrix4::clone(Core::CloneMap& cloneMap) const {
 }
 
 AnimChannelVector3* AnimChannelMatrix4::part(int index) const {
-    return dynamic_cast<AnimChannelVector3*>(subChannels_[static_cast<std::size_t>(index)]);
+    // The kind answers without a cross-cast: playback asks this for every
+    // occurrence at every time.
+    AnimChannel* sub = subChannels_[static_cast<std::size_t>(index)];
+    return sub != nullptr && sub->getKind() == 1 ? static_cast<AnimChannelVector3*>(sub) : nullptr;
 }
 
 void AnimChannelMatrix4::addKeyframes(AnimationTime time, const Geom::Matrix4& matrix, std::int16_t interpolation) {
