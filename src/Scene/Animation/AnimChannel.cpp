@@ -58,10 +58,6 @@ void AnimChannel::read(Core::Serializer& serializer) {
     lengthCache_.invalidate();
 }
 
-void AnimChannel::destroyIfRequested(const DestroyRequest& request) {
-    Core::Entity::destroyIfRequested(request);
-}
-
 bool AnimChannel::hasKeyframes() const {
     for (AnimChannel* sub : listSubChannels())
         if (sub != nullptr && sub->hasKeyframes())

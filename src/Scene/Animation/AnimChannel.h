@@ -39,7 +39,6 @@ public:
     void propertyChanged(const std::string& name) override;
     void write(Core::Serializer& serializer) const override;
     void read(Core::Serializer& serializer) override;
-    void destroyIfRequested(const DestroyRequest& request) override;
 
     virtual bool isSimple() const { return false; }
     virtual AnimChannelSimple* asSimple() { return nullptr; }

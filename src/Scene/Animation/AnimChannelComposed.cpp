@@ -12,11 +12,11 @@ namespace Ormel::Scene {
 
 namespace {
 
-bool differsFromIdentity(const Geom::Matrix4& matrix) {
+bool channelDefaultsDifferFromIdentity(const Geom::Matrix4& matrix) {
     return !matrix.isEqual(Geom::Matrix4(), 1e-12);
 }
 
-std::string pointText(const Geom::Point3& p) {
+std::string channelPointText(const Geom::Point3& p) {
     char text[128];
     std::snprintf(text, sizeof text, "[%lf, %lf, %lf]", p.x, p.y, p.z);
     return text;
@@ -206,12 +206,12 @@ void AnimChannelVector3::setDefault(const Geom::Point3& value) {
 
 void AnimChannelVector3::printValueAt(AnimationTime time) {
     Core::printInfo("Channel %s (t=%lld) :\n", name_.c_str(), static_cast<long long>(time));
-    Core::printInfo("%s\n", pointText(valueAt(time)).c_str());
+    Core::printInfo("%s\n", channelPointText(valueAt(time)).c_str());
 }
 
 void AnimChannelVector3::printDefault() {
     Core::printInfo("Channel %s (default) :\n", name_.c_str());
-    Core::printInfo("%s\n", pointText(getDefault()).c_str());
+    Core::printInfo("%s\n", channelPointText(getDefault()).c_str());
 }
 
 // -------------------------------------------------------- AnimChannelMatrix4
@@ -220,7 +220,7 @@ AnimChannelMatrix4::AnimChannelMatrix4(const std::string& name, const Geom::Matr
                                        AnimPropertyBinder* binder)
     : AnimChannelComposed(name, parent, binder) {
     Geom::Point3 translation{0, 0, 0}, rotation{0, 0, 0}, scale{1, 1, 1};
-    if (differsFromIdentity(defaults))
+    if (channelDefaultsDifferFromIdentity(defaults))
         defaults.decompose(translation, rotation, scale);
     subChannels_[0] = new AnimChannelVector3("Translation", this, translation, nullptr);
     subChannels_[1] = new AnimChannelVector3("Rotation", this, rotation, nullptr);

@@ -16,7 +16,7 @@ namespace {
 // The tolerance of curve simplification when none is given.
 constexpr double defaultAnimationTolerance = 0.0001;
 
-void writeTangent(Core::Serializer& serializer, const Geom::Point3* point) {
+void writeKeyframeTangent(Core::Serializer& serializer, const Geom::Point3* point) {
     serializer.writeBool(point != nullptr);
     if (point != nullptr) {
         serializer.writeDouble(point->x);
@@ -25,7 +25,7 @@ void writeTangent(Core::Serializer& serializer, const Geom::Point3* point) {
     }
 }
 
-void readTangent(Core::Serializer& serializer, std::unique_ptr<Geom::Point3>& point) {
+void readKeyframeTangent(Core::Serializer& serializer, std::unique_ptr<Geom::Point3>& point) {
     bool present = false;
     serializer.readBool(present);
     point.reset();
@@ -77,8 +77,8 @@ void Keyframe::write(Core::Serializer& serializer) const {
     serializer.writeDouble(value_);
     serializer.writeInt64(time_);
     serializer.writeInt16(interpolation_);
-    writeTangent(serializer, tangentIn_.get());
-    writeTangent(serializer, tangentOut_.get());
+    writeKeyframeTangent(serializer, tangentIn_.get());
+    writeKeyframeTangent(serializer, tangentOut_.get());
 }
 
 void Keyframe::read(Core::Serializer& serializer) {
@@ -86,8 +86,8 @@ void Keyframe::read(Core::Serializer& serializer) {
     serializer.readDouble(value_);
     serializer.readInt64(time_);
     serializer.readInt16(interpolation_);
-    readTangent(serializer, tangentIn_);
-    readTangent(serializer, tangentOut_);
+    readKeyframeTangent(serializer, tangentIn_);
+    readKeyframeTangent(serializer, tangentOut_);
 }
 
 void Keyframe::destroyIfRequested(const DestroyRequest& request) {
@@ -346,7 +346,7 @@ void AnimCurve::read(Core::Serializer& serializer) {
     serializer.readEntityRef(searchHint_);
     serializer.readDouble(defaultValue_);
     serializer.readEntityRef(channel_);
-    const std::uint64_t count = readAnimationListCount(serializer);
+    const std::uint64_t count = serializer.readListCount();
     // The ids first, as far as the stream delivers them: a damaged count
     // costs no memory the stream does not hold.
     std::vector<std::uint32_t> ids;

@@ -372,7 +372,7 @@ void AnimationComponent::read(Core::Serializer& serializer) {
         if (binder->getComponent() == this)
             binder->setComponent(nullptr);
     binders_.clear();
-    const std::uint64_t count = readAnimationListCount(serializer);
+    const std::uint64_t count = serializer.readListCount();
     std::vector<std::uint32_t> ids;
     for (std::uint64_t i = 0; i < count; ++i) {
         std::uint32_t id = 0;

@@ -380,7 +380,7 @@ public:
 void AnimationLibrary::read(Core::Serializer& serializer) {
     Core::ThreadLock lock(mutex_);
     animations_.clear();
-    const std::uint64_t count = readAnimationListCount(serializer);
+    const std::uint64_t count = serializer.readListCount();
     std::vector<std::uint32_t> ids;
     for (std::uint64_t i = 0; i < count; ++i) {
         std::uint32_t id = 0;

@@ -24,14 +24,14 @@ void requirePositiveInterval(AnimationTime interval) {
                             static_cast<long long>(interval));
 }
 
-Occurrence* topOfTree(Occurrence* occurrence) {
+Occurrence* topOfAnimatedTree(Occurrence* occurrence) {
     while (occurrence->getParent() != nullptr)
         occurrence = occurrence->getParent();
     return occurrence;
 }
 
 // The nearest occurrence above both (starting from each one's parent).
-Occurrence* nearestCommonAncestor(const Occurrence* a, const Occurrence* b) {
+Occurrence* commonAncestorOfMove(const Occurrence* a, const Occurrence* b) {
     std::vector<const Occurrence*> above;
     for (const Occurrence* node = a->getParent(); node != nullptr; node = node->getParent())
         above.push_back(node);
@@ -180,13 +180,13 @@ void Animation::move(Occurrence* occurrence, AnimationTime interval, Occurrence*
     bool created = false;
     AnimPropertyBinderMatrix4* binder = transformBinderFor(*this, occurrence, &created);
     AnimChannelMatrix4& channel = *binder->getMatrixChannel();
-    Occurrence* top = topOfTree(occurrence);
+    Occurrence* top = topOfAnimatedTree(occurrence);
     Occurrence* newTop = nullptr;
-    if (Occurrence* common = newParent != nullptr ? nearestCommonAncestor(occurrence, newParent) : nullptr) {
+    if (Occurrence* common = newParent != nullptr ? commonAncestorOfMove(occurrence, newParent) : nullptr) {
         top = common;
         newTop = common;
     } else if (newParent != nullptr) {
-        newTop = topOfTree(newParent);
+        newTop = topOfAnimatedTree(newParent);
     }
     AnimationTime first = 0, last = 0;
     if (keyRangeAlongChain(*this, channel, occurrence, top, first, last)) {
@@ -233,7 +233,7 @@ void moveOccurrenceAnimations(Occurrence* occurrence, Occurrence* newParent, std
         interval = OrmelScene::instance()->getAnimationSampling();
     std::vector<Animation*> list;
     if (newParent != nullptr) {
-        const Occurrence* common = nearestCommonAncestor(occurrence, newParent);
+        const Occurrence* common = commonAncestorOfMove(occurrence, newParent);
         collectAnimations(occurrence, list, common);
         collectAnimations(newParent, list, common);
     } else {

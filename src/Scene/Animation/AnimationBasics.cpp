@@ -4,7 +4,6 @@
 #include "Core/Persistence/Serializer.h"
 
 #include <cerrno>
-#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 
@@ -26,8 +25,8 @@ bool AnimationTimeProperty::fromString(const std::string& text, Value& value) {
         ++at;
     const std::string rest = text.substr(at);
     if (rest.empty()) {
-        // Nothing but zeros (after the blanks): zero; blanks alone are no number.
-        if (at == 0 || text.find('0') == std::string::npos)
+        // Zeros (after the blanks) read as zero; blanks alone are no number.
+        if (text.find('0') == std::string::npos)
             return false;
         value = 0;
         return true;
@@ -65,10 +64,6 @@ AnimationTime LengthCache::get(const std::function<AnimationTime()>& compute) {
     if (stale_)
         throw ExceptionCore("Dirty cache", "", "", 0);
     return value_;
-}
-
-std::uint64_t readAnimationListCount(Core::Serializer& serializer) {
-    return serializer.readListCount();
 }
 
 namespace {

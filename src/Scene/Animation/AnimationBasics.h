@@ -54,14 +54,11 @@ private:
     bool stale_ = true;
 };
 
-// Stream format versions of the animation records.
+// Stream format versions of the animation records (list counts, read by the
+// serializer's readListCount, are 64-bit from 20000011 on).
 namespace AnimationFormat {
-inline constexpr std::int32_t firstWith64BitCounts = 20000011;
 inline constexpr std::int32_t firstWithGroups = 20020028;
 } // namespace AnimationFormat
-
-// A list count as the stream holds it (32-bit before 64-bit counts came).
-std::uint64_t readAnimationListCount(Core::Serializer& serializer);
 
 // Faults of the animation records found once every entity of a stream is
 // read (a keyframe claimed by two curves, a binder whose target lacks the
