@@ -202,6 +202,52 @@ TEST_F(Animations, UnlinkingAndDestroyingLeaveNoBinderBehind) {
     library().detach(&log, false);
 }
 
+// The binder changes an occurrence hears, "<change>:<property>".
+class BinderChanges : public Core::SynchronousReceiver {
+public:
+    void handleMessage(Core::Emitter*, Core::Emitter::IMessage* message) override {
+        if (const auto* typed = dynamic_cast<const AnimationComponent::AnimationComponentMessage*>(message))
+            entries.push_back(std::to_string(typed->change) + ":" + typed->binder->getPropertyName());
+    }
+    std::vector<std::string> entries;
+};
+
+TEST_F(Animations, ComponentsFollowTheirOccurrenceAndKeysFollowATransform) {
+    Occurrence* first = child(root(), "First");
+    Occurrence* second = child(root(), "Second");
+    BinderChanges changes;
+    first->addReceiver(&changes);
+    Animation* animation = library().createAnimation("A", "");
+    AnimPropertyBinderMatrix4* binder = transformBinder(animation, first);
+    AnimChannelMatrix4* channel = binder->getMatrixChannel();
+    channel->getTranslation()->addKeyframes(0, {1, 0, 0}, 1);
+    channel->getTranslation()->addKeyframes(100, {2, 3, 0}, 1);
+    EXPECT_EQ(changes.entries, (std::vector<std::string>{"0:Transform"}));
+
+    binder->premultiplyKeyframes(Geom::Matrix4::translation({10, 0, 0}));
+    EXPECT_EQ(channel->listKeyframeTimes(), (std::vector<AnimationTime>{0, 100}));
+    EXPECT_NEAR(channel->getTranslation()->valueAt(0).x, 11, 1e-12);
+    EXPECT_NEAR(channel->getTranslation()->valueAt(100).x, 12, 1e-12);
+    EXPECT_NEAR(channel->getTranslation()->valueAt(100).y, 3, 1e-12);
+
+    // Moved to another occurrence, the component takes its binders along.
+    auto* component = dynamic_cast<AnimationComponent*>(first->getComponent(TypeCode::AnimationComponent, false));
+    ASSERT_NE(component, nullptr);
+    component->setOccurrence(second);
+    EXPECT_EQ(binder->getTarget(), second);
+    animation->applyAtTime(100);
+    EXPECT_NEAR(second->getTransform().m[3], 12, 1e-12);
+    EXPECT_FALSE(first->isTransformSet());
+    // Detached from every occurrence, its binders go, and the animation
+    // with its last one.
+    const std::uint32_t animationId = animation->getId();
+    component->setOccurrence(nullptr);
+    EXPECT_TRUE(component->getBinders().empty());
+    EXPECT_EQ(Core::getEntity(animationId), nullptr);
+    component->destroyIfRequested(Core::Entity::deletion);
+    first->detach(&changes, false);
+}
+
 TEST_F(Animations, LengthAndReport) {
     Animation* animation = library().createAnimation("Empty", "");
     EXPECT_EQ(animation->getLength(), -1);
