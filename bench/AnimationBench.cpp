@@ -30,8 +30,8 @@ Scene::OrmelScene* startAnimationScene() {
 
 // Keys every second over 10 s on translation X and rotation Z.
 void keyMotion(Scene::Animation* animation, Occurrence* occurrence, double phase) {
-    auto* binder =
-        dynamic_cast<Scene::AnimPropertyBinderMatrix4*>(animation->getOrCreateBinder(occurrence, "Transform"));
+    auto* binder = dynamic_cast<Scene::AnimPropertyBinderMatrix4*>(
+        animation->getOrCreateBinder(occurrence, "Transform"));
     Scene::AnimChannelMatrix4* channel = binder->getMatrixChannel();
     for (AnimationTime t = 0; t <= 10000; t += 1000) {
         channel->getTranslation()->getX()->addKeyframe(t, phase + static_cast<double>(t) / 1000);
@@ -52,9 +52,9 @@ void BM_ApplyAnimationOf10000Occurrences(benchmark::State& state) {
             animation->applyAtTime(step * 10);
     }
     state.SetItemsProcessed(state.iterations() * 1000);
-    state.counters["seconds_per_step"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * 1000,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
+    state.counters["seconds_per_step"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * 1000,
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
     Core::OrmelCore::instance()->resetSession(true);
 }
 BENCHMARK(BM_ApplyAnimationOf10000Occurrences)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -28,8 +28,12 @@ TEST(InterpolationTest, LinearGoesThroughBothKeysAndBeyond) {
         double expected;
     };
     const LinearCase cases[] = {
-        {0, 0, 10, 1000, 500, 5},      {0, 0, 10, 1000, 0, 0},      {0, 0, 10, 1000, 1000, 10},
-        {0, 0, 10, 1000, 2000, 20},    {4, 100, -4, 300, 150, 2},   {1, -500, 3, 500, 0, 2},
+        {0, 0, 10, 1000, 500, 5},
+        {0, 0, 10, 1000, 0, 0},
+        {0, 0, 10, 1000, 1000, 10},
+        {0, 0, 10, 1000, 2000, 20},
+        {4, 100, -4, 300, 150, 2},
+        {1, -500, 3, 500, 0, 2},
         // Times beyond 2^53 still differ by exact integers.
         {0, (std::int64_t{1} << 60), 1, (std::int64_t{1} << 60) + 4, (std::int64_t{1} << 60) + 1, 0.25},
     };
@@ -48,7 +52,8 @@ TEST(InterpolationTest, KeysOnOneTimeOrBackwardsAnswerTheFirstValue) {
     EXPECT_TRUE(backwards.degenerate);
     EXPECT_EQ(backwards.evaluate(55), 3);
     // Through the base class, as a curve holds it.
-    std::unique_ptr<AnimationInterpolation> held = std::make_unique<AnimationInterpolationLinear>(0, 0, 1, 10);
+    std::unique_ptr<AnimationInterpolation> held =
+        std::make_unique<AnimationInterpolationLinear>(0, 0, 1, 10);
     EXPECT_DOUBLE_EQ(held->evaluate(5), 0.5);
 }
 

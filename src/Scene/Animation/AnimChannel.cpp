@@ -4,8 +4,8 @@
 #include "Core/Entities/EntityReference.h"
 #include "Core/Exception.h"
 #include "Core/Logging/Log.h"
-#include <numbers>
 #include "Scene/Animation/AnimPropertyBinder.h"
+#include <numbers>
 
 #include <cmath>
 #include <memory>
@@ -168,14 +168,14 @@ bool channelTimeLater(AnimationTime a, AnimationTime b) {
 
 Keyframe* AnimChannel::firstKeyframe(std::int16_t* interpolation) {
     return extremeChannelKey(
-        listSubChannels(), interpolation, [](AnimChannel* sub, std::int16_t* code) { return sub->firstKeyframe(code); },
-        channelTimeEarlier);
+        listSubChannels(), interpolation,
+        [](AnimChannel* sub, std::int16_t* code) { return sub->firstKeyframe(code); }, channelTimeEarlier);
 }
 
 Keyframe* AnimChannel::lastKeyframe(std::int16_t* interpolation) {
     return extremeChannelKey(
-        listSubChannels(), interpolation, [](AnimChannel* sub, std::int16_t* code) { return sub->lastKeyframe(code); },
-        channelTimeLater);
+        listSubChannels(), interpolation,
+        [](AnimChannel* sub, std::int16_t* code) { return sub->lastKeyframe(code); }, channelTimeLater);
 }
 
 Keyframe* AnimChannel::keyframeAtOrBefore(AnimationTime time, std::int16_t* interpolation) {
@@ -319,10 +319,12 @@ namespace {
 // A simple channel whose curve did not come with the stream cannot answer.
 class CheckChannelCurve : public Core::AfterDeserializationCallback {
 public:
-    explicit CheckChannelCurve(AnimChannelSimple* channel) : Core::AfterDeserializationCallback(0), channel_(channel) {}
+    explicit CheckChannelCurve(AnimChannelSimple* channel)
+        : Core::AfterDeserializationCallback(0), channel_(channel) {}
     void run() override {
         if (channel_->getCurve() == nullptr)
-            AnimationLoadCheck::recordFailure("channel " + std::to_string(channel_->getId()) + " has no curve");
+            AnimationLoadCheck::recordFailure("channel " + std::to_string(channel_->getId()) +
+                                              " has no curve");
     }
 
 private:
@@ -375,12 +377,20 @@ void AnimChannelSimple::dump(int level) const {
     for (Keyframe* key = curve_->getFirstKeyframe(); key != nullptr; key = key->getNextSibling()) {
         char mark = '?';
         switch (key->getInterpolation()) {
-        case 0: mark = '-'; break;
-        case 1: mark = '*'; break;
-        case 2: mark = static_cast<char>(0xA7); break;
-        default: break;
+        case 0:
+            mark = '-';
+            break;
+        case 1:
+            mark = '*';
+            break;
+        case 2:
+            mark = static_cast<char>(0xA7);
+            break;
+        default:
+            break;
         }
-        Core::printInfo("%*s%c Time  : %lld\n", 2 * (level + 1), "", mark, static_cast<long long>(key->getTime()));
+        Core::printInfo("%*s%c Time  : %lld\n", 2 * (level + 1), "", mark,
+                        static_cast<long long>(key->getTime()));
         Core::printInfo("%*s  Value : %f\n", 2 * (level + 1), "", key->getValue());
     }
 }
@@ -420,8 +430,8 @@ bool AnimChannelSimple::isEqual(AnimChannel* other) {
         return simple != nullptr && curve_ == simple->curve_;
     if (curve_->getKeyframeCount() != simple->curve_->getKeyframeCount())
         return false;
-    for (Keyframe *a = curve_->getFirstKeyframe(), *b = simple->curve_->getFirstKeyframe(); a != nullptr && b != nullptr;
-         a = a->getNextSibling(), b = b->getNextSibling())
+    for (Keyframe *a = curve_->getFirstKeyframe(), *b = simple->curve_->getFirstKeyframe();
+         a != nullptr && b != nullptr; a = a->getNextSibling(), b = b->getNextSibling())
         if (a->getTime() != b->getTime() || std::fabs(a->getValue() - b->getValue()) > 1e-12 ||
             a->getInterpolation() != b->getInterpolation())
             return false;

@@ -116,7 +116,9 @@ public:
     ~AnimChannelSimple() override;
 
     std::int32_t getTypeId() const override { return typeCode; }
-    bool isKindOf(std::int32_t code) const override { return code == typeCode || AnimChannel::isKindOf(code); }
+    bool isKindOf(std::int32_t code) const override {
+        return code == typeCode || AnimChannel::isKindOf(code);
+    }
     std::string getTypeName() const override { return "AnimChannelSimple"; }
     void write(Core::Serializer& serializer) const override;
     void read(Core::Serializer& serializer) override;
@@ -168,7 +170,9 @@ public:
     ~AnimChannelComposed() override;
 
     std::int32_t getTypeId() const override { return typeCode; }
-    bool isKindOf(std::int32_t code) const override { return code == typeCode || AnimChannel::isKindOf(code); }
+    bool isKindOf(std::int32_t code) const override {
+        return code == typeCode || AnimChannel::isKindOf(code);
+    }
     std::string getTypeName() const override { return "AnimChannelComposed"; }
     void write(Core::Serializer& serializer) const override;
     void read(Core::Serializer& serializer) override;

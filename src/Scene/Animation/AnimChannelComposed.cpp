@@ -143,8 +143,8 @@ void AnimChannelComposed::cloneSubChannelsInto(AnimChannelComposed& copy, Core::
 
 // -------------------------------------------------------- AnimChannelVector3
 
-AnimChannelVector3::AnimChannelVector3(const std::string& name, AnimChannel* parent, const Geom::Point3& defaults,
-                                       AnimPropertyBinder* binder)
+AnimChannelVector3::AnimChannelVector3(const std::string& name, AnimChannel* parent,
+                                       const Geom::Point3& defaults, AnimPropertyBinder* binder)
     : AnimChannelComposed(name, parent, binder) {
     subChannels_[0] = new AnimChannelSimple("X", this, defaults.x);
     subChannels_[1] = new AnimChannelSimple("Y", this, defaults.y);
@@ -174,7 +174,8 @@ AnimChannelSimple* AnimChannelVector3::axis(int index) const {
     return sub != nullptr ? sub->asSimple() : nullptr;
 }
 
-Keyframe* AnimChannelVector3::addKeyframes(AnimationTime time, const Geom::Point3& value, std::int16_t interpolation) {
+Keyframe* AnimChannelVector3::addKeyframes(AnimationTime time, const Geom::Point3& value,
+                                           std::int16_t interpolation) {
     getX()->addKeyframe(time, value.x, interpolation);
     getY()->addKeyframe(time, value.y, interpolation);
     return getZ()->addKeyframe(time, value.z, interpolation);
@@ -216,8 +217,8 @@ void AnimChannelVector3::printDefault() {
 
 // -------------------------------------------------------- AnimChannelMatrix4
 
-AnimChannelMatrix4::AnimChannelMatrix4(const std::string& name, const Geom::Matrix4& defaults, AnimChannel* parent,
-                                       AnimPropertyBinder* binder)
+AnimChannelMatrix4::AnimChannelMatrix4(const std::string& name, const Geom::Matrix4& defaults,
+                                       AnimChannel* parent, AnimPropertyBinder* binder)
     : AnimChannelComposed(name, parent, binder) {
     Geom::Point3 translation{0, 0, 0}, rotation{0, 0, 0}, scale{1, 1, 1};
     if (channelDefaultsDifferFromIdentity(defaults))
@@ -251,7 +252,8 @@ AnimChannelVector3* AnimChannelMatrix4::part(int index) const {
     return sub != nullptr && sub->getKind() == 1 ? static_cast<AnimChannelVector3*>(sub) : nullptr;
 }
 
-void AnimChannelMatrix4::addKeyframes(AnimationTime time, const Geom::Matrix4& matrix, std::int16_t interpolation) {
+void AnimChannelMatrix4::addKeyframes(AnimationTime time, const Geom::Matrix4& matrix,
+                                      std::int16_t interpolation) {
     Geom::Point3 translation, rotation, scale;
     matrix.decompose(translation, rotation, scale);
     getTranslation()->addKeyframes(time, translation, interpolation);

@@ -44,7 +44,8 @@ void readKeyframeTangent(Core::Serializer& serializer, std::unique_ptr<Geom::Poi
 
 Keyframe::Keyframe(AnimationTime time, double value, std::int16_t interpolation, Geom::Point3* tangentIn,
                    Geom::Point3* tangentOut)
-    : value_(value), time_(time), interpolation_(interpolation), tangentIn_(tangentIn), tangentOut_(tangentOut) {}
+    : value_(value), time_(time), interpolation_(interpolation), tangentIn_(tangentIn),
+      tangentOut_(tangentOut) {}
 
 Keyframe::~Keyframe() = default;
 
@@ -111,7 +112,8 @@ void Keyframe::removeDestroyedListener(Listener* listener) {
 
 AnimCurve::AnimCurve(Unregistered unregistered) : Core::Entity(unregistered) {}
 
-AnimCurve::AnimCurve(double defaultValue, AnimChannelSimple* channel) : defaultValue_(defaultValue), channel_(channel) {}
+AnimCurve::AnimCurve(double defaultValue, AnimChannelSimple* channel)
+    : defaultValue_(defaultValue), channel_(channel) {}
 
 AnimCurve::~AnimCurve() {
     if (channel_ != nullptr && channel_->getCurve() == this)
@@ -189,7 +191,8 @@ double AnimCurve::evaluate(AnimationTime time) {
         return key->getValue();
     if (key->getInterpolation() == 0)
         return Geom::AnimationInterpolationStep(key->getValue(), key->getTime()).evaluate(time);
-    return Geom::AnimationInterpolationLinear(key->getValue(), key->getTime(), next->getValue(), next->getTime())
+    return Geom::AnimationInterpolationLinear(key->getValue(), key->getTime(), next->getValue(),
+                                              next->getTime())
         .evaluate(time);
 }
 
@@ -282,7 +285,8 @@ void AnimCurve::decimate(double precision) {
     const int total = static_cast<int>(keys.size());
     const int keptCount = static_cast<int>(kept.size());
     Core::printDebug("Removed %03.2f%% of %d keyframes (%d)",
-                     total > 0 ? (1.0 - static_cast<double>(keptCount) / total) * 100.0 : 0.0, total, keptCount);
+                     total > 0 ? (1.0 - static_cast<double>(keptCount) / total) * 100.0 : 0.0, total,
+                     keptCount);
     std::vector<std::pair<AnimationTime, double>> points;
     for (std::size_t index : kept)
         points.emplace_back(keys[index]->getTime(), keys[index]->getValue());

@@ -94,8 +94,8 @@ public:
 
     // Ormel::Exception "Cannot add two keyframes with the same value" when a
     // key has that time already (nothing changes).
-    Keyframe* addKeyframe(AnimationTime time, double value, std::int16_t interpolation, Geom::Point3* tangentIn,
-                          Geom::Point3* tangentOut);
+    Keyframe* addKeyframe(AnimationTime time, double value, std::int16_t interpolation,
+                          Geom::Point3* tangentIn, Geom::Point3* tangentOut);
     // The last key at or before `time`; null before the first key. Queries
     // at increasing times start from the key found last.
     Keyframe* keyframeAtOrBefore(AnimationTime time);

@@ -32,7 +32,8 @@ struct PendingBinderLinks {
 
 class AnimPropertyBinder::RelinkBinder : public Core::AfterDeserializationCallback {
 public:
-    explicit RelinkBinder(AnimPropertyBinder* binder) : Core::AfterDeserializationCallback(0), binder_(binder) {}
+    explicit RelinkBinder(AnimPropertyBinder* binder)
+        : Core::AfterDeserializationCallback(0), binder_(binder) {}
     PendingBinderLinks links;
     void run() override {
         binder_->setPrevious(links.previous);
@@ -42,9 +43,11 @@ public:
         if (target != nullptr && !bindsOccurrenceTransform(target, binder_->propertyName_) &&
             !target->getProperty(binder_->propertyName_).isBound())
             AnimationLoadCheck::recordFailure("binder " + std::to_string(binder_->getId()) +
-                                              " names the missing property \"" + binder_->propertyName_ + "\"");
+                                              " names the missing property \"" + binder_->propertyName_ +
+                                              "\"");
         if (binder_->getChannel() == nullptr)
-            AnimationLoadCheck::recordFailure("binder " + std::to_string(binder_->getId()) + " has no channel");
+            AnimationLoadCheck::recordFailure("binder " + std::to_string(binder_->getId()) +
+                                              " has no channel");
     }
 
 private:
@@ -53,7 +56,8 @@ private:
 
 AnimPropertyBinder::AnimPropertyBinder(Unregistered unregistered) : Core::Entity(unregistered) {}
 
-AnimPropertyBinder::AnimPropertyBinder(Core::Entity* target, const std::string& propertyName, Animation* animation)
+AnimPropertyBinder::AnimPropertyBinder(Core::Entity* target, const std::string& propertyName,
+                                       Animation* animation)
     : propertyName_(propertyName), animation_(animation) {
     setTarget(target);
 }
@@ -105,7 +109,8 @@ Occurrence* AnimPropertyBinder::getTargetOccurrence(const AnimPropertyBinder* bi
     if (binder == nullptr)
         return nullptr;
     Core::Entity* target = binder->getTarget();
-    return target != nullptr && target->isKindOf(TypeCode::Occurrence) ? dynamic_cast<Occurrence*>(target) : nullptr;
+    return target != nullptr && target->isKindOf(TypeCode::Occurrence) ? dynamic_cast<Occurrence*>(target)
+                                                                       : nullptr;
 }
 
 void AnimPropertyBinder::retarget(Core::Entity* owner) {
@@ -157,7 +162,8 @@ void AnimPropertyBinder::read(Core::Serializer& serializer) {
     serializer.readEntityRef(animation_);
 }
 
-template <class Channel> void AnimPropertyBinder::readChannel(Core::Serializer& serializer, Channel*& channel) {
+template <class Channel>
+void AnimPropertyBinder::readChannel(Core::Serializer& serializer, Channel*& channel) {
     serializer.readEntityRef(channel);
     if (pendingRelink_ != nullptr)
         serializer.addAfterDeserializationCallback(pendingRelink_.release());
@@ -187,7 +193,8 @@ void AnimPropertyBinder::destroyIfRequested(const DestroyRequest& request) {
 
 AnimPropertyBinderSimple::AnimPropertyBinderSimple(Core::Entity* target, const std::string& propertyName,
                                                    Animation* animation)
-    : AnimPropertyBinder(target, propertyName, animation), channel_(new AnimChannelSimple(propertyName, nullptr, 0)) {
+    : AnimPropertyBinder(target, propertyName, animation),
+      channel_(new AnimChannelSimple(propertyName, nullptr, 0)) {
     channel_->setBinder(this);
 }
 
@@ -352,8 +359,8 @@ public:
     void run() override {
         for (AnimPropertyBinder* binder : binders) {
             if (binder == nullptr) {
-                AnimationLoadCheck::recordFailure("a binder of component " + std::to_string(component->getId()) +
-                                                  " was not read");
+                AnimationLoadCheck::recordFailure("a binder of component " +
+                                                  std::to_string(component->getId()) + " was not read");
                 continue;
             }
             attach(binder);
@@ -436,8 +443,9 @@ AnimationComponent* AnimationComponent::addAnimationComponent(Occurrence* occurr
     {
         SceneWriteLock lock;
         if (Component* existing = occurrence->getComponent(typeCode, false))
-            throw ExceptionProductStructure("The occurrence %d already contains a component of type %s", "", "", 0,
-                                            static_cast<int>(occurrence->getId()), existing->getTypeName().c_str());
+            throw ExceptionProductStructure("The occurrence %d already contains a component of type %s", "",
+                                            "", 0, static_cast<int>(occurrence->getId()),
+                                            existing->getTypeName().c_str());
         component = new AnimationComponent();
     }
     component->setOccurrence(occurrence);
@@ -451,7 +459,8 @@ void AnimationComponent::attachBinder(AnimPropertyBinder* binder) {
     auto* component = dynamic_cast<AnimationComponent*>(occurrence->getComponent(typeCode, true));
     if (component == nullptr)
         component = addAnimationComponent(occurrence);
-    if (std::find(component->binders_.begin(), component->binders_.end(), binder) != component->binders_.end())
+    if (std::find(component->binders_.begin(), component->binders_.end(), binder) !=
+        component->binders_.end())
         return;
     component->binders_.push_back(binder);
     binder->setComponent(component);

@@ -106,7 +106,9 @@ public:
     ~AnimPropertyBinderSimple() override;
 
     std::int32_t getTypeId() const override { return typeCode; }
-    bool isKindOf(std::int32_t code) const override { return code == typeCode || AnimPropertyBinder::isKindOf(code); }
+    bool isKindOf(std::int32_t code) const override {
+        return code == typeCode || AnimPropertyBinder::isKindOf(code);
+    }
     std::string getTypeName() const override { return "AnimPropertyBinderSimple"; }
     void write(Core::Serializer& serializer) const override;
     void read(Core::Serializer& serializer) override;
@@ -135,7 +137,9 @@ public:
     ~AnimPropertyBinderMatrix4() override;
 
     std::int32_t getTypeId() const override { return typeCode; }
-    bool isKindOf(std::int32_t code) const override { return code == typeCode || AnimPropertyBinder::isKindOf(code); }
+    bool isKindOf(std::int32_t code) const override {
+        return code == typeCode || AnimPropertyBinder::isKindOf(code);
+    }
     std::string getTypeName() const override { return "AnimPropertyBinderMatrix4"; }
     void write(Core::Serializer& serializer) const override;
     void read(Core::Serializer& serializer) override;
@@ -172,7 +176,8 @@ public:
     public:
         AnimationComponentMessage(Occurrence* sender, Component* component, std::int32_t change,
                                   AnimPropertyBinder* binder)
-            : ComponentChangeMessage(sender, Occurrence::ComponentChanged, component), change(change), binder(binder) {}
+            : ComponentChangeMessage(sender, Occurrence::ComponentChanged, component), change(change),
+              binder(binder) {}
         std::int32_t getChangeKind() const override { return 2; }
         const std::int32_t change;
         AnimPropertyBinder* const binder;

@@ -14,7 +14,8 @@ namespace Ormel::Scene {
 namespace {
 
 bool animationReadsGroups(const Core::Serializer& serializer) {
-    return !serializer.hasFormatVersion() || serializer.getFormatVersion() >= AnimationFormat::firstWithGroups;
+    return !serializer.hasFormatVersion() ||
+           serializer.getFormatVersion() >= AnimationFormat::firstWithGroups;
 }
 
 // The kind of the named property of `target`; an occurrence's Transform is
@@ -286,7 +287,8 @@ void Animation::debugDump() {
             Core::Entity* target = binder->getTarget();
             Core::printInfo("  Binder on %s \"%s\" (id:%d) :\n",
                             target != nullptr ? target->getTypeName().c_str() : "nothing",
-                            binder->getPropertyName().c_str(), target != nullptr ? static_cast<int>(target->getId()) : 0);
+                            binder->getPropertyName().c_str(),
+                            target != nullptr ? static_cast<int>(target->getId()) : 0);
         }
         if (AnimChannel* channel = binder->getChannel())
             channel->dump(2);

@@ -77,7 +77,8 @@ public:
     // The product of the local matrices at `time` from `end` (included; the
     // top when null or not an ancestor) down to the occurrence, each from
     // this animation's channel when it animates it, else static.
-    Geom::Matrix4 globalMatrixAt(const Occurrence* occurrence, AnimationTime time, const Occurrence* end) const;
+    Geom::Matrix4 globalMatrixAt(const Occurrence* occurrence, AnimationTime time,
+                                 const Occurrence* end) const;
     Keyframe* firstKeyframeAlongChain(const Occurrence* occurrence, const Occurrence* end,
                                       std::int16_t* interpolation = nullptr) const;
     Keyframe* lastKeyframeAlongChain(const Occurrence* occurrence, const Occurrence* end,

@@ -12,7 +12,8 @@ namespace Ormel::Scene {
 namespace {
 
 // Climbs from the occurrence while it has a parent and is not `end`.
-template <class Visit> void climbAnimationChain(const Occurrence* occurrence, const Occurrence* end, Visit visit) {
+template <class Visit>
+void climbAnimationChain(const Occurrence* occurrence, const Occurrence* end, Visit visit) {
     for (const Occurrence* node = occurrence; node != nullptr;
          node = node == end ? nullptr : node->getParent())
         visit(node);
@@ -43,7 +44,8 @@ Occurrence* commonAncestorOfMove(const Occurrence* a, const Occurrence* b) {
 
 } // namespace
 
-Geom::Matrix4 Animation::globalMatrixAt(const Occurrence* occurrence, AnimationTime time, const Occurrence* end) const {
+Geom::Matrix4 Animation::globalMatrixAt(const Occurrence* occurrence, AnimationTime time,
+                                        const Occurrence* end) const {
     // Iterative: trees may be deep.
     std::vector<const Occurrence*> chain;
     climbAnimationChain(occurrence, end, [&](const Occurrence* node) { chain.push_back(node); });
@@ -113,7 +115,8 @@ AnimPropertyBinderMatrix4* transformBinderFor(Animation& animation, Occurrence* 
     if (created != nullptr)
         *created = binder == nullptr;
     if (binder == nullptr)
-        binder = dynamic_cast<AnimPropertyBinderMatrix4*>(animation.getOrCreateBinder(occurrence, "Transform"));
+        binder =
+            dynamic_cast<AnimPropertyBinderMatrix4*>(animation.getOrCreateBinder(occurrence, "Transform"));
     if (binder == nullptr || binder->getMatrixChannel() == nullptr)
         throw ExceptionShouldNotHappen("Should not happen", "", "", 0);
     return binder;
@@ -144,7 +147,8 @@ bool keyRangeAlongChain(const Animation& animation, AnimChannelMatrix4& channel,
 
 // Every sample time from `first` by `interval`, and `last` itself when the
 // steps miss it, so that the motion's end is kept.
-std::vector<AnimationTime> bakingSampleTimes(AnimationTime first, AnimationTime last, AnimationTime interval) {
+std::vector<AnimationTime> bakingSampleTimes(AnimationTime first, AnimationTime last,
+                                             AnimationTime interval) {
     std::vector<AnimationTime> times;
     for (AnimationTime t = first; t <= last; t += interval)
         times.push_back(t);
@@ -193,8 +197,8 @@ void Animation::move(Occurrence* occurrence, AnimationTime interval, Occurrence*
         std::vector<std::pair<AnimationTime, Geom::Matrix4>> samples;
         for (AnimationTime t : bakingSampleTimes(first, last, interval)) {
             const Geom::Matrix4 global = globalMatrixAt(occurrence, t, top);
-            samples.emplace_back(t, newParent != nullptr ? globalMatrixAt(newParent, t, newTop).inverse() * global
-                                                         : global);
+            samples.emplace_back(
+                t, newParent != nullptr ? globalMatrixAt(newParent, t, newTop).inverse() * global : global);
         }
         channel.removeAllKeyframes();
         for (const auto& [t, matrix] : samples)
@@ -202,7 +206,8 @@ void Animation::move(Occurrence* occurrence, AnimationTime interval, Occurrence*
         channel.decimate(-1);
     }
     // Without a new parent the occurrence goes to the top of a tree.
-    const Geom::Matrix4 toNewParent = newParent != nullptr ? newParent->getGlobalMatrix().inverse() : Geom::Matrix4();
+    const Geom::Matrix4 toNewParent =
+        newParent != nullptr ? newParent->getGlobalMatrix().inverse() : Geom::Matrix4();
     if (created)
         channel.setDefaultMatrix(toNewParent * occurrence->getGlobalMatrix());
     else if (Occurrence* parent = occurrence->getParent())

@@ -42,7 +42,8 @@ TEST_F(Channels, Matrix4DefaultsAndRoundTrips) {
     const std::vector<std::pair<std::string, Geom::Matrix4>> matrices = {
         {"quarter turn", quarter},
         {"scaled", Geom::Matrix4::fromTRS({-4, 0, 9}, {0.3, -0.2, 1.1}, {2, 0.5, 3})},
-        {"mirror", Geom::Matrix4::scaling({-1, 1, 1}) * Geom::Matrix4::fromTRS({1, 1, 1}, {0.1, 0.2, 0.3}, {1, 1, 1})},
+        {"mirror",
+         Geom::Matrix4::scaling({-1, 1, 1}) * Geom::Matrix4::fromTRS({1, 1, 1}, {0.1, 0.2, 0.3}, {1, 1, 1})},
     };
     AnimationTime t = 0;
     for (const auto& [name, matrix] : matrices) {
@@ -88,7 +89,8 @@ TEST_F(Channels, RecordingAddsKeysBelowTheChosenChannelOnly) {
     Occurrence* occurrence = child(root(), "O");
     occurrence->setTransform(Geom::Matrix4::translation({5, 0, 0}));
     Animation* animation = AnimationLibrary::scene().createAnimation("A", "");
-    auto* binder = dynamic_cast<AnimPropertyBinderMatrix4*>(animation->getOrCreateBinder(occurrence, "Transform"));
+    auto* binder =
+        dynamic_cast<AnimPropertyBinderMatrix4*>(animation->getOrCreateBinder(occurrence, "Transform"));
     ASSERT_NE(binder, nullptr);
     AnimChannelMatrix4* channel = binder->getMatrixChannel();
     auto count = [&] {

@@ -20,7 +20,8 @@ class Curves : public Testing::SceneSession {
 protected:
     // A curve (through the channel that owns it) with the given keys, added
     // in the order given.
-    AnimCurve* curve(double defaultValue, const std::vector<std::tuple<AnimationTime, double, std::int16_t>>& keys) {
+    AnimCurve* curve(double defaultValue,
+                     const std::vector<std::tuple<AnimationTime, double, std::int16_t>>& keys) {
         auto* channel = new AnimChannelSimple("c", nullptr, defaultValue);
         for (const auto& [time, value, interpolation] : keys)
             channel->addKeyframe(time, value, interpolation);
@@ -44,11 +45,16 @@ TEST_F(Curves, ValuesBeforeBetweenAtAndAfterTheKeys) {
     const std::vector<CurveCase> cases = {
         {"empty", 3.5, {}, {{-10, 3.5}, {0, 3.5}, {1000000, 3.5}}},
         {"one key", 3.5, {{100, 7, 1}}, {{-10, 7}, {100, 7}, {5000, 7}}},
-        {"linear", 0, {{0, 0, 1}, {1000, 10, 1}}, {{-100, 0}, {0, 0}, {500, 5}, {999, 9.99}, {1000, 10}, {2000, 10}}},
+        {"linear",
+         0,
+         {{0, 0, 1}, {1000, 10, 1}},
+         {{-100, 0}, {0, 0}, {500, 5}, {999, 9.99}, {1000, 10}, {2000, 10}}},
         {"step", 0, {{0, 0, 0}, {1000, 10, 1}}, {{-1, 0}, {0, 0}, {999, 0}, {1000, 10}, {1001, 10}}},
         // Code 2 is kept but evaluates as linear.
         {"code 2", 0, {{0, 0, 2}, {100, 1, 1}}, {{50, 0.5}}},
-        {"inserted out of order", 0, {{2000, 20, 1}, {0, 0, 1}, {1000, 30, 0}},
+        {"inserted out of order",
+         0,
+         {{2000, 20, 1}, {0, 0, 1}, {1000, 30, 0}},
          {{-5, 0}, {500, 15}, {1000, 30}, {1500, 30}, {2000, 20}, {2500, 20}}},
     };
     for (const CurveCase& c : cases) {
@@ -71,7 +77,9 @@ TEST_F(Curves, ValuesBeforeBetweenAtAndAfterTheKeys) {
 
 TEST_F(Curves, EditingKeys) {
     AnimCurve* c = curve(0, {{0, 0, 1}, {1000, 10, 1}});
-    EXPECT_EQ(Tests::messageOf([&] { c->addKeyframe(1000, 4, 1, nullptr, new Geom::Point3{1, 2, 3}); }),
+    EXPECT_EQ(Tests::messageOf([&] {
+                  c->addKeyframe(1000, 4, 1, nullptr, new Geom::Point3{1, 2, 3});
+              }),
               "Cannot add two keyframes with the same value");
     EXPECT_EQ(c->getKeyframeCount(), 2);
     EXPECT_EQ(c->getLastKeyframe()->getValue(), 10);
@@ -157,8 +165,10 @@ TEST(AnimationTimeText, ParsesWholeNumbersOnly) {
         AnimationTime value;
     };
     const TimeCase cases[] = {
-        {"  0012", true, 12}, {"007", true, 7},      {"000", true, 0},  {"-25", true, -25},
-        {"12ms", false, 0},   {"", false, 0},        {"0x10", false, 0}, {"99999999999999999999", false, 0},
+        {"  0012", true, 12}, {"007", true, 7},
+        {"000", true, 0},     {"-25", true, -25},
+        {"12ms", false, 0},   {"", false, 0},
+        {"0x10", false, 0},   {"99999999999999999999", false, 0},
         {"   ", false, 0},    {"9223372036854775807", true, 9223372036854775807LL},
     };
     for (const TimeCase& c : cases) {

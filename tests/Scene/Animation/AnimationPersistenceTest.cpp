@@ -24,8 +24,8 @@
 namespace Ormel::Scene {
 namespace {
 
-using Testing::Bytes;
 using Testing::ByteReader;
+using Testing::Bytes;
 using Testing::ProjectBytes;
 
 // Every value a user can see of the scene's animations, one line each.
@@ -36,16 +36,19 @@ std::string printAnimations() {
                 " length=" + std::to_string(animation->getLength()) + "\n";
         for (AnimPropertyBinder* binder : animation->listPropertyBinders()) {
             Core::Entity* target = binder->getTarget();
-            text += " binder kind=" + std::to_string(binder->getKind()) + " target=" +
-                    (target != nullptr ? target->getTypeName() + ":" + std::to_string(target->getId()) : "none") +
-                    " property=" + binder->getPropertyName() + "\n";
+            text +=
+                " binder kind=" + std::to_string(binder->getKind()) + " target=" +
+                (target != nullptr ? target->getTypeName() + ":" + std::to_string(target->getId()) : "none") +
+                " property=" + binder->getPropertyName() + "\n";
             for (AnimChannel* channel : binder->getChannel()->listSimpleChannels()) {
                 auto* simple = channel->asSimple();
-                text += "  " + (simple->getParentChannel() != nullptr ? simple->getParentChannel()->getName() + "/" : "") + simple->getName() +
-                        " default=" + std::to_string(simple->getDefault());
+                text += "  " +
+                        (simple->getParentChannel() != nullptr ? simple->getParentChannel()->getName() + "/"
+                                                               : "") +
+                        simple->getName() + " default=" + std::to_string(simple->getDefault());
                 for (Keyframe* key : simple->getCurve()->listKeyframes())
-                    text += " " + std::to_string(key->getTime()) + ":" + std::to_string(key->getValue()) + "/" +
-                            std::to_string(key->getInterpolation());
+                    text += " " + std::to_string(key->getTime()) + ":" + std::to_string(key->getValue()) +
+                            "/" + std::to_string(key->getInterpolation());
                 text += "\n";
             }
         }
@@ -114,7 +117,8 @@ TEST_F(AnimationFiles, AnAnimatedSceneLoadsBackTheSame) {
     // The links work: the occurrence's component lists the binder, the
     // channel knows its binder, a key edit makes the length stale.
     Occurrence* loaded = root()->getFirstChild();
-    auto* component = dynamic_cast<AnimationComponent*>(loaded->getComponent(TypeCode::AnimationComponent, false));
+    auto* component =
+        dynamic_cast<AnimationComponent*>(loaded->getComponent(TypeCode::AnimationComponent, false));
     ASSERT_NE(component, nullptr);
     ASSERT_EQ(component->getBinders().size(), 1u);
     auto* binder = dynamic_cast<AnimPropertyBinderMatrix4*>(component->getBinders().front());
@@ -162,12 +166,14 @@ TEST_F(AnimationFiles, DamagedAnimationRecordsFailTheLoad) {
         {"a keyframe count of 2^40",
          [](ProjectBytes& project) {
              // Curve record: type, id, hint, default, channel, count.
-             overwrite<std::uint64_t>(recordOfType(project, TypeCode::AnimCurve), 4 + 4 + 4 + 8 + 4, 1ull << 40);
+             overwrite<std::uint64_t>(recordOfType(project, TypeCode::AnimCurve), 4 + 4 + 4 + 8 + 4,
+                                      1ull << 40);
          },
          ""},
         {"a binder's animation naming an occurrence",
          [&](ProjectBytes& project) {
-             overwrite<std::uint32_t>(recordOfType(project, TypeCode::AnimPropertyBinderMatrix4), binderAnimation, armId);
+             overwrite<std::uint32_t>(recordOfType(project, TypeCode::AnimPropertyBinderMatrix4),
+                                      binderAnimation, armId);
          },
          "1 entity references in file " + path + " name an entity of another type"},
         {"a binder naming a property its target lacks",
@@ -254,7 +260,11 @@ TEST_F(OldAnimationRecords, CountsAndGroupsFollowTheirVersions) {
     // A curve without keys: hint, default, channel, then the count.
     auto curveRecord = [](std::uint32_t id, bool wide) {
         Testing::ByteWriter writer;
-        writer.put(std::uint32_t{TypeCode::AnimCurve}).put(id).put(std::uint32_t{0}).put(2.5).put(std::uint32_t{0});
+        writer.put(std::uint32_t{TypeCode::AnimCurve})
+            .put(id)
+            .put(std::uint32_t{0})
+            .put(2.5)
+            .put(std::uint32_t{0});
         if (wide)
             writer.put(std::uint64_t{0});
         else
@@ -295,7 +305,8 @@ void undoAndRedoOfAnAnimation() {
     {
         Core::UndoRedoStep* step = manager.beginStep("Animate");
         Animation* animation = library.createAnimation("Swing", "G");
-        auto* binder = dynamic_cast<AnimPropertyBinderMatrix4*>(animation->getOrCreateBinder(arm, "Transform"));
+        auto* binder =
+            dynamic_cast<AnimPropertyBinderMatrix4*>(animation->getOrCreateBinder(arm, "Transform"));
         binder->getMatrixChannel()->getTranslation()->getX()->addKeyframe(0, 0);
         binder->getMatrixChannel()->getTranslation()->getX()->addKeyframe(100, 10);
         id = animation->getId();
@@ -306,13 +317,15 @@ void undoAndRedoOfAnAnimation() {
     manager.undo(1);
     checks.expect(Core::lookupEntity(id) == nullptr, "undo removes the animation");
     checks.expectEqual(std::to_string(library.getAnimations().size()), "0", "undo leaves the library");
-    checks.expect(arm->getComponent(TypeCode::AnimationComponent, false) == nullptr, "undo removes the component");
+    checks.expect(arm->getComponent(TypeCode::AnimationComponent, false) == nullptr,
+                  "undo removes the component");
     manager.redo(1);
     checks.expect(Core::lookupEntity(id) != nullptr, "redo brings the animation back");
     checks.expectEqual(printAnimations(), animated, "redo restores binders and keys");
     if (!library.getAnimations().empty()) {
         library.getAnimations().front()->applyAtTime(50);
-        checks.expectEqual(std::to_string(arm->getTransform().m[3]), std::to_string(5.0), "the redone motion plays");
+        checks.expectEqual(std::to_string(arm->getTransform().m[3]), std::to_string(5.0),
+                           "the redone motion plays");
         checks.expect(manager.countUndoSteps() == 2, "playing records no undo step");
     }
     checks.finish();

@@ -39,8 +39,9 @@ public:
     void handleMessage(Core::Emitter*, Core::Emitter::IMessage* message) override {
         if (const auto* typed = dynamic_cast<const AnimationLibrary::AnimationMessage*>(message))
             entries.push_back(std::to_string(typed->kind) + ":" +
-                              (typed->animation != nullptr ? typed->animation->getName() + "/" + typed->animation->getGroup()
-                                                           : std::string("none")));
+                              (typed->animation != nullptr
+                                   ? typed->animation->getName() + "/" + typed->animation->getGroup()
+                                   : std::string("none")));
     }
     std::vector<std::string> entries;
 };
@@ -49,7 +50,8 @@ class Animations : public Testing::SceneSession {
 protected:
     AnimationLibrary& library() { return AnimationLibrary::scene(); }
     AnimPropertyBinderMatrix4* transformBinder(Animation* animation, Occurrence* occurrence) {
-        return dynamic_cast<AnimPropertyBinderMatrix4*>(animation->getOrCreateBinder(occurrence, "Transform"));
+        return dynamic_cast<AnimPropertyBinderMatrix4*>(
+            animation->getOrCreateBinder(occurrence, "Transform"));
     }
 };
 
@@ -111,7 +113,8 @@ TEST_F(Animations, BindersComponentsAndTheirErrors) {
     EXPECT_EQ(first->getOrCreateBinder(occurrence->getProperty("Transform")), binder)
         << "an unset Transform is still the occurrence's";
     second->getOrCreateBinder(occurrence, "Transform");
-    auto* component = dynamic_cast<AnimationComponent*>(occurrence->getComponent(TypeCode::AnimationComponent, false));
+    auto* component =
+        dynamic_cast<AnimationComponent*>(occurrence->getComponent(TypeCode::AnimationComponent, false));
     ASSERT_NE(component, nullptr);
     EXPECT_EQ(component->getBinders().size(), 2u) << "both animations share the occurrence's component";
     EXPECT_TRUE(first->animatesOccurrence(occurrence));
@@ -231,7 +234,8 @@ TEST_F(Animations, ComponentsFollowTheirOccurrenceAndKeysFollowATransform) {
     EXPECT_NEAR(channel->getTranslation()->valueAt(100).y, 3, 1e-12);
 
     // Moved to another occurrence, the component takes its binders along.
-    auto* component = dynamic_cast<AnimationComponent*>(first->getComponent(TypeCode::AnimationComponent, false));
+    auto* component =
+        dynamic_cast<AnimationComponent*>(first->getComponent(TypeCode::AnimationComponent, false));
     ASSERT_NE(component, nullptr);
     component->setOccurrence(second);
     EXPECT_EQ(binder->getTarget(), second);
