@@ -72,7 +72,7 @@ void Animation::read(Core::Serializer& serializer) {
     Core::Entity::read(serializer);
     serializer.readString(name_);
     group_.clear();
-    if (animationReadsGroups(serializer))
+    if (serializer.readsFormatFrom(AnimationFormat::firstWithGroups))
         serializer.readString(group_);
     serializer.readEntityRef(firstBinder_);
     lengthCache_.invalidate();
