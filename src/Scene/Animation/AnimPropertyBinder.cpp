@@ -20,21 +20,21 @@ bool bindsOccurrenceTransform(const Core::Entity* target, const std::string& nam
     return name == "Transform" && dynamic_cast<const Occurrence*>(target) != nullptr;
 }
 
-// Links the binders of an animation once every entity of the stream exists.
-struct PendingBinderLinks {
-    AnimPropertyBinder* previous = nullptr;
-    AnimPropertyBinder* next = nullptr;
-};
-
 } // namespace
 
 // -------------------------------------------------------- AnimPropertyBinder
 
+// Links a binder read to its neighbours once every entity of the stream
+// exists, and checks what it binds.
 class AnimPropertyBinder::RelinkBinder : public Core::AfterDeserializationCallback {
 public:
     explicit RelinkBinder(AnimPropertyBinder* binder)
         : Core::AfterDeserializationCallback(0), binder_(binder) {}
-    PendingBinderLinks links;
+    // The neighbours read, until every entity of the stream exists.
+    struct {
+        AnimPropertyBinder* previous = nullptr;
+        AnimPropertyBinder* next = nullptr;
+    } links;
     void run() override {
         binder_->setPrevious(links.previous);
         binder_->setNext(links.next);

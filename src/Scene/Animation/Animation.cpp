@@ -13,11 +13,6 @@ namespace Ormel::Scene {
 
 namespace {
 
-bool animationReadsGroups(const Core::Serializer& serializer) {
-    return !serializer.hasFormatVersion() ||
-           serializer.getFormatVersion() >= AnimationFormat::firstWithGroups;
-}
-
 // The kind of the named property of `target`; an occurrence's Transform is
 // a matrix even where no occurrence of its prototype chain sets it.
 std::int32_t boundPropertyKind(Core::Entity* target, const std::string& name) {

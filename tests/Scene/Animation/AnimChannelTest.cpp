@@ -7,6 +7,7 @@
 
 #include "ErrorMessages.h"
 #include "Scene/Animation/Animation.h"
+#include "Scene/Animation/AnimationTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -17,12 +18,9 @@
 namespace Ormel::Scene {
 namespace {
 
-constexpr double halfPi = std::numbers::pi / 2;
+using Testing::expectMatrixNear;
 
-void expectMatrixNear(const Geom::Matrix4& actual, const Geom::Matrix4& expected, const std::string& what) {
-    for (int i = 0; i < 16; ++i)
-        EXPECT_NEAR(actual.m[i], expected.m[i], 1e-9) << what << " element " << i;
-}
+constexpr double halfPi = std::numbers::pi / 2;
 
 class Channels : public Testing::SceneSession {};
 

@@ -7,6 +7,7 @@
 
 #include "ErrorMessages.h"
 #include "Scene/Animation/Animation.h"
+#include "Scene/Animation/AnimationTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -18,12 +19,9 @@
 namespace Ormel::Scene {
 namespace {
 
-constexpr double quarterTurn = std::numbers::pi / 2;
+using Testing::expectMatrixNear;
 
-void expectMatrixNear(const Geom::Matrix4& actual, const Geom::Matrix4& expected, const std::string& what) {
-    for (int i = 0; i < 16; ++i)
-        EXPECT_NEAR(actual.m[i], expected.m[i], 1e-9) << what << " element " << i;
-}
+constexpr double quarterTurn = std::numbers::pi / 2;
 
 // A rotation by `angle` about Z followed by a move by (x, y, z), written out.
 Geom::Matrix4 turnThenMove(double angle, double x, double y, double z) {
