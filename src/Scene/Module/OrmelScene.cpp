@@ -3,6 +3,7 @@
 #include "Core/Entities/EntityReference.h"
 #include "Core/Exception.h"
 #include "Core/OrmelCore.h"
+#include "Scene/Animation/Animation.h"
 #include "Scene/Components/Component.h"
 #include "Scene/Components/Part.h"
 #include "Scene/Components/VisualBehavior.h"
@@ -84,8 +85,8 @@ Core::Entity* OrmelScene::createEntity(std::int32_t typeCode) {
         return new VariantDefinition(Core::Entity::Unregistered{});
     default:
         // Abstract classes, codes without a class, and the classes that come
-        // with their own features (lights, variants, animation, ...).
-        return nullptr;
+        // with their own features (lights, variants, ...).
+        return createAnimationEntity(typeCode);
     }
 }
 
@@ -102,8 +103,7 @@ void OrmelScene::writeModule(Core::Serializer& serializer) {
     serializer.writeUInt64(variants_.size());
     for (const Variant* variant : variants_)
         serializer.writeEntityRef(variant);
-    // Animations: none yet.
-    serializer.writeUInt64(0);
+    AnimationLibrary::scene().write(serializer);
 }
 
 void OrmelScene::readModule(Core::Serializer& serializer) {
@@ -128,10 +128,14 @@ void OrmelScene::readModule(Core::Serializer& serializer) {
         serializer.readEntityRef(currentVariantRead_);
         readReferenceList(serializer, variantsRead_);
     }
+    AnimationLoadCheck::takeFailure();
     if (serializer.readsFormatFrom(firstVersionWithAnimations)) {
-        std::uint64_t animations = 0;
-        serializer.readUInt64(animations);
-        readable = readable && animations == 0;
+        try {
+            AnimationLibrary::scene().read(serializer);
+        } catch (const Exception&) {
+            AnimationLoadCheck::recordFailure("the animation library cannot be read");
+            throw;
+        }
     }
     if (!readable)
         sectionFailure_ = "Not yet implemented";
@@ -140,6 +144,7 @@ void OrmelScene::readModule(Core::Serializer& serializer) {
 void OrmelScene::clearSession() {
     if (isolateManager_ != nullptr)
         isolateManager_->clearIsolated();
+    AnimationLibrary::scene().clear(false);
     root_ = nullptr;
     rootRead_ = nullptr;
     rootReadId_ = 0;
@@ -165,6 +170,8 @@ void OrmelScene::afterRead(std::int32_t formatVersion) {
     if (rootRead_ != nullptr && rootRead_->getParent() != nullptr)
         throw ExceptionCore("Invalid scene structure: %s", "", "", 0,
                             ("the root " + std::to_string(rootReadId_) + " has a parent").c_str());
+    if (const std::string animations = AnimationLoadCheck::takeFailure(); !animations.empty())
+        throw ExceptionCore("Invalid scene structure: %s", "", "", 0, animations.c_str());
     if (!sectionFailure_.empty()) {
         sectionFailure_.clear();
         throw ExceptionNotYetImplemented("Not yet implemented", "", "", 0);
