@@ -6,6 +6,7 @@
 
 #include "Core/ByteStreamTestSupport.h"
 #include "Core/Persistence/Serializer.h"
+#include "Core/Startup/UnitTestCase.h"
 #include "Geom/Point3.h"
 #include "Polygonal/Attributes/Quadrics/AttributeQuadric.h"
 #include "Polygonal/Module/OrmelPolygonal.h"
@@ -182,7 +183,8 @@ TEST(QuadricTest, WeightedSumsScaleAndRefuseMismatchedForms) {
 
     // Two gradients against none; then equal gradient counts but b lengths
     // that differ (a damaged value): both refused, the left side unchanged.
-    const AttributeQuadric coupled(Quadric(coupledMatrix(plane, 5).topLeftCorner(5, 5), Vector::Zero(5), 0), 1.0);
+    const AttributeQuadric coupled(Quadric(coupledMatrix(plane, 5).topLeftCorner(5, 5), Vector::Zero(5), 0),
+                                   1.0);
     AttributeQuadric left = set;
     EXPECT_EQ(Testing::errorOf([&] { left += coupled; }), "incompatible matrices");
     EXPECT_TRUE(left == set);

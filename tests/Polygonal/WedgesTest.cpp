@@ -30,8 +30,9 @@ protected:
 
     // A 3 x 3 grid of vertices in z = 0, each cell cut along its diagonal
     // from (x, y) to (x + 1, y + 1); each cell's UVs are its positions / 10
-    // plus the offset the region function gives the cell.
-    void buildGrid(const std::function<Geom::Point2(int, int)>& region) {
+    // plus the offset the region function gives the cell's corner.
+    using Region = std::function<Geom::Point2(int, int, const Geom::Point3&)>;
+    void buildGrid(const Region& region) {
         for (int x = 0; x < 3; ++x)
             for (int y = 0; y < 3; ++y)
                 grid[x][y] = Tessellation::createVertex(tess, {double(x), double(y), 0});
@@ -42,12 +43,11 @@ protected:
                 Vertex* b = grid[x + 1][y];
                 Vertex* c = grid[x + 1][y + 1];
                 Vertex* d = grid[x][y + 1];
-                const Geom::Point2 offset = region(x, y);
-                for (Polygon* triangle :
-                     {static_cast<Polygon*>(Tessellation::createTriangle(tess, a, b, c)),
-                      static_cast<Polygon*>(Tessellation::createTriangle(tess, a, c, d))})
+                for (Polygon* triangle : {static_cast<Polygon*>(Tessellation::createTriangle(tess, a, b, c)),
+                                          static_cast<Polygon*>(Tessellation::createTriangle(tess, a, c, d))})
                     for (std::int32_t k = 0; k < 3; ++k) {
                         const Geom::Point3& p = triangle->getVertex(k)->position;
+                        const Geom::Point2 offset = region(x, y, p);
                         uvs->setCornerValue(triangle, k, UVCoords(p.x / 10 + offset.x, p.y / 10 + offset.y));
                     }
             }
@@ -71,10 +71,12 @@ protected:
 
 TEST_F(WedgesTest, ClosedSmoothMeshHasOneWedgePerVertexInDiscoveryOrder) {
     // An octahedron.
-    Vertex* v[6] = {Tessellation::createVertex(tess, {1, 0, 0}),  Tessellation::createVertex(tess, {-1, 0, 0}),
-                    Tessellation::createVertex(tess, {0, 1, 0}),  Tessellation::createVertex(tess, {0, -1, 0}),
-                    Tessellation::createVertex(tess, {0, 0, 1}),  Tessellation::createVertex(tess, {0, 0, -1})};
-    const int faces[8][3] = {{0, 2, 4}, {2, 1, 4}, {1, 3, 4}, {3, 0, 4}, {2, 0, 5}, {1, 2, 5}, {3, 1, 5}, {0, 3, 5}};
+    Vertex* v[6] = {
+        Tessellation::createVertex(tess, {1, 0, 0}), Tessellation::createVertex(tess, {-1, 0, 0}),
+        Tessellation::createVertex(tess, {0, 1, 0}), Tessellation::createVertex(tess, {0, -1, 0}),
+        Tessellation::createVertex(tess, {0, 0, 1}), Tessellation::createVertex(tess, {0, 0, -1})};
+    const int faces[8][3] = {{0, 2, 4}, {2, 1, 4}, {1, 3, 4}, {3, 0, 4},
+                             {2, 0, 5}, {1, 2, 5}, {3, 1, 5}, {0, 3, 5}};
     for (const auto& f : faces)
         Tessellation::createTriangle(tess, v[f[0]], v[f[1]], v[f[2]]);
     SeamTracks none;
@@ -99,19 +101,29 @@ TEST_F(WedgesTest, ClosedSmoothMeshHasOneWedgePerVertexInDiscoveryOrder) {
 TEST_F(WedgesTest, SeamShapesClassifyTheCentre) {
     struct ShapeCase {
         const char* name;
-        std::function<Geom::Point2(int, int)> region;
+        Region region;
         const char* expected;
     };
     const ShapeCase cases[] = {
         // The right column is shifted: the seam runs straight up x = 1.
-        {"straight", [](int x, int) { return Geom::Point2(x == 1 ? 0.5 : 0, 0); }, "seam"},
+        {"straight", [](int x, int, const Geom::Point3&) { return Geom::Point2(x == 1 ? 0.5 : 0, 0); },
+         "seam"},
         // Only the lower right cell is shifted: the seam turns at the centre.
-        {"bent", [](int x, int y) { return Geom::Point2(x == 1 && y == 0 ? 0.5 : 0, 0); }, "corner"},
-        // Left half, lower right and upper right each apart: three seams.
-        {"three seams", [](int x, int y) { return Geom::Point2(x == 1 ? (y == 0 ? 0.5 : 0.8) : 0, 0); },
+        {"bent",
+         [](int x, int y, const Geom::Point3&) { return Geom::Point2(x == 1 && y == 0 ? 0.5 : 0, 0); },
          "corner"},
-        // Lower half shifted only on the right: the seam ends at the centre.
-        {"ending", [](int x, int y) { return Geom::Point2(0, x == 1 && y == 0 ? 0.3 : 0); }, "none"},
+        // Left half, lower right and upper right each apart: three seams.
+        {"three seams",
+         [](int x, int y, const Geom::Point3&) { return Geom::Point2(x == 1 ? (y == 0 ? 0.5 : 0.8) : 0, 0); },
+         "corner"},
+        // A slit: the lower right cell is shifted at (1, 0) only, so the
+        // values break along (1, 0)-(1, 1) and the seam ends at the centre (the
+        // shift keeps the cell's UV orientation).
+        {"ending",
+         [](int x, int y, const Geom::Point3& p) {
+             return Geom::Point2(0, x == 1 && y == 0 && p.x == 1 && p.y == 0 ? 0.05 : 0);
+         },
+         "none"},
     };
     for (const ShapeCase& shape : cases) {
         SCOPED_TRACE(shape.name);
@@ -125,9 +137,10 @@ TEST_F(WedgesTest, SeamShapesClassifyTheCentre) {
 TEST_F(WedgesTest, SeamOnANonManifoldEdgeMakesSeamCornersAndTwoChannelsUseFlaggers) {
     Vertex* a = Tessellation::createVertex(tess, {0, 0, 0});
     Vertex* b = Tessellation::createVertex(tess, {1, 0, 0});
-    Polygon* fins[3] = {Tessellation::createTriangle(tess, a, b, Tessellation::createVertex(tess, {0.5, 1, 0})),
-                        Tessellation::createTriangle(tess, b, a, Tessellation::createVertex(tess, {0.5, -1, 0})),
-                        Tessellation::createTriangle(tess, a, b, Tessellation::createVertex(tess, {0.5, 0, 1}))};
+    Polygon* fins[3] = {
+        Tessellation::createTriangle(tess, a, b, Tessellation::createVertex(tess, {0.5, 1, 0})),
+        Tessellation::createTriangle(tess, b, a, Tessellation::createVertex(tess, {0.5, -1, 0})),
+        Tessellation::createTriangle(tess, a, b, Tessellation::createVertex(tess, {0.5, 0, 1}))};
     auto* first = new TextureCoordinatesAttribute(tess, "", 0);
     auto* second = new TextureCoordinatesAttribute(tess, "", 1);
     for (int i = 0; i < 3; ++i)
@@ -155,7 +168,8 @@ TEST_F(WedgesTest, SeamOnANonManifoldEdgeMakesSeamCornersAndTwoChannelsUseFlagge
     for (Vertex* vertex : tess->getVertices(TopologyCategoryMask()))
         EXPECT_FALSE(vertex->hasProcessFlag(WedgeBits::SeamCorner | WedgeBits::SeamVertex));
     EXPECT_EQ(getWedgeId(fins[0], a), -1);
-    EXPECT_EQ(Testing::errorOf([&] { getWedgeQuadric(fins[0], a); }), "No wedge quadric found on the polygon/vertex");
+    EXPECT_EQ(Testing::errorOf([&] { getWedgeQuadric(fins[0], a); }),
+              "No wedge quadric found on the polygon/vertex");
 }
 
 TEST_F(WedgesTest, CollapseMergesEachWedgePairOnceIntoTheExactSum) {

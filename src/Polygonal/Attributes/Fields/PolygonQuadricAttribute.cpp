@@ -11,7 +11,8 @@ TessellationPolygonQuadricAttribute::TessellationPolygonQuadricAttribute(const s
     : TessellationPolyFieldAttribute("") {
     attach(name, tessellation);
     if (tessellation != nullptr)
-        for (Polygon* polygon = tessellation->getPolygons().first(); polygon != nullptr; polygon = polygon->getNext())
+        for (Polygon* polygon = tessellation->getPolygons().first(); polygon != nullptr;
+             polygon = polygon->getNext())
             newDefaultRecord(polygon);
 }
 
@@ -19,7 +20,8 @@ TessellationPolygonQuadricAttribute::~TessellationPolygonQuadricAttribute() = de
 
 ORMEL_DESTROYED_DISPATCH(TessellationPolygonQuadricAttribute, TessellationPolyFieldAttribute)
 
-TessellationAttribute* TessellationPolygonQuadricAttribute::createEmptyCopy(Tessellation* tessellation) const {
+TessellationAttribute*
+TessellationPolygonQuadricAttribute::createEmptyCopy(Tessellation* tessellation) const {
     return new TessellationPolygonQuadricAttribute(getName(), tessellation);
 }
 

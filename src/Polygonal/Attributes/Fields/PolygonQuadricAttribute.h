@@ -41,7 +41,8 @@ public:
 
     TessellationAttribute* createEmptyCopy(Tessellation* tessellation) const override;
     // Scratch data: the compact form keeps the name only.
-    void storeElementValues(Element*, TessellationAttributeStaticMeshPrivate*, ElementIndexTables&) const override {}
+    void storeElementValues(Element*, TessellationAttributeStaticMeshPrivate*,
+                            ElementIndexTables&) const override {}
     FieldElementAttribute* readRecord(Core::Serializer& serializer) override;
     FieldElementAttribute* newDefaultRecord(Polygon* polygon) override;
 

@@ -12,8 +12,8 @@ void UnfoldWeightAttribute::UnfoldWeightPolyAttribute::write(Core::Serializer& s
     serializer.writeDouble(weight);
 }
 
-StaticMesh::AttributePrivate* UnfoldWeightAttribute::UnfoldWeightAttributeStaticMeshPrivate::clone(
-    Core::CloneMap&) const {
+StaticMesh::AttributePrivate*
+UnfoldWeightAttribute::UnfoldWeightAttributeStaticMeshPrivate::clone(Core::CloneMap&) const {
     auto* copy = new UnfoldWeightAttributeStaticMeshPrivate;
     copy->owner = owner;
     copy->name = name;
@@ -21,7 +21,8 @@ StaticMesh::AttributePrivate* UnfoldWeightAttribute::UnfoldWeightAttributeStatic
     return copy;
 }
 
-void UnfoldWeightAttribute::UnfoldWeightAttributeStaticMeshPrivate::remapIndices(const StaticMesh::IndexMaps& maps) {
+void UnfoldWeightAttribute::UnfoldWeightAttributeStaticMeshPrivate::remapIndices(
+    const StaticMesh::IndexMaps& maps) {
     for (Entry& entry : entries) {
         const std::vector<std::int32_t>& map = entry.isTriangle ? maps.triangles : maps.quadrangles;
         if (entry.index >= 0 && static_cast<std::size_t>(entry.index) < map.size())
@@ -29,7 +30,8 @@ void UnfoldWeightAttribute::UnfoldWeightAttributeStaticMeshPrivate::remapIndices
     }
 }
 
-void UnfoldWeightAttribute::UnfoldWeightAttributeStaticMeshPrivate::write(Core::Serializer& serializer) const {
+void UnfoldWeightAttribute::UnfoldWeightAttributeStaticMeshPrivate::write(
+    Core::Serializer& serializer) const {
     TessellationAttributeStaticMeshPrivate::write(serializer);
     serializer.writeUInt64(entries.size());
     for (const Entry& entry : entries) {
@@ -66,7 +68,8 @@ TessellationAttribute* UnfoldWeightAttribute::createEmptyCopy(Tessellation* tess
     return new UnfoldWeightAttribute(getName(), tessellation);
 }
 
-void UnfoldWeightAttribute::storeElementValues(Element* element, TessellationAttributeStaticMeshPrivate* storage,
+void UnfoldWeightAttribute::storeElementValues(Element* element,
+                                               TessellationAttributeStaticMeshPrivate* storage,
                                                ElementIndexTables& tables) const {
     auto* twin = dynamic_cast<UnfoldWeightAttributeStaticMeshPrivate*>(storage);
     if (element == nullptr || element->dimension() != 2 || twin == nullptr)
@@ -128,7 +131,8 @@ void UnfoldWeightAttribute::setWeight(Polygon* polygon, double weight) {
     record->weight = weight;
 }
 
-UnfoldWeightAttribute::UnfoldWeightPolyAttribute* UnfoldWeightAttribute::getWeightRecord(const Polygon* polygon) const {
+UnfoldWeightAttribute::UnfoldWeightPolyAttribute*
+UnfoldWeightAttribute::getWeightRecord(const Polygon* polygon) const {
     return static_cast<UnfoldWeightPolyAttribute*>(getRecord(polygon));
 }
 

@@ -47,7 +47,8 @@ public:
     };
 
     UnfoldWeightAttribute(const std::string& name, Tessellation* tessellation);
-    explicit UnfoldWeightAttribute(Unregistered unregistered) : TessellationPolyFieldAttribute(unregistered, "") {}
+    explicit UnfoldWeightAttribute(Unregistered unregistered)
+        : TessellationPolyFieldAttribute(unregistered, "") {}
     ~UnfoldWeightAttribute() override;
 
     std::int32_t getTypeId() const override { return typeCode; }
@@ -69,8 +70,8 @@ public:
     TessellationAttributeStaticMeshPrivate* createStaticMeshStorage() const override;
     // Each entry whose polygon exists gets its weight, the record made where
     // missing.
-    void attachFromStaticMeshStorage(const TessellationAttributeStaticMeshPrivate* twin, Tessellation* tessellation,
-                                     const CreatedElementTables& tables) override;
+    void attachFromStaticMeshStorage(const TessellationAttributeStaticMeshPrivate* twin,
+                                     Tessellation* tessellation, const CreatedElementTables& tables) override;
     FieldElementAttribute* readRecord(Core::Serializer& serializer) override;
     FieldElementAttribute* newDefaultRecord(Polygon* polygon) override;
 

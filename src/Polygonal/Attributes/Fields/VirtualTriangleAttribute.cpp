@@ -16,12 +16,13 @@ namespace {
 }
 } // namespace
 
-VirtualTriangleAttribute::TrianglePolyAttribute::TrianglePolyAttribute(TessellationFieldAttribute* owner,
-                                                                        const std::vector<Triangle3>& triangles)
+VirtualTriangleAttribute::TrianglePolyAttribute::TrianglePolyAttribute(
+    TessellationFieldAttribute* owner, const std::vector<Triangle3>& triangles)
     : FieldPolyAttribute(owner), triangles(triangles.begin(), triangles.end()),
       corners(triangles.size(), CornerRow{-1, -1, -1}) {}
 
-FieldElementAttribute* VirtualTriangleAttribute::TrianglePolyAttribute::cloneFor(TessellationFieldAttribute*) const {
+FieldElementAttribute*
+VirtualTriangleAttribute::TrianglePolyAttribute::cloneFor(TessellationFieldAttribute*) const {
     throw ExceptionNotYetImplemented("Not yet implemented", "", "", 0);
 }
 
@@ -97,8 +98,8 @@ void VirtualTriangleAttribute::setTriangles(Polygon* polygon, const std::vector<
     record->attachTo(polygon);
 }
 
-VirtualTriangleAttribute::TrianglePolyAttribute* VirtualTriangleAttribute::getTriangleRecord(
-    const Polygon* polygon) const {
+VirtualTriangleAttribute::TrianglePolyAttribute*
+VirtualTriangleAttribute::getTriangleRecord(const Polygon* polygon) const {
     return static_cast<TrianglePolyAttribute*>(getRecord(polygon));
 }
 
@@ -108,15 +109,16 @@ std::int32_t VirtualTriangleAttribute::triangleCount(Polygon* polygon) const {
     return static_cast<std::int32_t>(polygon->triangulate().size());
 }
 
-VirtualTriangleAttribute::Triangle3 VirtualTriangleAttribute::getTriangle(Polygon* polygon, std::int32_t i) const {
+VirtualTriangleAttribute::Triangle3 VirtualTriangleAttribute::getTriangle(Polygon* polygon,
+                                                                          std::int32_t i) const {
     const std::vector<Triangle3> triangles = getTriangles(polygon, nullptr);
     if (i < 0 || static_cast<std::size_t>(i) >= triangles.size())
         throwInvalidTriangleIndex();
     return triangles[static_cast<std::size_t>(i)];
 }
 
-std::vector<VirtualTriangleAttribute::Triangle3> VirtualTriangleAttribute::getTriangles(
-    Polygon* polygon, std::vector<CornerRow>* table) const {
+std::vector<VirtualTriangleAttribute::Triangle3>
+VirtualTriangleAttribute::getTriangles(Polygon* polygon, std::vector<CornerRow>* table) const {
     if (const TrianglePolyAttribute* record = getTriangleRecord(polygon)) {
         if (table != nullptr)
             *table = record->corners;
@@ -128,7 +130,8 @@ std::vector<VirtualTriangleAttribute::Triangle3> VirtualTriangleAttribute::getTr
     return triangles;
 }
 
-bool VirtualTriangleAttribute::triangleHasVertex(Polygon* polygon, std::int32_t i, const Vertex* vertex) const {
+bool VirtualTriangleAttribute::triangleHasVertex(Polygon* polygon, std::int32_t i,
+                                                 const Vertex* vertex) const {
     const Triangle3 triangle = getTriangle(polygon, i);
     return triangle[0] == vertex || triangle[1] == vertex || triangle[2] == vertex;
 }
@@ -140,7 +143,8 @@ void VirtualTriangleAttribute::setCornerIndex(Polygon* polygon, std::int32_t tri
         record = new TrianglePolyAttribute(this, polygon->triangulate());
         record->attachTo(polygon);
     }
-    if (triangle < 0 || static_cast<std::size_t>(triangle) >= record->corners.size() || corner < 0 || corner >= 3)
+    if (triangle < 0 || static_cast<std::size_t>(triangle) >= record->corners.size() || corner < 0 ||
+        corner >= 3)
         throwInvalidTriangleIndex();
     record->corners[static_cast<std::size_t>(triangle)][static_cast<std::size_t>(corner)] = value;
 }

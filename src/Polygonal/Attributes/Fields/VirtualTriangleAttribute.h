@@ -39,7 +39,8 @@ public:
     };
 
     VirtualTriangleAttribute(const std::string& name, Tessellation* tessellation);
-    explicit VirtualTriangleAttribute(Unregistered unregistered) : TessellationPolyFieldAttribute(unregistered, "") {}
+    explicit VirtualTriangleAttribute(Unregistered unregistered)
+        : TessellationPolyFieldAttribute(unregistered, "") {}
     ~VirtualTriangleAttribute() override;
 
     std::int32_t getTypeId() const override { return typeCode; }
@@ -53,7 +54,8 @@ public:
 
     TessellationAttribute* createEmptyCopy(Tessellation* tessellation) const override;
     // Scratch data: the compact form keeps the name only.
-    void storeElementValues(Element*, TessellationAttributeStaticMeshPrivate*, ElementIndexTables&) const override {}
+    void storeElementValues(Element*, TessellationAttributeStaticMeshPrivate*,
+                            ElementIndexTables&) const override {}
     // ExceptionPolygonal "invalid virtual triangle" for a triangle that does
     // not have three vertices.
     FieldElementAttribute* readRecord(Core::Serializer& serializer) override;

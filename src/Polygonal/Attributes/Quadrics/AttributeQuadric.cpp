@@ -149,8 +149,8 @@ bool AttributeQuadric::operator==(const AttributeQuadric& other) const {
 }
 
 Quadric AttributeQuadric::toQuadric() const {
-    return Quadric(A.toMatrix(), Eigen::Map<const Quadric::Vector>(b.data(), static_cast<Eigen::Index>(b.size())),
-                   c);
+    return Quadric(A.toMatrix(),
+                   Eigen::Map<const Quadric::Vector>(b.data(), static_cast<Eigen::Index>(b.size())), c);
 }
 
 void AttributeQuadric::write(Core::Serializer& serializer) const {

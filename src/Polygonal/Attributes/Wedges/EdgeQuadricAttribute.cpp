@@ -57,8 +57,8 @@ FieldElementAttribute* TessellationEdgeQuadricAttribute::newDefaultRecord(Edge* 
     return record;
 }
 
-TessellationEdgeQuadricAttribute::EdgeQuadricAttribute* TessellationEdgeQuadricAttribute::getEdgeRecord(
-    const Edge* edge) const {
+TessellationEdgeQuadricAttribute::EdgeQuadricAttribute*
+TessellationEdgeQuadricAttribute::getEdgeRecord(const Edge* edge) const {
     return static_cast<EdgeQuadricAttribute*>(getRecord(edge));
 }
 

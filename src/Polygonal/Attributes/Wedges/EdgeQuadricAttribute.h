@@ -47,7 +47,8 @@ public:
     bool isCompatibleWith(const TessellationAttribute*) const override { return false; }
     TessellationAttribute* createEmptyCopy(Tessellation* tessellation) const override;
     // Working data: nothing goes into the compact form but the name.
-    void storeElementValues(Element*, TessellationAttributeStaticMeshPrivate*, ElementIndexTables&) const override {}
+    void storeElementValues(Element*, TessellationAttributeStaticMeshPrivate*,
+                            ElementIndexTables&) const override {}
     // Cost and flag; the plan is empty.
     FieldElementAttribute* readRecord(Core::Serializer& serializer) override;
     FieldElementAttribute* newDefaultRecord(Edge* edge) override;

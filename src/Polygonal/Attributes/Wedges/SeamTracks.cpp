@@ -21,7 +21,8 @@ void destroySeamFlaggers(SeamTrack& track) {
 }
 
 bool isSeamVertex(const SeamTrack& track, const Vertex* vertex) {
-    return vertex->hasProcessFlag(WedgeBits::SeamVertex) && (track.seam == nullptr || track.seam->isFlagged(vertex));
+    return vertex->hasProcessFlag(WedgeBits::SeamVertex) &&
+           (track.seam == nullptr || track.seam->isFlagged(vertex));
 }
 
 bool isSeamCornerVertex(const SeamTrack& track, const Vertex* vertex) {

@@ -27,14 +27,16 @@ WedgeRecord* findWedgeRecord(const Vertex* vertex) {
 
 std::vector<Edge*> incidentEdgesOf(const Vertex* vertex) {
     std::vector<Edge*> edges;
-    for (const Core::LinkedList<Element*>* node = vertex->getIncidentElements(); node != nullptr; node = node->next)
+    for (const Core::LinkedList<Element*>* node = vertex->getIncidentElements(); node != nullptr;
+         node = node->next)
         edges.push_back(static_cast<Edge*>(node->value));
     return edges;
 }
 
 std::vector<Polygon*> polygonsOfEdge(const Edge* edge) {
     std::vector<Polygon*> polygons;
-    for (const Core::LinkedList<Element*>* node = edge->getIncidentElements(); node != nullptr; node = node->next)
+    for (const Core::LinkedList<Element*>* node = edge->getIncidentElements(); node != nullptr;
+         node = node->next)
         polygons.push_back(static_cast<Polygon*>(node->value));
     return polygons;
 }
@@ -81,7 +83,8 @@ Geom::Point2 unitOrZero(double x, double y) {
 // Seam vertex or seam corner of the track at `vertex`, judged from the seam
 // edge `edge` (steps of the wedge build).
 void classifySeamAt(SeamTrack& track, Edge* edge, Vertex* vertex) {
-    if (vertex->hasProcessFlag(WedgeBits::SeamVertex) && (track.seam == nullptr || track.seam->isFlagged(vertex)))
+    if (vertex->hasProcessFlag(WedgeBits::SeamVertex) &&
+        (track.seam == nullptr || track.seam->isFlagged(vertex)))
         return;
     if (vertex->hasProcessFlag(WedgeBits::SeamCorner) &&
         (track.seamCorner == nullptr || track.seamCorner->isFlagged(vertex)))
@@ -142,7 +145,8 @@ void spreadWedge(WedgeQuadricAttribute& attribute, Polygon* first, Edge* edge, V
     attribute.setValue(first, vertex, value);
     Polygon* polygon = first;
     Edge* next = polygon->getOtherEdgeAtVertex(edge, vertex);
-    while (next != nullptr && !next->hasFlag(Element::FeatureMark) && next->hasProcessFlag(WedgeBits::Unvisited)) {
+    while (next != nullptr && !next->hasFlag(Element::FeatureMark) &&
+           next->hasProcessFlag(WedgeBits::Unvisited)) {
         next->clearProcessFlag(WedgeBits::Unvisited);
         polygon = next->getOtherPolygon(polygon);
         if (polygon == nullptr || !polygon->hasProcessFlag(WedgeBits::Unvisited))
@@ -155,7 +159,8 @@ void spreadWedge(WedgeQuadricAttribute& attribute, Polygon* first, Edge* edge, V
 
 } // namespace
 
-WedgeQuadricAttribute* buildWedgeQuadrics(Tessellation& tessellation, NormalAttribute* normals, SeamTracks& tracks) {
+WedgeQuadricAttribute* buildWedgeQuadrics(Tessellation& tessellation, NormalAttribute* normals,
+                                          SeamTracks& tracks) {
     std::vector<std::unique_ptr<EdgeFilter>> owned;
     if (normals != nullptr)
         owned.push_back(std::make_unique<AttributeEdgeFilter>(normals));
@@ -168,13 +173,15 @@ WedgeQuadricAttribute* buildWedgeQuadrics(Tessellation& tessellation, NormalAttr
     markFilteredEdges(filters, tessellation);
 
     auto* attribute = new WedgeQuadricAttribute(&tessellation, "");
-    for (Polygon* polygon = tessellation.getPolygons().first(); polygon != nullptr; polygon = polygon->getNext())
+    for (Polygon* polygon = tessellation.getPolygons().first(); polygon != nullptr;
+         polygon = polygon->getNext())
         for (std::int32_t i = 0; i < polygon->vertexCount(); ++i)
             polygon->getVertex(i)->setProcessFlag(WedgeBits::Unvisited);
 
     WedgeQuadric value(0, AttributeQuadric(), {});
     std::int32_t count = 0;
-    for (Polygon* polygon = tessellation.getPolygons().first(); polygon != nullptr; polygon = polygon->getNext()) {
+    for (Polygon* polygon = tessellation.getPolygons().first(); polygon != nullptr;
+         polygon = polygon->getNext()) {
         for (std::int32_t i = 0; i < polygon->vertexCount(); ++i) {
             Vertex* vertex = polygon->getVertex(i);
             if (!vertex->hasProcessFlag(WedgeBits::Unvisited))
@@ -241,14 +248,15 @@ WedgeQuadric& getWedgeQuadric(const Polygon* polygon, const Vertex* vertex) {
     if (record == nullptr)
         throw ExceptionPolygonal("No wedge quadric found on the polygon/vertex", "", "", 0);
     if (!record->isInitialized())
-        return const_cast<WedgeQuadric&>(static_cast<const WedgeQuadricAttribute*>(record->owner)->getDefaultValue());
+        return const_cast<WedgeQuadric&>(
+            static_cast<const WedgeQuadricAttribute*>(record->owner)->getDefaultValue());
     return record->getValue(polygon);
 }
 
 void addToWedgeQuadric(const Polygon* polygon, const Vertex* vertex, const AttributeQuadric& quadric,
                        const std::vector<Geom::Point2>& values, Core::Mutex* lock) {
-    for (const Core::LinkedList<Element::AttributeRecord*>* node = vertex->getAttributeRecords(); node != nullptr;
-         node = node->next) {
+    for (const Core::LinkedList<Element::AttributeRecord*>* node = vertex->getAttributeRecords();
+         node != nullptr; node = node->next) {
         TessellationElementAttribute* owner = node->value->getAttribute();
         if (owner == nullptr || !owner->isKindOf(TypeCode::WedgeQuadricAttribute))
             continue;

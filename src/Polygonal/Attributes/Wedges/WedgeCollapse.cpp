@@ -20,7 +20,8 @@ namespace {
 
 std::vector<Polygon*> polygonsOnEdge(const Edge* edge) {
     std::vector<Polygon*> polygons;
-    for (const Core::LinkedList<Element*>* node = edge->getIncidentElements(); node != nullptr; node = node->next)
+    for (const Core::LinkedList<Element*>* node = edge->getIncidentElements(); node != nullptr;
+         node = node->next)
         polygons.push_back(static_cast<Polygon*>(node->value));
     return polygons;
 }
@@ -38,7 +39,8 @@ Edge* edgeAwayFrom(const Polygon* polygon, const Vertex* a, const Vertex* b) {
     return nullptr;
 }
 
-std::vector<Geom::Point2> textureValuesAt(const SeamTracks& tracks, const Polygon* polygon, const Vertex* vertex) {
+std::vector<Geom::Point2> textureValuesAt(const SeamTracks& tracks, const Polygon* polygon,
+                                          const Vertex* vertex) {
     std::vector<Geom::Point2> values;
     for (const SeamTrack& track : tracks) {
         const UVCoords uv = track.attribute->getValueOrZero(polygon, vertex);
@@ -67,7 +69,8 @@ bool checkFarEdgesAroundEdge(Edge* edge, const FarEdgeCheck& check) {
             if (polygon->isTriangle()) {
                 if (containsEdge)
                     continue;
-                if (Edge* far = edgeAwayFrom(polygon, end, end); far != nullptr && !check(far, polygon, id, end))
+                if (Edge* far = edgeAwayFrom(polygon, end, end);
+                    far != nullptr && !check(far, polygon, id, end))
                     return false;
             } else if (polygon->isQuadrangle()) {
                 if (!containsEdge) {
@@ -273,7 +276,8 @@ void applyCollapseResult(Tessellation&, NormalAttribute* normals, const SeamTrac
             }
             for (std::size_t k = 0; k < tracks.size() && k < newValues.size(); ++k)
                 if (newValues[k].size() > i)
-                    tracks[k].attribute->setValue(polygon, vertex, UVCoords(newValues[k][i].x, newValues[k][i].y));
+                    tracks[k].attribute->setValue(polygon, vertex,
+                                                  UVCoords(newValues[k][i].x, newValues[k][i].y));
         }
     }
 }

@@ -31,7 +31,8 @@ using FarEdgeCheck = std::function<bool(Edge*, Polygon*, std::int32_t, Vertex*)>
 // with a fresh quadric; feature edges are the normal attribute's seams (when
 // given), the tracks' seams, and boundary and non-manifold edges. Seam
 // vertices and seam corners of each track are marked on the way.
-WedgeQuadricAttribute* buildWedgeQuadrics(Tessellation& tessellation, NormalAttribute* normals, SeamTracks& tracks);
+WedgeQuadricAttribute* buildWedgeQuadrics(Tessellation& tessellation, NormalAttribute* normals,
+                                          SeamTracks& tracks);
 
 // The wedge identifier of the corner; -1 when the vertex has no wedge
 // record.
@@ -50,8 +51,9 @@ void addToWedgeQuadric(const Polygon* polygon, const Vertex* vertex, const Attri
 bool checkFarEdgesAroundEdge(Edge* edge, const FarEdgeCheck& check);
 // One sample per parameter: position (1 - t)·A + t·B, weighted normals of
 // each slot's wedges and their texture coordinates per track.
-void sampleEdge(Tessellation& tessellation, const SeamTracks& tracks, Edge* edge, const std::vector<WedgeSlot>& slots,
-                const std::vector<double>& parameters, double weight, std::vector<EdgeSample>& samples);
+void sampleEdge(Tessellation& tessellation, const SeamTracks& tracks, Edge* edge,
+                const std::vector<WedgeSlot>& slots, const std::vector<double>& parameters, double weight,
+                std::vector<EdgeSample>& samples);
 // The joint quadric of the edge's wedges over the position and three normal
 // components per slot; the slots are appended. The empty quadric when no
 // polygon of the edge carries set quadrics at both ends. errorOut (when
@@ -62,8 +64,8 @@ void gatherEdgeWedges(Quadric& result, Tessellation& tessellation, const SeamTra
 // becomes one value carrying the removed vertex's identifier and the sum of
 // the two quadrics (each pair merged once); with new values (one list per
 // track, by slot), those of the kept wedge's slot.
-void mergeWedgeQuadrics(Tessellation& tessellation, WedgeQuadricAttribute* attribute, Vertex* removed, Vertex* kept,
-                        std::map<std::int32_t, std::int32_t>& idToIndex,
+void mergeWedgeQuadrics(Tessellation& tessellation, WedgeQuadricAttribute* attribute, Vertex* removed,
+                        Vertex* kept, std::map<std::int32_t, std::int32_t>& idToIndex,
                         const std::vector<std::vector<Geom::Point2>>& newValues);
 // Moves the vertex to the target and gives its corners the slots' normals
 // and texture coordinates.

@@ -30,8 +30,8 @@ struct WedgeQuadric {
     // none) and the quadric sum.
     WedgeQuadric operator+(const WedgeQuadric& other) const;
     // (c0·(1 - s - t) + c1·s) + c2·t.
-    static WedgeQuadric interpolate(const WedgeQuadric& c0, const WedgeQuadric& c1, const WedgeQuadric& c2, double s,
-                                    double t);
+    static WedgeQuadric interpolate(const WedgeQuadric& c0, const WedgeQuadric& c1, const WedgeQuadric& c2,
+                                    double s, double t);
     // (w1, q1) merged with (w2, q2) in place: nothing when |w1 + w2| < 1e-12,
     // else q1 = (q1·w1 + q2·w2) / (w1 + w2) and w1 = w1 + w2.
     static void mergeWeighted(double& w1, WedgeQuadric& q1, double w2, const WedgeQuadric& q2);

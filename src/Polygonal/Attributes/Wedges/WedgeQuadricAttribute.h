@@ -35,8 +35,8 @@ public:
     TessellationAttributeStaticMeshPrivate* createStaticMeshStorage() const override;
     void storeElementValues(Element* element, TessellationAttributeStaticMeshPrivate* twin,
                             ElementIndexTables& tables) const override;
-    void attachFromStaticMeshStorage(const TessellationAttributeStaticMeshPrivate* twin, Tessellation* tessellation,
-                                     const CreatedElementTables& tables) override;
+    void attachFromStaticMeshStorage(const TessellationAttributeStaticMeshPrivate* twin,
+                                     Tessellation* tessellation, const CreatedElementTables& tables) override;
 };
 
 } // namespace Ormel::Polygonal
