@@ -5,6 +5,10 @@
 
 #include "PolygonalTestSupport.h"
 
+#include "Core/ByteStreamTestSupport.h"
+#include "Core/Entities/EntityReference.h"
+#include "Core/Persistence/Serializer.h"
+
 #include "Polygonal/Attributes/Corner/CornerAttributeKinds.h"
 #include "Polygonal/Attributes/Fields/TessellationEdgeFieldAttribute.h"
 #include "Polygonal/Attributes/Wedges/EdgeQuadricAttribute.h"
@@ -270,6 +274,148 @@ TEST_F(WedgesTest, EdgeQuadricAttributeGivesEveryEdgeOneRecord) {
     }
     EXPECT_EQ(Testing::errorOf([&] { plans->newElementRecord(a); }), "the given element must be an edge");
     EXPECT_FALSE(plans->isCompatibleWith(plans));
+}
+
+TEST_F(WedgesTest, SeamQueriesAndTheCollapseResultFollowTheGrid) {
+    // The straight seam up x = 1.
+    buildGrid([](int x, int, const Geom::Point3&) { return Geom::Point2(x == 1 ? 0.5 : 0, 0); });
+    auto* normals = new NormalAttribute(tess, "");
+    Vertex* centre = grid[1][1];
+    Edge* lower = grid[1][0]->getEdgeTo(centre);
+    Edge* upper = centre->getEdgeTo(grid[1][2]);
+    ASSERT_NE(lower, nullptr);
+    ASSERT_NE(upper, nullptr);
+    Edge* first = nullptr;
+    Edge* second = nullptr;
+    ASSERT_TRUE(findTwoSeamEdges(uvs, centre, first, second));
+    EXPECT_EQ(std::set<Edge*>({first, second}), std::set<Edge*>({lower, upper}));
+    // Boundary edges are seams too: a corner of the grid has two.
+    EXPECT_TRUE(findTwoSeamEdges(uvs, grid[0][0], first, second));
+    EXPECT_TRUE(first->isBoundary() && second->isBoundary());
+    EXPECT_EQ(findOtherSeamEdge(uvs, lower, lower->getSecondVertex() == centre), upper);
+    EXPECT_EQ(findOtherSeamEdge(uvs, upper, upper->getSecondVertex() == centre), lower);
+
+    SeamTracks tracks{{uvs, nullptr, nullptr}};
+    buildWedgeQuadrics(*tess, normals, tracks);
+    // The far edges of the collapse of the centre's edge to (2, 1): the
+    // triangles around both ends that do not hold the edge, one edge each.
+    Edge* collapsing = centre->getEdgeTo(grid[2][1]);
+    ASSERT_NE(collapsing, nullptr);
+    std::size_t checked = 0;
+    EXPECT_TRUE(
+        checkFarEdgesAroundEdge(collapsing, [&](Edge* far, Polygon* polygon, std::int32_t id, Vertex* end) {
+            EXPECT_NE(polygon->getEdge(0), collapsing);
+            EXPECT_NE(polygon->getEdge(1), collapsing);
+            EXPECT_NE(polygon->getEdge(2), collapsing);
+            EXPECT_EQ(far->getFirstVertex() == end || far->getSecondVertex() == end, false);
+            EXPECT_EQ(id, getWedgeId(polygon, end));
+            ++checked;
+            return true;
+        }));
+    // Six triangles at the centre and three at (2, 1), two of them on the
+    // edge: four far edges at the centre, one at (2, 1).
+    EXPECT_EQ(checked, 5u);
+    std::size_t calls = 0;
+    EXPECT_FALSE(checkFarEdgesAroundEdge(collapsing, [&](Edge*, Polygon*, std::int32_t, Vertex*) {
+        ++calls;
+        return false;
+    }));
+    EXPECT_EQ(calls, 1u);
+
+    // Sampling at both ends and the middle: the position along the edge, a
+    // slot's normal and texture coordinates.
+    Vertex* start = collapsing->getFirstVertex();
+    std::vector<WedgeSlot> slots{{getWedgeId(start->getPolygons().front(), start), -1, 3, {}, {}}};
+    std::vector<EdgeSample> samples;
+    sampleEdge(*tess, tracks, collapsing, slots, {0, 0.5, 1}, 2.0, samples);
+    ASSERT_EQ(samples.size(), 3u);
+    const Geom::Point3 a = collapsing->getFirstVertex()->position;
+    const Geom::Point3 b = collapsing->getSecondVertex()->position;
+    EXPECT_DOUBLE_EQ(samples[1].vector(0), (a.x + b.x) / 2);
+    EXPECT_DOUBLE_EQ(samples[2].vector(1), b.y);
+    ASSERT_EQ(samples[0].vector.size(), 6);
+    EXPECT_NEAR(samples[0].vector(5), 2.0, 1e-9); // the flat grid's normal, weighted
+    ASSERT_EQ(samples[0].channels.size(), 1u);
+    EXPECT_EQ(samples[0].channels[0].size(), 1u);
+
+    // The collapse result: the centre moves, its corners take the slot's
+    // normal (normalised) and texture coordinates.
+    Quadric::Vector target(6);
+    target << 1.25, 1, 0, 0, 3, 4;
+    const std::int32_t id = getWedgeId(centre->getPolygons().front(), centre);
+    std::vector<WedgeSlot> result{{id, -1, 3, {}, {}}};
+    applyCollapseResult(*tess, normals, tracks, centre, target, result, {{Geom::Point2(0.7, 0.8)}});
+    EXPECT_EQ(centre->position, Geom::Point3(1.25, 1, 0));
+    for (Polygon* polygon : centre->getPolygons()) {
+        if (getWedgeId(polygon, centre) != id)
+            continue;
+        const NormalizedVector3F& normal = normals->getValue(polygon, centre);
+        EXPECT_NEAR(normal.y, 0.6, 1e-6);
+        EXPECT_NEAR(normal.z, 0.8, 1e-6);
+        EXPECT_EQ(uvs->getValue(polygon, centre), UVCoords(0.7, 0.8));
+    }
+}
+
+TEST_F(WedgesTest, WedgeValuesBlendKeepTheirWedgeAndSurviveTheProjectFile) {
+    const AttributeQuadric plane(Quadric(Geom::Point3(0, 0, 1), Geom::Point3(0, 0, 1)), 1.0);
+    const WedgeQuadric a(3, plane, {Geom::Point2(1, 1)});
+    const WedgeQuadric b(8, plane.scaled(2), {Geom::Point2(5, 5)});
+    double weight = 1;
+    WedgeQuadric merged = a;
+    WedgeQuadric::mergeWeighted(weight, merged, 3, b);
+    EXPECT_EQ(weight, 4);
+    EXPECT_EQ(merged.wedgeId, 3);
+    EXPECT_EQ(merged.values[0].x, 1);
+    // (1·1 + 3·2) / 4 of the plane's constant 1.
+    EXPECT_DOUBLE_EQ(merged.quadric.c, 7.0 / 4);
+    double opposite = 0.5;
+    WedgeQuadric unchanged = a;
+    WedgeQuadric::mergeWeighted(opposite, unchanged, -0.5, b);
+    EXPECT_EQ(opposite, 0.5);
+    EXPECT_TRUE(unchanged.quadric == a.quadric);
+    const WedgeQuadric sum = WedgeQuadric() + a;
+    EXPECT_EQ(sum.wedgeId, -1);
+    EXPECT_EQ(sum.values[0].x, 1);
+
+    // A vertex with two wedges (a Multiple record) in the project file.
+    Vertex* p = Tessellation::createVertex(tess, {0, 0, 0});
+    Vertex* q = Tessellation::createVertex(tess, {1, 0, 0});
+    Polygon* left = Tessellation::createTriangle(tess, p, q, Tessellation::createVertex(tess, {0, 1, 0}));
+    Polygon* right = Tessellation::createTriangle(tess, q, p, Tessellation::createVertex(tess, {0, -1, 0}));
+    auto* wedges = new WedgeQuadricAttribute(tess, "");
+    EXPECT_TRUE(wedges->isKindOf(TypeCode::TessellationPolyVertexFieldAttributeTemplate));
+    EXPECT_EQ(wedges->getTypeName(), "WedgeQuadricAttribute");
+    wedges->setValue(left, p, a);
+    wedges->setValue(right, p, b);
+    ASSERT_TRUE(wedges->isMultiple(p));
+    const std::uint32_t id = tess->getId();
+    const auto bytes = [&] {
+        Core::Testing::MemoryStream stream;
+        Core::Serializer serializer(stream);
+        tess->saveTo(serializer, true);
+        return stream.bytes;
+    }();
+    Testing::clearEntities();
+    Core::Testing::MemoryStream stream(bytes);
+    Core::Serializer serializer(stream);
+    Core::Serializer::EntityResolver resolver;
+    serializer.setResolver(&resolver);
+    while (!stream.eof())
+        if (Core::readEntity(serializer) == nullptr)
+            break;
+    serializer.runAfterDeserializationCallbacks();
+    auto* back = dynamic_cast<Tessellation*>(Core::getEntity(id));
+    ASSERT_NE(back, nullptr);
+    std::multiset<std::int32_t> ids;
+    std::multiset<double> constants;
+    for (Vertex* vertex : back->getVertices(TopologyCategoryMask()))
+        if (vertex->position == Geom::Point3(0, 0, 0))
+            for (Polygon* polygon : vertex->getPolygons()) {
+                ids.insert(getWedgeId(polygon, vertex));
+                constants.insert(getWedgeQuadric(polygon, vertex).quadric.c);
+            }
+    EXPECT_EQ(ids, (std::multiset<std::int32_t>{3, 8}));
+    EXPECT_EQ(constants, (std::multiset<double>{1, 2}));
 }
 
 } // namespace

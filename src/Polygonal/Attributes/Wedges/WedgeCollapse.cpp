@@ -39,6 +39,13 @@ Edge* edgeAwayFrom(const Polygon* polygon, const Vertex* a, const Vertex* b) {
     return nullptr;
 }
 
+bool polygonHasEdge(const Polygon* polygon, const Edge* edge) {
+    for (std::int32_t i = 0; i < polygon->edgeCount(); ++i)
+        if (polygon->getEdge(i) == edge)
+            return true;
+    return false;
+}
+
 std::vector<Geom::Point2> textureValuesAt(const SeamTracks& tracks, const Polygon* polygon,
                                           const Vertex* vertex) {
     std::vector<Geom::Point2> values;
@@ -65,7 +72,7 @@ bool checkFarEdgesAroundEdge(Edge* edge, const FarEdgeCheck& check) {
         const bool firstEnd = end == edge->getFirstVertex();
         for (Polygon* polygon : end->getPolygons()) {
             const std::int32_t id = getWedgeId(polygon, end);
-            const bool containsEdge = polygon->indexOfEdge(edge) >= 0;
+            const bool containsEdge = polygonHasEdge(polygon, edge);
             if (polygon->isTriangle()) {
                 if (containsEdge)
                     continue;
