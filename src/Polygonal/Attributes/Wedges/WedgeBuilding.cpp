@@ -171,6 +171,8 @@ WedgeQuadricAttribute* buildWedgeQuadrics(Tessellation& tessellation, NormalAttr
     for (const auto& filter : owned)
         filters.push_back(filter.get());
     markFilteredEdges(filters, tessellation);
+    // One change notification for the whole build, not one per corner.
+    MeshChangeGuard batch(tessellation);
 
     auto* attribute = new WedgeQuadricAttribute(&tessellation, "");
     for (Polygon* polygon = tessellation.getPolygons().first(); polygon != nullptr;

@@ -67,6 +67,10 @@ std::vector<WedgeQuadric> wedgeValuesAt(const Vertex* vertex) {
 
 } // namespace
 
+// Around each end V (first, then second): a triangle off the edge gives its
+// edge opposite V; a quadrangle off the edge the two edges at the corner
+// opposite V; a quadrangle on the edge, from the first end only, its edge
+// opposite the collapsing one. Triangles on the edge vanish in the collapse.
 bool checkFarEdgesAroundEdge(Edge* edge, const FarEdgeCheck& check) {
     for (Vertex* end : {edge->getFirstVertex(), edge->getSecondVertex()}) {
         const bool firstEnd = end == edge->getFirstVertex();

@@ -47,7 +47,8 @@ void addToWedgeQuadric(const Polygon* polygon, const Vertex* vertex, const Attri
                        const std::vector<Geom::Point2>& values, Core::Mutex* lock);
 
 // Calls the check for the edges around the edge's two ends that a collapse
-// would move (see the .cpp); false as soon as one check is false.
+// would move (the rule is at the definition); false as soon as one check is
+// false.
 bool checkFarEdgesAroundEdge(Edge* edge, const FarEdgeCheck& check);
 // One sample per parameter: position (1 - t)·A + t·B, weighted normals of
 // each slot's wedges and their texture coordinates per track.
