@@ -309,5 +309,48 @@ TEST_F(CornerTwinRoundTrip, PolygonFieldRecordsSurviveTheProjectFile) {
     }
 }
 
+TEST_F(CornerTwinRoundTrip, WedgeEntriesOfDroppedPolygonsStayButRestoreNothing) {
+    auto* wedges = new WedgeQuadricAttribute(tess, "");
+    for (std::int32_t k = 0; k < 3; ++k)
+        wedges->setCornerValue(first, k, WedgeQuadric(k + 1, AttributeQuadric(), {}));
+    StaticMesh* compact = toStaticMesh(*tess);
+    ASSERT_EQ(compact->getAttributes().size(), 1u);
+    auto* twin = dynamic_cast<WedgeQuadricAttribute::Twin*>(compact->getAttributes().at(0)->storage);
+    ASSERT_NE(twin, nullptr);
+    // Vertices a and c are shared by both triangles: 2 + 1 + 2 corners.
+    ASSERT_EQ(twin->entries.size(), 5u);
+    StaticMesh::IndexMaps maps;
+    maps.triangles = {-1, -1};
+    maps.vertices = {-1, -1, -1, -1};
+    twin->remapIndices(maps);
+    for (const auto& entry : twin->entries) {
+        EXPECT_EQ(entry.polygonIndex, -1);
+        EXPECT_EQ(entry.vertexIndex, -1);
+    }
+    Core::Testing::MemoryStream stream;
+    {
+        Core::Serializer writer(stream);
+        twin->write(writer);
+    }
+    Core::Testing::MemoryStream input(stream.bytes);
+    Core::Serializer reader(input);
+    WedgeQuadricAttribute::Twin back;
+    back.read(reader);
+    ASSERT_EQ(back.entries.size(), 5u);
+
+    auto* target = new Tessellation();
+    CreatedElementTables tables;
+    tables.vertices = {Tessellation::createVertex(target, {0, 0, 0}),
+                       Tessellation::createVertex(target, {1, 0, 0}),
+                       Tessellation::createVertex(target, {1, 1, 0})};
+    tables.triangles = {
+        Tessellation::createTriangle(target, tables.vertices[0], tables.vertices[1], tables.vertices[2])};
+    auto* restored = new WedgeQuadricAttribute(Core::Entity::Unregistered());
+    restored->attachFromStaticMeshStorage(&back, target, tables);
+    EXPECT_EQ(restored->getTessellation(), target);
+    for (Vertex* vertex : tables.vertices)
+        EXPECT_EQ(restored->getCornerRecord(vertex), nullptr);
+}
+
 } // namespace
 } // namespace Ormel::Polygonal
