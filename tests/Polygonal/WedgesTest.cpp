@@ -418,5 +418,35 @@ TEST_F(WedgesTest, WedgeValuesBlendKeepTheirWedgeAndSurviveTheProjectFile) {
     EXPECT_EQ(constants, (std::multiset<double>{1, 2}));
 }
 
+TEST_F(WedgesTest, FarEdgesOfQuadranglesAreTheOnesAwayFromTheEnds) {
+    // Two quadrangles side by side: v0 v1 v2 along y = 0, v3 v4 v5 along y = 1.
+    Vertex* v[6];
+    for (int i = 0; i < 6; ++i)
+        v[i] = Tessellation::createVertex(tess, {double(i % 3), double(i / 3), 0});
+    Tessellation::createQuadrangle(tess, v[0], v[1], v[4], v[3]);
+    Tessellation::createQuadrangle(tess, v[1], v[2], v[5], v[4]);
+    SeamTracks none;
+    buildWedgeQuadrics(*tess, nullptr, none);
+    auto farEdgesOf = [](Edge* edge) {
+        std::multiset<std::pair<const Vertex*, const Vertex*>> found;
+        checkFarEdgesAroundEdge(edge, [&](Edge* far, Polygon*, std::int32_t, Vertex*) {
+            const Vertex* a = far->getFirstVertex();
+            const Vertex* b = far->getSecondVertex();
+            found.insert({std::min(a, b), std::max(a, b)});
+            return true;
+        });
+        return found;
+    };
+    auto pair = [](const Vertex* a, const Vertex* b) {
+        return std::make_pair(std::min(a, b), std::max(a, b));
+    };
+    // The shared edge: each quadrangle's opposite edge, asked once.
+    EXPECT_EQ(farEdgesOf(v[1]->getEdgeTo(v[4])), (std::multiset{pair(v[0], v[3]), pair(v[2], v[5])}));
+    // A boundary edge of the first: its opposite edge, and the second
+    // quadrangle's two edges at the corner opposite v1.
+    EXPECT_EQ(farEdgesOf(v[0]->getEdgeTo(v[1])),
+              (std::multiset{pair(v[3], v[4]), pair(v[2], v[5]), pair(v[4], v[5])}));
+}
+
 } // namespace
 } // namespace Ormel::Polygonal
