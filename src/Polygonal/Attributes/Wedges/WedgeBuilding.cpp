@@ -33,6 +33,12 @@ std::vector<Edge*> incidentEdgesOf(const Vertex* vertex) {
     return edges;
 }
 
+template <class Visit> void forEachPolygonOf(const Edge* edge, Visit visit) {
+    for (const Core::LinkedList<Element*>* node = edge->getIncidentElements(); node != nullptr;
+         node = node->next)
+        visit(static_cast<Polygon*>(node->value));
+}
+
 std::vector<Polygon*> polygonsOfEdge(const Edge* edge) {
     std::vector<Polygon*> polygons;
     for (const Core::LinkedList<Element*>* node = edge->getIncidentElements(); node != nullptr;
@@ -182,6 +188,7 @@ WedgeQuadricAttribute* buildWedgeQuadrics(Tessellation& tessellation, NormalAttr
 
     WedgeQuadric value(0, AttributeQuadric(), {});
     std::int32_t count = 0;
+    std::vector<Edge*> edges;
     for (Polygon* polygon = tessellation.getPolygons().first(); polygon != nullptr;
          polygon = polygon->getNext()) {
         for (std::int32_t i = 0; i < polygon->vertexCount(); ++i) {
@@ -189,22 +196,27 @@ WedgeQuadricAttribute* buildWedgeQuadrics(Tessellation& tessellation, NormalAttr
             if (!vertex->hasProcessFlag(WedgeBits::Unvisited))
                 continue;
             vertex->clearProcessFlag(WedgeBits::Unvisited);
-            const std::vector<Edge*> edges = incidentEdgesOf(vertex);
+            edges.clear();
+            for (const Core::LinkedList<Element*>* node = vertex->getIncidentElements(); node != nullptr;
+                 node = node->next)
+                edges.push_back(static_cast<Edge*>(node->value));
             bool feature = false;
             for (Edge* edge : edges) {
                 edge->setProcessFlag(WedgeBits::Unvisited);
-                for (Polygon* around : polygonsOfEdge(edge))
-                    around->setProcessFlag(WedgeBits::Unvisited);
+                forEachPolygonOf(edge, [](Polygon* around) { around->setProcessFlag(WedgeBits::Unvisited); });
                 feature = feature || edge->hasFlag(Element::FeatureMark);
             }
             if (!feature) {
+                // Every polygon around the vertex once, through its edges.
                 value.wedgeId = ++count;
-                for (Polygon* around : vertex->getPolygons())
-                    attribute->setValue(around, vertex, value);
                 for (Edge* edge : edges) {
                     edge->clearProcessFlag(WedgeBits::Unvisited);
-                    for (Polygon* around : polygonsOfEdge(edge))
+                    forEachPolygonOf(edge, [&](Polygon* around) {
+                        if (!around->hasProcessFlag(WedgeBits::Unvisited))
+                            return;
                         around->clearProcessFlag(WedgeBits::Unvisited);
+                        attribute->setValue(around, vertex, value);
+                    });
                 }
                 continue;
             }
