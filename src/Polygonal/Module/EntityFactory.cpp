@@ -3,6 +3,9 @@
 #include "Core/Entities/Entity.h"
 #include "Polygonal/Attributes/Corner/CornerAttributeKinds.h"
 #include "Polygonal/Attributes/Fields/EdgeFlagKinds.h"
+#include "Polygonal/Attributes/Fields/PolygonQuadricAttribute.h"
+#include "Polygonal/Attributes/Fields/UnfoldWeightAttribute.h"
+#include "Polygonal/Attributes/Fields/VirtualTriangleAttribute.h"
 #include "Polygonal/Attributes/Fields/VertexValueFields.h"
 #include "Polygonal/Attributes/Fields/VisibilityAttribute.h"
 #include "Polygonal/Attributes/Flags/TessellationFlagAttribute.h"
@@ -11,6 +14,8 @@
 #include "Polygonal/Attributes/Patches/OtherPatches.h"
 #include "Polygonal/Attributes/Patches/VisibilityPatchAttribute.h"
 #include "Polygonal/Attributes/Skin/SkinTessellationAttribute.h"
+#include "Polygonal/Attributes/Wedges/EdgeQuadricAttribute.h"
+#include "Polygonal/Attributes/Wedges/WedgeQuadricAttribute.h"
 #include "Polygonal/Elements/Edge.h"
 #include "Polygonal/Elements/Polygon.h"
 #include "Polygonal/Elements/Vertex.h"
@@ -81,6 +86,16 @@ Core::Entity* createPolygonalEntity(std::int32_t typeCode) {
         return new IndexMappingAttribute(unregistered);
     case TypeCode::SkinTessellationAttribute:
         return new SkinTessellationAttribute(unregistered);
+    case TypeCode::WedgeQuadricAttribute:
+        return new WedgeQuadricAttribute(unregistered);
+    case TypeCode::TessellationEdgeQuadricAttribute:
+        return new TessellationEdgeQuadricAttribute(unregistered);
+    case TypeCode::UnfoldWeightAttribute:
+        return new UnfoldWeightAttribute(unregistered);
+    case TypeCode::VirtualTriangleAttribute:
+        return new VirtualTriangleAttribute(unregistered);
+    case TypeCode::TessellationPolygonQuadricAttribute:
+        return new TessellationPolygonQuadricAttribute(unregistered);
     default:
         // Abstract kinds, codes without a class, codes outside the module and
         // the attribute kinds not built yet.

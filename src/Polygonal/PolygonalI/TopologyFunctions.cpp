@@ -19,7 +19,7 @@ using Polygonal::Vertex;
 
 namespace {
 
-Tessellation* tessellationOf(std::uint32_t id) {
+Tessellation* topologyTessellationOf(std::uint32_t id) {
     return resolve<Tessellation>(id, "invalid tessellation");
 }
 Edge* edgeOf(std::uint32_t id) {
@@ -46,23 +46,23 @@ Polygonal::TopologyCategoryMask maskOf(const TopologyCategoryMask& category) {
 } // namespace
 
 CoreI::List<std::uint32_t> getEdges(std::uint32_t tessellation, const TopologyCategoryMask& category) {
-    return idsOf(tessellationOf(tessellation)->getEdges(maskOf(category)));
+    return idsOf(topologyTessellationOf(tessellation)->getEdges(maskOf(category)));
 }
 
 CoreI::List<std::uint32_t> getVertices(std::uint32_t tessellation, const TopologyCategoryMask& category) {
-    return idsOf(tessellationOf(tessellation)->getVertices(maskOf(category)));
+    return idsOf(topologyTessellationOf(tessellation)->getVertices(maskOf(category)));
 }
 
 CoreI::List<std::uint32_t> getPolygons(std::uint32_t tessellation) {
-    return idsOf(listed(tessellationOf(tessellation)->getPolygons()));
+    return idsOf(listed(topologyTessellationOf(tessellation)->getPolygons()));
 }
 
 CoreI::List<std::uint32_t> getFreeEdges(std::uint32_t tessellation) {
-    return idsOf(listed(tessellationOf(tessellation)->getFreeEdges()));
+    return idsOf(listed(topologyTessellationOf(tessellation)->getFreeEdges()));
 }
 
 CoreI::List<std::uint32_t> getFreeVertices(std::uint32_t tessellation) {
-    return idsOf(listed(tessellationOf(tessellation)->getFreeVertices()));
+    return idsOf(listed(topologyTessellationOf(tessellation)->getFreeVertices()));
 }
 
 CoreI::List<std::uint32_t> getEdgeVertices(std::uint32_t edge) {
@@ -113,7 +113,7 @@ GeomI::Point3 getVertexCoordinates(std::uint32_t vertex) {
 
 CoreI::List<CoreI::List<std::uint32_t>> getTessellationBoundaries(std::uint32_t tessellation) {
     std::vector<std::unique_ptr<Polygonal::MeshChain>> chains;
-    tessellationOf(tessellation)->getBoundaryChains(chains, [] {
+    topologyTessellationOf(tessellation)->getBoundaryChains(chains, [] {
         return std::make_unique<Polygonal::MeshChain>();
     });
     CoreI::List<CoreI::List<std::uint32_t>> loops;

@@ -6,7 +6,10 @@
 // kept and skipped when the values are restored.
 
 #include "Core/Persistence/Serializer.h"
+#include "Core/Utilities/Color.h"
 #include "Geom/Point3.h"
+#include "Geom/Point4.h"
+#include "Polygonal/Attributes/Corner/UVCoords.h"
 #include "Polygonal/Attributes/Framework/TessellationAttribute.h"
 #include "Polygonal/StaticMesh/StaticMeshHolders.h"
 
@@ -24,6 +27,29 @@ template <> struct CornerExchange<Geom::Point3> {
     }
     static void read(Core::Serializer& serializer, Geom::Point3& value) {
         serializer.readDouble(value.x).readDouble(value.y).readDouble(value.z);
+    }
+};
+
+template <> struct CornerExchange<Geom::Point4> {
+    static void write(Core::Serializer& serializer, const Geom::Point4& value) {
+        serializer.writeDouble(value.x).writeDouble(value.y).writeDouble(value.z).writeDouble(value.w);
+    }
+    static void read(Core::Serializer& serializer, Geom::Point4& value) {
+        serializer.readDouble(value.x).readDouble(value.y).readDouble(value.z).readDouble(value.w);
+    }
+};
+
+template <> struct CornerExchange<UVCoords> {
+    static void write(Core::Serializer& serializer, const UVCoords& value) { value.write(serializer); }
+    static void read(Core::Serializer& serializer, UVCoords& value) { value.read(serializer); }
+};
+
+template <> struct CornerExchange<CoreI::ColorAlpha> {
+    static void write(Core::Serializer& serializer, const CoreI::ColorAlpha& value) {
+        serializer.writeDouble(value.r).writeDouble(value.g).writeDouble(value.b).writeDouble(value.a);
+    }
+    static void read(Core::Serializer& serializer, CoreI::ColorAlpha& value) {
+        serializer.readDouble(value.r).readDouble(value.g).readDouble(value.b).readDouble(value.a);
     }
 };
 
