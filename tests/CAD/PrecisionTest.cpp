@@ -6,6 +6,7 @@
 
 #include "CAD/ExceptionCAD.h"
 #include "CAD/Topology/Model.h"
+#include "Core/Threads/Parallel.h"
 #include "Core/Entities/PropertyHandle.h"
 #include "ErrorMessages.h"
 
@@ -116,6 +117,36 @@ TEST_F(Precision, ThreadsThatUsedScopesFollowLaterSettings) {
         });
     for (std::thread& thread : threads)
         thread.join();
+    EXPECT_EQ(wrongAfter.load(), 0);
+}
+
+TEST_F(Precision, PoolWorkersSeeTheSettingAfterScopedJobs) {
+    // 1,000 jobs on the worker pool, each inside a scope of a fine model;
+    // afterwards every worker follows the setting again.
+    Model fine(0.001);
+    std::atomic<int> wrongInside{0};
+    {
+        Core::Parallel group;
+        for (int i = 0; i < 1000; ++i)
+            group.run([&] {
+                ModelPrecisionScope scope(&fine);
+                if (OrmelCAD::getPrecision() != 0.001)
+                    ++wrongInside;
+            });
+        group.wait();
+    }
+    EXPECT_EQ(wrongInside.load(), 0);
+    module->setUnitLength(0.1);
+    std::atomic<int> wrongAfter{0};
+    {
+        Core::Parallel group;
+        for (int i = 0; i < 1000; ++i)
+            group.run([&] {
+                if (OrmelCAD::getPrecision() != 0.1)
+                    ++wrongAfter;
+            });
+        group.wait();
+    }
     EXPECT_EQ(wrongAfter.load(), 0);
 }
 
