@@ -1,5 +1,6 @@
 #include "CAD/Entities/CADEntity.h"
 
+#include "CAD/Module/OrmelCAD.h"
 #include "CAD/Module/TypeCodes.h"
 
 #include <set>
@@ -10,7 +11,18 @@ CADEntity::CADEntity() = default;
 
 CADEntity::CADEntity(Unregistered unregistered) : Geom::GeomEntity(unregistered) {}
 
-CADEntity::~CADEntity() = default;
+CADEntity::~CADEntity() {
+    if (loadCheckPending_)
+        OrmelCAD::instance()->forgetLoadCheck(this);
+}
+
+void CADEntity::requestLoadCheck() {
+    OrmelCAD::instance()->addLoadCheck(this);
+}
+
+std::string CADEntity::describe() const {
+    return getTypeName() + " " + std::to_string(getId());
+}
 
 void CADEntity::destroyIfRequested(const DestroyRequest& request) {
     Core::DestroyedDispatcher<CADEntity, Core::Entity>::notifyDestroyed(this);

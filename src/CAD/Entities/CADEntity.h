@@ -52,6 +52,15 @@ public:
     // the referencers and releases the referenced entities.
     void detachAll(const DestroyRequest& request);
 
+    // Once a load has read every entity: the text naming a member that never
+    // resolved ("Body 12: shell 0 missing"), empty when the entity is sound.
+    virtual std::string checkLoaded() const { return {}; }
+    void setLoadCheckPending(bool pending) { loadCheckPending_ = pending; }
+    // Asks the module to check this entity once the load has read all.
+    void requestLoadCheck();
+    // "Body 12": the type name and the id, for messages.
+    std::string describe() const;
+
     // True when `target` is reached from `start` through referenced
     // entities (start itself included).
     static bool reaches(const CADEntity* start, const CADEntity* target);
@@ -61,6 +70,7 @@ protected:
 
 private:
     bool destroying_ = false;
+    bool loadCheckPending_ = false;
     std::atomic<std::int32_t> preventDestroyCount_{0};
     mutable Core::Mutex mutex_;
 };

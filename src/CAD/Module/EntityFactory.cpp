@@ -5,7 +5,16 @@
 #include "CAD/Curves/Analytic/LineCurves.h"
 #include "CAD/Curves/Analytic/OpenConics.h"
 #include "CAD/Curves/BoundedCurve.h"
+#include "CAD/Curves/PolylineCurve.h"
 #include "CAD/Module/TypeCodes.h"
+#include "CAD/Topology/Body.h"
+#include "CAD/Topology/CoEdge.h"
+#include "CAD/Topology/Edge.h"
+#include "CAD/Topology/Face.h"
+#include "CAD/Topology/Loop.h"
+#include "CAD/Topology/Model.h"
+#include "CAD/Topology/Shell.h"
+#include "CAD/Topology/Vertex.h"
 
 namespace Ormel::CAD {
 
@@ -30,8 +39,29 @@ Core::Entity* createCADEntity(std::int32_t typeCode) {
         return new ParabolaCurve(unregistered);
     case TypeCode::HyperbolaCurve:
         return new HyperbolaCurve(unregistered);
+    case TypeCode::PolylineCurve:
+        return new PolylineCurve(unregistered);
+    case TypeCode::Model:
+        return new Model(unregistered);
+    case TypeCode::Vertex:
+        return new Vertex(unregistered);
+    case TypeCode::Loop:
+        return new Loop(unregistered);
+    case TypeCode::Edge:
+        return new Edge(unregistered);
+    case TypeCode::Face:
+        return new Face(unregistered);
+    case TypeCode::ClosedShell:
+        return new ClosedShell(unregistered);
+    case TypeCode::OpenShell:
+        return new OpenShell(unregistered);
+    case TypeCode::Body:
+        return new Body(unregistered);
+    case TypeCode::CoEdge:
+        return new CoEdge(unregistered);
     default:
-        // Abstract kinds and the classes not built yet.
+        // Abstract kinds, and the classes not built here: their own code
+        // registers a maker with the module (OrmelCAD::registerEntityMaker).
         return nullptr;
     }
 }

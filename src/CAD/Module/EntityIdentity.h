@@ -28,7 +28,11 @@
 #define ORMEL_CAD_IDENTITY_ONLY(Class, Base, Code, Name)                                                     \
     std::int32_t Class::getTypeId() const { return Code; }                                                   \
     bool Class::isKindOf(std::int32_t code) const { return code == Code || Base::isKindOf(code); }           \
-    bool Class::isTypeName(const std::string& name) const { return name == Name || Base::isTypeName(name); } \
+    bool Class::isTypeName(const std::string& name) const {                                                  \
+        /* The base of every CAD entity also answers for the two Core levels. */                               \
+        return name == Name || (Code == 3000 && (name == "GeomEntity" || name == "Entity")) ||                 \
+               Base::isTypeName(name);                                                                       \
+    }                                                                                                        \
     std::string Class::getTypeName() const { return Name; }                                                  \
     void Class::addDestroyedListener(Listener* listener) {                                                   \
         ::Ormel::Core::DestroyedDispatcher<Class, ::Ormel::Core::Entity>::addListener(listener);             \

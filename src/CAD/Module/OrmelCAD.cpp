@@ -1,20 +1,18 @@
 #include "CAD/Module/OrmelCAD.h"
 
+#include "CAD/Entities/CADEntity.h"
+#include "CAD/ExceptionCAD.h"
+#include "CAD/Topology/MaterialHolders.h"
 #include "CAD/Module/EntityFactory.h"
+#include "CAD/Topology/Model.h"
+#include "Core/Entities/PropertyNotifications.h"
 #include "Core/OrmelCore.h"
+#include "Core/Text/TextConversions.h"
 
 #include <cmath>
-
 #include <utility>
 
 namespace Ormel::CAD {
-
-namespace {
-
-thread_local bool threadHasPrecision = false;
-thread_local double threadPrecision = 0.0;
-
-} // namespace
 
 OrmelCAD::OrmelCAD() : tangencyAngle_(defaultTangencyAngle()) {}
 
@@ -40,14 +38,74 @@ void OrmelCAD::listProperties(std::vector<Core::PropertyHandle>& list) {
     list.push_back(CurvatureRatio_Tool_::handle(this, &curvatureRatio_));
 }
 
+void OrmelCAD::setUnitLength(double value) {
+    Core::PropertyHandle handle = UnitLength_Tool_::handle(this, &unitLength_);
+    handle.setValueAsString(Core::doubleToString(value), true, false);
+}
+
 Core::Entity* OrmelCAD::createEntity(std::int32_t typeCode) {
-    return createCADEntity(typeCode);
+    if (Core::Entity* entity = createCADEntity(typeCode))
+        return entity;
+    EntityMaker maker;
+    {
+        Core::ThreadLock lock(makersMutex_);
+        auto found = makers_.find(typeCode);
+        if (found == makers_.end())
+            return nullptr;
+        maker = found->second;
+    }
+    return maker();
+}
+
+void OrmelCAD::registerEntityMaker(std::int32_t typeCode, EntityMaker maker) {
+    Core::ThreadLock lock(makersMutex_);
+    if (maker)
+        makers_[typeCode] = std::move(maker);
+    else
+        makers_.erase(typeCode);
+}
+
+void OrmelCAD::addLoadCheck(CADEntity* entity) {
+    Core::ThreadLock lock(checksMutex_);
+    entity->setLoadCheckPending(true);
+    loadChecks_.push_back(entity);
+}
+
+void OrmelCAD::forgetLoadCheck(CADEntity* entity) {
+    Core::ThreadLock lock(checksMutex_);
+    std::erase(loadChecks_, entity);
+}
+
+void OrmelCAD::afterRead(std::int32_t formatVersion) {
+    Module::afterRead(formatVersion);
+    std::vector<CADEntity*> checks;
+    {
+        Core::ThreadLock lock(checksMutex_);
+        checks.swap(loadChecks_);
+        for (CADEntity* entity : checks)
+            entity->setLoadCheckPending(false);
+    }
+    for (CADEntity* entity : checks) {
+        const std::string fault = entity->checkLoaded();
+        if (!fault.empty())
+            throw ExceptionCAD("Invalid CAD model: %s", "", "", 0, fault.c_str());
+    }
+}
+
+void OrmelCAD::clearSession() {
+    Module::clearSession();
+    Core::ThreadLock lock(checksMutex_);
+    for (CADEntity* entity : loadChecks_)
+        entity->setLoadCheckPending(false);
+    loadChecks_.clear();
 }
 
 double OrmelCAD::getPrecision() {
-    if (threadHasPrecision)
-        return threadPrecision;
-    return instance()->unitLength_;
+    OrmelCAD* module = instance();
+    double precision = 0;
+    if (module->threadPrecision_.find(precision))
+        return precision;
+    return module->unitLength_;
 }
 
 double OrmelCAD::resolveTolerance(double tolerance) {
@@ -110,6 +168,7 @@ void OrmelCAD::initialize() {
     // The scripting names of this module's entity types.
     for (const auto& [name, code] : scriptingTypeNames)
         Core::OrmelCore::instance()->registerTypeName(name, code);
+    startMaterialHolders();
 }
 
 void OrmelCAD::finalize() {
@@ -117,15 +176,18 @@ void OrmelCAD::finalize() {
         core->unregisterModule(this);
 }
 
-PrecisionOverride::PrecisionOverride(double precision)
-    : hadOverride_(threadHasPrecision), previous_(threadPrecision) {
-    threadHasPrecision = true;
-    threadPrecision = precision;
+ModelPrecisionScope::ModelPrecisionScope(const Model* model) : model_(model) {
+    OrmelCAD* module = OrmelCAD::instance();
+    hadEntry_ = module->threadPrecision_.find(saved_);
+    module->threadPrecision_.set(model != nullptr ? model->getPrecision() : module->unitLength_);
 }
 
-PrecisionOverride::~PrecisionOverride() {
-    threadHasPrecision = hadOverride_;
-    threadPrecision = previous_;
+ModelPrecisionScope::~ModelPrecisionScope() {
+    OrmelCAD* module = OrmelCAD::instance();
+    if (hadEntry_)
+        module->threadPrecision_.set(saved_);
+    else
+        module->threadPrecision_.remove();
 }
 
 } // namespace Ormel::CAD

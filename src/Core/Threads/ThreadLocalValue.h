@@ -1,7 +1,8 @@
 #pragma once
 // Per-thread value keyed by the thread's small index, with a default for
-// threads that have no entry. Entries are never removed: a thread that is
-// handed a reused index finds what the previous owner of the index left.
+// threads that have no entry. An entry lives until its thread removes it: a
+// thread that is handed a reused index finds what the previous owner of the
+// index left there.
 
 #include "Core/Threads/Mutex.h"
 #include "Core/Threads/ThreadIndex.h"
@@ -34,6 +35,31 @@ public:
         if (found == values_.end())
             found = values_.emplace(index, default_).first;
         return found->second;
+    }
+
+    // True with a copy of the calling thread's own entry; false without one.
+    bool find(T& value) const {
+        const int index = getThreadIndex();
+        ThreadLock lock(mutex_);
+        auto found = values_.find(index);
+        if (found == values_.end())
+            return false;
+        value = found->second;
+        return true;
+    }
+
+    // Stores the calling thread's entry.
+    void set(T value) {
+        const int index = getThreadIndex();
+        ThreadLock lock(mutex_);
+        values_[index] = std::move(value);
+    }
+
+    // Drops the calling thread's entry; it sees the default again.
+    void remove() {
+        const int index = getThreadIndex();
+        ThreadLock lock(mutex_);
+        values_.erase(index);
     }
 
 private:

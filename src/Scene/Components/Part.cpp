@@ -1,5 +1,6 @@
 #include "Scene/Components/Part.h"
 
+#include "CAD/Topology/Model.h"
 #include "Core/Entities/CloneMap.h"
 #include "Core/Entities/EntityReference.h"
 #include "Core/Exception.h"
@@ -151,7 +152,9 @@ bool Part::isEmpty() const {
             if (mesh->triangleCount() + mesh->quadrangleCount() + mesh->lineSegmentCount() + mesh->freeVertexCount() >
                 0)
                 return false;
-    // A B-rep shape holds no model until the CAD model exists.
+    for (const BRepShape* brep : {initial_, modified_})
+        if (brep != nullptr && brep->getModel() != nullptr && !brep->getModel()->isEmpty())
+            return false;
     return true;
 }
 

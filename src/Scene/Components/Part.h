@@ -11,6 +11,7 @@
 #include "Geom/Transformable.h"
 #include "Scene/Components/Component.h"
 #include "Scene/Module/ReferenceProperty.h"
+#include "Scene/Shapes/BRepShape.h"
 #include "Scene/Shapes/Shape.h"
 
 #include <cstdint>

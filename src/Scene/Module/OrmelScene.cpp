@@ -7,6 +7,7 @@
 #include "Scene/Components/Component.h"
 #include "Scene/Components/Part.h"
 #include "Scene/Components/VisualBehavior.h"
+#include "Scene/Shapes/BRepShape.h"
 #include "Scene/Selection/Clipboard.h"
 #include "Scene/Selection/IsolateManager.h"
 #include "Scene/Shapes/Shape.h"
@@ -69,6 +70,8 @@ Core::Entity* OrmelScene::createEntity(std::int32_t typeCode) {
         return new Occurrence(Core::Entity::Unregistered{});
     case TypeCode::Part:
         return new Part(Core::Entity::Unregistered{});
+    case TypeCode::BRepShape:
+        return new BRepShape(Core::Entity::Unregistered{});
     case TypeCode::TessellatedShape:
         return new TessellatedShape(Core::Entity::Unregistered{});
     case TypeCode::Metadata:

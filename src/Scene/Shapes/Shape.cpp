@@ -1,5 +1,7 @@
 #include "Scene/Shapes/Shape.h"
 
+#include "Scene/Shapes/BRepShape.h"
+
 #include "Core/Entities/CloneMap.h"
 #include "Core/Entities/EntityReference.h"
 #include "Core/Exception.h"

@@ -73,20 +73,10 @@ private:
     // The owner's id read from a stream, until the load ends.
     std::uint32_t ownerId_ = 0;
     friend class ShapeOwnerCallback;
+    friend class BRepShapeLoadCallback;
 };
 
-// Declared here for the part's links; its model comes with the CAD model.
-class BRepShape : public Shape {
-public:
-    static constexpr std::int32_t typeCode = TypeCode::BRepShape;
-    using Shape::Shape;
-
-    std::int32_t getTypeId() const override { return typeCode; }
-    bool isKindOf(std::int32_t code) const override { return code == typeCode || Shape::isKindOf(code); }
-    bool isTypeName(const std::string& name) const override { return name == "BRepShape" || Shape::isTypeName(name); }
-    std::string getTypeName() const override { return "BRepShape"; }
-    std::int32_t getShapeKind() const override { return 1; }
-};
+class BRepShape;
 
 class TessellatedShape : public Shape {
 public:

@@ -1,0 +1,56 @@
+#include "CAD/Topology/EdgeSplitter.h"
+
+#include "CAD/Topology/Vertex.h"
+
+namespace Ormel::CAD {
+
+EdgeSplitter::EdgeSplitter() {
+    Core::DestroyedDispatcher<Edge, Core::Entity>::addListener(this);
+}
+
+EdgeSplitter::~EdgeSplitter() {
+    Core::DestroyedDispatcher<Edge, Core::Entity>::removeListener(this);
+    pieces_.clear();
+    std::set<Edge*, Core::EntityIdLess> edges;
+    {
+        Core::ThreadLock lock(splitMutex_);
+        edges.swap(splitEdges_);
+    }
+    for (Edge* edge : edges)
+        destroyEntity(edge);
+}
+
+void EdgeSplitter::getSplitEdges(Edge* edge, std::vector<Edge*>& out) const {
+    auto found = pieces_.find(edge);
+    if (found == pieces_.end()) {
+        out.push_back(edge);
+        return;
+    }
+    for (Edge* piece : found->second)
+        getSplitEdges(piece, out);
+}
+
+Vertex* EdgeSplitter::splitAt(Edge* edge, double t) {
+    Core::ThreadLock lock(mutex_);
+    std::vector<Edge*> pieces;
+    getSplitEdges(edge, pieces);
+    for (Edge* piece : pieces) {
+        const Bounds1D& bounds = piece->getBounds();
+        if (t > bounds.min - 1e-12 && t < bounds.max + 1e-12) {
+            if (!(t > bounds.min) || !(t < bounds.max))
+                return nullptr;
+            Vertex* vertex = piece->splitAt(t, false, &pieces_, nullptr);
+            Core::ThreadLock splitLock(splitMutex_);
+            splitEdges_.insert(piece);
+            return vertex;
+        }
+    }
+    return nullptr;
+}
+
+void EdgeSplitter::entityDestroyed(Core::Entity* entity) {
+    Core::ThreadLock lock(splitMutex_);
+    splitEdges_.erase(static_cast<Edge*>(entity));
+}
+
+} // namespace Ormel::CAD

@@ -1,0 +1,85 @@
+#pragma once
+// Base of the topological shapes of a B-rep, by dimension: Vertex 0, Edge 1,
+// Domain 2 (faces, open shells), Body 3. A shape knows the model that holds
+// it as a free shape (set only by the model), carries a flag byte whose bit
+// value 2 is a transient mark of algorithms, and is told to its upper shapes
+// and its model when it changes.
+
+#include "CAD/Entities/CADEntity.h"
+#include "Core/Entities/PropertyHandle.h"
+#include "Core/Entities/PropertyPair.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Ormel::Core {
+class CloneMap;
+} // namespace Ormel::Core
+
+namespace Ormel::CAD {
+
+class Model;
+
+// The read-only "Model" property of a shape: the model's id, "0" for none.
+struct ShapeModelProperty {
+    using Value = Model*;
+    static constexpr std::int32_t typeCode = Core::PropertyTypeCode::EntityReference;
+    static constexpr std::int32_t secondInteger = 3038;
+    static std::string toString(const Value& value);
+    // The link changes only through the model.
+    static bool fromString(const std::string& text, Value& value);
+    static void write(Core::Serializer& serializer, const Value& value);
+    static void read(Core::Serializer& serializer, Value& value);
+};
+using ShapeModelProperty_Virtual_ = Core::VirtualPropertyOf<ShapeModelProperty>;
+using ShapeModelProperty_Tool_ = Core::PropertyToolOf<ShapeModelProperty>;
+
+class Shape : public CADEntity {
+public:
+    static constexpr std::uint8_t markBit = 2;
+
+    Shape();
+    explicit Shape(Unregistered unregistered);
+    ~Shape() override;
+
+    ORMEL_CAD_IDENTITY_DECLARATIONS();
+    // The entity part, then the model reference.
+    void write(Core::Serializer& serializer) const override;
+    void read(Core::Serializer& serializer) override;
+    // The entity's properties, then "Model".
+    void listProperties(std::vector<Core::PropertyHandle>& list) override;
+    // Upper shapes first, then the own box, then the model, then the entity.
+    void markModified() override;
+    // The model, when the shape is free in one.
+    std::vector<CADEntity*> getReferencers() const override;
+    std::string checkLoaded() const override;
+
+    virtual int getDimension() const = 0;
+    virtual std::vector<Shape*> getUpperShapes() const;
+    virtual std::vector<Shape*> getLowerShapes() const;
+    // A copy whose geometry may be converted; a plain clone here.
+    virtual Core::Entity* cloneShape(Core::CloneMap& cloneMap) const;
+
+    Model* getModel() const { return model_; }
+    std::uint8_t getFlags() const { return flags_; }
+    bool isMarked() const { return (flags_ & markBit) != 0; }
+    void setMarked(bool marked) {
+        flags_ = static_cast<std::uint8_t>(marked ? flags_ | markBit : flags_ & ~markBit);
+    }
+
+    ORMEL_PROPERTY(Model, ShapeModelProperty, false, "", "0");
+
+private:
+    friend class Model;
+
+    Model* model_ = nullptr;
+    std::uint8_t flags_ = 0;
+    // Set while reading when the stream named a model.
+    bool modelNamed_ = false;
+};
+
+// The shape of an entity when it is one; null otherwise.
+Shape* asShape(Core::Entity* entity);
+
+} // namespace Ormel::CAD
