@@ -306,14 +306,13 @@ void Requadifier::update(Vertex* vertex) {
 
 void Requadifier::selectCombinations() {
     while (!conflicts_.empty()) {
-        Vertex* vertex = nullptr;
-        for (const ConflictEntry& entry : conflicts_)
-            if (!entry.vertex->hasProcessFlag(requadDoneMark)) {
-                vertex = entry.vertex;
-                break;
-            }
-        if (vertex == nullptr)
-            break;
+        // Entries of committed vertices are never taken again: drop them as
+        // they come up, so that the scan does not grow with the run.
+        Vertex* vertex = conflicts_.begin()->vertex;
+        if (vertex->hasProcessFlag(requadDoneMark)) {
+            removeEntry(vertex);
+            continue;
+        }
         VertexRecord* record = recordOf(vertex);
         if (record->combinations.empty()) {
             removeEntry(vertex);

@@ -109,6 +109,8 @@ private:
     std::set<ConflictEntry> conflicts_;
     std::vector<Edge*> committedDiagonals_;
     std::vector<Edge*> committedKept_;
+    std::vector<Edge*> scratchDiagonals_;
+    std::vector<Edge*> scratchKept_;
 };
 
 } // namespace Ormel::Polygonal

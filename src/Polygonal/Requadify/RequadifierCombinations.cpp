@@ -22,13 +22,6 @@ constexpr std::size_t requadFixedPatternValence = 24;
 bool requadIsDiagonal(const Edge* edge) { return edge->hasProcessFlag(requadDiagonalMark); }
 bool requadIsKept(const Edge* edge) { return edge->hasProcessFlag(requadKeptMark); }
 
-std::vector<Polygon*> requadPolygonsOf(const Edge* edge) {
-    std::vector<Polygon*> polygons;
-    for (auto* node = edge->getIncidentElements(); node != nullptr; node = node->next)
-        polygons.push_back(static_cast<Polygon*>(node->value));
-    return polygons;
-}
-
 bool requadHasVertex(const Edge* edge, const Vertex* vertex) {
     return edge->getFirstVertex() == vertex || edge->getSecondVertex() == vertex;
 }
@@ -64,7 +57,8 @@ bool Requadifier::keepEdge(Edge* edge, std::vector<Edge*>& diagonalChanges, std:
     if (depth == 1)
         return true;
     const std::int32_t next = depth < 0 ? depth : depth - 1;
-    for (Polygon* polygon : requadPolygonsOf(edge)) {
+    for (auto* node = edge->getIncidentElements(); node != nullptr; node = node->next) {
+        auto* polygon = static_cast<Polygon*>(node->value);
         if (!polygon->isTriangle())
             continue;
         Edge* open = nullptr;
@@ -94,7 +88,8 @@ bool Requadifier::dissolveEdge(Edge* edge, std::vector<Edge*>& diagonalChanges, 
     const std::size_t keptMark = keptChanges.size();
     edge->setProcessFlag(requadDiagonalMark);
     diagonalChanges.push_back(edge);
-    for (Polygon* polygon : requadPolygonsOf(edge)) {
+    for (auto* node = edge->getIncidentElements(); node != nullptr; node = node->next) {
+        auto* polygon = static_cast<Polygon*>(node->value);
         if (!polygon->isTriangle())
             continue;
         for (std::int32_t i = 0; i < 3; ++i) {
@@ -134,10 +129,11 @@ bool Requadifier::applyCombination(Vertex* vertex, const VertexCombination& comb
 }
 
 bool Requadifier::isApplicable(Vertex* vertex, const VertexCombination& combination) {
-    std::vector<Edge*> diagonals;
-    std::vector<Edge*> kept;
-    const bool applicable = applyCombination(vertex, combination, diagonals, kept);
-    undo(diagonals, 0, kept, 0);
+    // The scratch lists are reused: this test never nests in itself.
+    scratchDiagonals_.clear();
+    scratchKept_.clear();
+    const bool applicable = applyCombination(vertex, combination, scratchDiagonals_, scratchKept_);
+    undo(scratchDiagonals_, 0, scratchKept_, 0);
     return applicable;
 }
 
@@ -147,7 +143,8 @@ Edge* Requadifier::quadSide(Vertex* vertex, Edge* from, bool forward, Edge* towa
     Vertex* far = from->getOtherVertex(vertex);
     const bool startsHere = from->getFirstVertex() == vertex;
     Polygon* triangle = nullptr;
-    for (Polygon* polygon : requadPolygonsOf(from)) {
+    for (auto* node = from->getIncidentElements(); node != nullptr; node = node->next) {
+        auto* polygon = static_cast<Polygon*>(node->value);
         const bool bit = polygon->runsFromFirstVertex(polygon->indexOfEdge(from));
         if (forward ? bit == startsHere : bit != startsHere) {
             triangle = polygon;
