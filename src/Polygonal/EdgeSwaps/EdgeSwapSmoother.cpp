@@ -6,6 +6,7 @@
 #include "Polygonal/Elements/Edge.h"
 #include "Polygonal/Elements/Polygon.h"
 #include "Polygonal/Elements/Vertex.h"
+#include "Polygonal/Mesh/Mesh.h"
 #include "Polygonal/Tessellation/Tessellation.h"
 
 #include <algorithm>
@@ -59,6 +60,7 @@ double EdgeSwapSmoother::aggregateCost(std::int32_t mode, double a, double b, do
 }
 
 std::int32_t EdgeSwapSmoother::run(std::int32_t maxIterations) {
+    const MeshChangeGuard batch(tessellation_);
     std::int32_t sweeps = 0;
     const TopologyCategoryMask all{TopologyDimensionMask::ALL, TopologyConnectivityMask::ALL};
     try {

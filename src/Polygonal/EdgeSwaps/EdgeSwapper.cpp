@@ -6,6 +6,7 @@
 #include "Polygonal/Elements/Edge.h"
 #include "Polygonal/Elements/Polygon.h"
 #include "Polygonal/Elements/Vertex.h"
+#include "Polygonal/Mesh/Mesh.h"
 #include "Polygonal/Tessellation/Tessellation.h"
 
 #include <algorithm>
@@ -29,6 +30,7 @@ EdgeSwapper::~EdgeSwapper() {
 }
 
 std::int32_t EdgeSwapper::run(std::int32_t maxIterations) {
+    const MeshChangeGuard batch(tessellation_);
     std::int32_t passes = 0;
     for (;;) {
         if (maxIterations >= 0 && passes >= maxIterations)

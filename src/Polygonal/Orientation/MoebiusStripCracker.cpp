@@ -5,6 +5,7 @@
 #include "Polygonal/Elements/Edge.h"
 #include "Polygonal/Elements/Polygon.h"
 #include "Polygonal/Elements/Vertex.h"
+#include "Polygonal/Mesh/Mesh.h"
 #include "Polygonal/Tessellation/Tessellation.h"
 
 #include <algorithm>
@@ -15,13 +16,13 @@ namespace Ormel::Polygonal {
 namespace {
 
 // Scratch bits: on the cycle and on the path (edges and vertices); the path's
-// vertices also carry pathVertexMark. Polygons: visited and parity during
+// vertices also carry moebiusPathVertexMark. Polygons: visited and parity during
 // the cycle search, one bit per front during the two-front test.
-constexpr std::uint8_t searchMark = Element::ProcessMark1;
-constexpr std::uint8_t pathVertexMark = Element::ProcessMark2;
-constexpr std::uint8_t visitedMark = Element::ProcessMark1;
-constexpr std::uint8_t parityMark = Element::ProcessMark2;
-constexpr std::uint8_t frontMarks[2] = {Element::ProcessMark1, Element::ProcessMark2};
+constexpr std::uint8_t moebiusSearchMark = Element::ProcessMark1;
+constexpr std::uint8_t moebiusPathVertexMark = Element::ProcessMark2;
+constexpr std::uint8_t moebiusVisitedMark = Element::ProcessMark1;
+constexpr std::uint8_t moebiusParityMark = Element::ProcessMark2;
+constexpr std::uint8_t moebiusFrontMarks[2] = {Element::ProcessMark1, Element::ProcessMark2};
 
 // Clears the given scratch bits of the listed elements when it goes, so
 // that an exception leaves no mark behind.
@@ -49,38 +50,38 @@ std::vector<Polygon*> moebiusPolygonsOf(const Edge* edge) {
 } // namespace
 
 bool MoebiusStripCracker::hasConflict(const MeshChain& loop) {
-    MoebiusMarkEraser<Vertex> loopVertices(searchMark);
+    MoebiusMarkEraser<Vertex> loopVertices(moebiusSearchMark);
     loopVertices.elements = chainVertices(loop);
     for (Vertex* vertex : loopVertices.elements)
-        vertex->setProcessFlag(searchMark);
-    MoebiusMarkEraser<Polygon> visited(visitedMark | parityMark);
+        vertex->setProcessFlag(moebiusSearchMark);
+    MoebiusMarkEraser<Polygon> visited(moebiusVisitedMark | moebiusParityMark);
     Polygon* start = loop.getEdges().front()->getFirstPolygon();
     if (start == nullptr)
         return false;
-    start->setProcessFlag(visitedMark | parityMark);
+    start->setProcessFlag(moebiusVisitedMark | moebiusParityMark);
     visited.elements.push_back(start);
     std::vector<Polygon*> stack{start};
     while (!stack.empty()) {
         Polygon* polygon = stack.back();
         stack.pop_back();
-        const bool parity = polygon->hasProcessFlag(parityMark);
+        const bool parity = polygon->hasProcessFlag(moebiusParityMark);
         for (std::int32_t i = 0; i < polygon->edgeCount(); ++i) {
             Edge* edge = polygon->getEdge(i);
             if (!edge->isManifold())
                 continue;
-            if (!edge->getFirstVertex()->hasProcessFlag(searchMark) &&
-                !edge->getSecondVertex()->hasProcessFlag(searchMark))
+            if (!edge->getFirstVertex()->hasProcessFlag(moebiusSearchMark) &&
+                !edge->getSecondVertex()->hasProcessFlag(moebiusSearchMark))
                 continue;
             Polygon* across = edge->getOtherPolygon(polygon);
             if (across == nullptr)
                 continue;
             const bool sameDirection = polygon->runsFromFirstVertex(i) == moebiusOrientationBit(across, edge);
             const bool expected = parity != sameDirection;
-            if (!across->hasProcessFlag(visitedMark)) {
-                across->setProcessFlag(expected ? visitedMark | parityMark : visitedMark);
+            if (!across->hasProcessFlag(moebiusVisitedMark)) {
+                across->setProcessFlag(expected ? moebiusVisitedMark | moebiusParityMark : moebiusVisitedMark);
                 visited.elements.push_back(across);
                 stack.push_back(across);
-            } else if (across->hasProcessFlag(parityMark) != expected) {
+            } else if (across->hasProcessFlag(moebiusParityMark) != expected) {
                 return true;
             }
         }
@@ -99,6 +100,7 @@ std::vector<std::unique_ptr<MeshChain>> MoebiusStripCracker::findMoebiusCycles()
 }
 
 void MoebiusStripCracker::crack(std::int32_t maxEdgeCount) {
+    const MeshChangeGuard batch(tessellation_);
     if (maxEdgeCount > maxSearchedEdgeCount) {
         Core::printWarning("moebius strip cut limited to %d edges (%d asked)\n", maxSearchedEdgeCount, maxEdgeCount);
         maxEdgeCount = maxSearchedEdgeCount;
@@ -134,14 +136,14 @@ void MoebiusStripCracker::crack(std::int32_t maxEdgeCount) {
 
 std::unique_ptr<MoebiusStripCracker::CrackPath>
 MoebiusStripCracker::findCrackPath(Vertex* start, const MeshChain& cycle, std::int32_t edgeCount, double budget) {
-    MoebiusMarkEraser<Edge> cycleEdges(searchMark);
-    MoebiusMarkEraser<Vertex> cycleVertices(searchMark);
+    MoebiusMarkEraser<Edge> cycleEdges(moebiusSearchMark);
+    MoebiusMarkEraser<Vertex> cycleVertices(moebiusSearchMark);
     cycleEdges.elements = cycle.getEdges();
     cycleVertices.elements = chainVertices(cycle);
     for (Edge* edge : cycleEdges.elements)
-        edge->setProcessFlag(searchMark);
+        edge->setProcessFlag(moebiusSearchMark);
     for (Vertex* vertex : cycleVertices.elements)
-        vertex->setProcessFlag(searchMark);
+        vertex->setProcessFlag(moebiusSearchMark);
     return extendCrackPath(start, edgeCount, budget);
 }
 
@@ -152,7 +154,7 @@ MoebiusStripCracker::extendCrackPath(Vertex* end, std::int32_t edgesLeft, double
     std::unique_ptr<CrackPath> best;
     for (Element* element : end->getIncidentElementVector()) {
         auto* step = static_cast<Edge*>(element);
-        if (step->hasProcessFlag(searchMark) || !step->isManifold())
+        if (step->hasProcessFlag(moebiusSearchMark) || !step->isManifold())
             continue;
         // Once a cut is known, only shorter or equal ones are worth trying.
         const double limit = best != nullptr ? best->length : budget;
@@ -162,18 +164,18 @@ MoebiusStripCracker::extendCrackPath(Vertex* end, std::int32_t edgesLeft, double
         const std::int32_t verdict = classifyCrackStep(end, step);
         if (verdict == 0) {
             Vertex* far = step->getOtherVertex(end);
-            step->setProcessFlag(searchMark);
-            far->setProcessFlag(searchMark | pathVertexMark);
+            step->setProcessFlag(moebiusSearchMark);
+            far->setProcessFlag(moebiusSearchMark | moebiusPathVertexMark);
             std::unique_ptr<CrackPath> rest;
             try {
                 rest = extendCrackPath(far, edgesLeft - 1, limit >= 0 ? limit - length : -1);
             } catch (...) {
-                step->clearProcessFlag(searchMark);
-                far->clearProcessFlag(searchMark | pathVertexMark);
+                step->clearProcessFlag(moebiusSearchMark);
+                far->clearProcessFlag(moebiusSearchMark | moebiusPathVertexMark);
                 throw;
             }
-            step->clearProcessFlag(searchMark);
-            far->clearProcessFlag(searchMark | pathVertexMark);
+            step->clearProcessFlag(moebiusSearchMark);
+            far->clearProcessFlag(moebiusSearchMark | moebiusPathVertexMark);
             if (rest != nullptr) {
                 rest->edges.insert(rest->edges.begin(), step);
                 rest->length += length;
@@ -190,25 +192,25 @@ MoebiusStripCracker::extendCrackPath(Vertex* end, std::int32_t edgesLeft, double
 
 std::int32_t MoebiusStripCracker::classifyCrackStep(Vertex* end, Edge* step) {
     Vertex* far = step->getOtherVertex(end);
-    if (far->hasProcessFlag(searchMark) && far->hasProcessFlag(pathVertexMark))
+    if (far->hasProcessFlag(moebiusSearchMark) && far->hasProcessFlag(moebiusPathVertexMark))
         return 2;
-    if (far->hasProcessFlag(searchMark)) {
-        step->setProcessFlag(searchMark);
+    if (far->hasProcessFlag(moebiusSearchMark)) {
+        step->setProcessFlag(moebiusSearchMark);
         bool meet = false;
         try {
             meet = frontsMeet(step);
         } catch (...) {
-            step->clearProcessFlag(searchMark);
+            step->clearProcessFlag(moebiusSearchMark);
             throw;
         }
-        step->clearProcessFlag(searchMark);
+        step->clearProcessFlag(moebiusSearchMark);
         return meet ? 1 : 2;
     }
     return far->isManifold() ? 0 : 2;
 }
 
 bool MoebiusStripCracker::frontsMeet(Edge* step) {
-    MoebiusMarkEraser<Polygon> reached(frontMarks[0] | frontMarks[1]);
+    MoebiusMarkEraser<Polygon> reached(moebiusFrontMarks[0] | moebiusFrontMarks[1]);
     std::vector<Polygon*> fronts[2] = {{step->getFirstPolygon()}, {step->getSecondPolygon()}};
     for (;;) {
         for (int f = 0; f < 2; ++f) {
@@ -216,15 +218,15 @@ bool MoebiusStripCracker::frontsMeet(Edge* step) {
                 return false;
             Polygon* polygon = fronts[f].back();
             fronts[f].pop_back();
-            if (polygon->hasProcessFlag(frontMarks[1 - f]))
+            if (polygon->hasProcessFlag(moebiusFrontMarks[1 - f]))
                 return true;
-            if (polygon->hasProcessFlag(frontMarks[f]))
+            if (polygon->hasProcessFlag(moebiusFrontMarks[f]))
                 continue;
-            polygon->setProcessFlag(frontMarks[f]);
+            polygon->setProcessFlag(moebiusFrontMarks[f]);
             reached.elements.push_back(polygon);
             for (std::int32_t i = 0; i < polygon->edgeCount(); ++i) {
                 Edge* edge = polygon->getEdge(i);
-                if (edge->hasProcessFlag(searchMark))
+                if (edge->hasProcessFlag(moebiusSearchMark))
                     continue;
                 for (Polygon* across : moebiusPolygonsOf(edge))
                     if (across != polygon)

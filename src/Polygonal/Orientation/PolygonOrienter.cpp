@@ -4,6 +4,7 @@
 #include "Polygonal/Elements/Edge.h"
 #include "Polygonal/Elements/Polygon.h"
 #include "Polygonal/Elements/Vertex.h"
+#include "Polygonal/Mesh/Mesh.h"
 #include "Polygonal/Tessellation/Tessellation.h"
 
 #include <array>
@@ -15,8 +16,8 @@ namespace Ormel::Polygonal {
 namespace {
 
 // Polygon scratch bits: not yet reached by any walk; in the piece at hand.
-constexpr std::uint8_t unreachedMark = Element::ProcessMark1;
-constexpr std::uint8_t pieceMark = Element::ProcessMark2;
+constexpr std::uint8_t orienterUnreachedMark = Element::ProcessMark1;
+constexpr std::uint8_t orienterPieceMark = Element::ProcessMark2;
 constexpr double orienterTolerance = 1e-12;
 
 std::int32_t orienterSign(double value) {
@@ -29,11 +30,11 @@ std::int32_t orienterSign(double value) {
 
 // The angle-weighted mean of the corner normals at the vertex of its
 // polygons in the piece.
-Geom::Point3 pieceNormalAt(Vertex* vertex) {
+Geom::Point3 orienterPieceNormalAt(Vertex* vertex) {
     Geom::Point3 sum{0, 0, 0};
     double total = 0;
     for (Polygon* polygon : vertex->getPolygons()) {
-        if (!polygon->hasProcessFlag(pieceMark))
+        if (!polygon->hasProcessFlag(orienterPieceMark))
             continue;
         const double weight = polygon->getAngleAtVertex(vertex);
         if (std::fabs(total + weight) < orienterTolerance)
@@ -47,6 +48,8 @@ Geom::Point3 pieceNormalAt(Vertex* vertex) {
 } // namespace
 
 void PolygonOrienter::orient(std::int32_t strategy, bool useArea) {
+    // One change notification for the whole run.
+    const MeshChangeGuard batch(tessellation_);
     strategy_ = strategy;
     visibility_ = dynamic_cast<VisibilityAttribute*>(tessellation_.findAttribute(TypeCode::VisibilityAttribute));
     if (visibility_ != nullptr && strategy == VisibilityByPolygon) {
@@ -60,38 +63,39 @@ void PolygonOrienter::orient(std::int32_t strategy, bool useArea) {
     if (visibility_ == nullptr && (strategy == VisibilityByConnected || strategy == VisibilityByPolygon))
         return;
     for (Polygon* polygon = tessellation_.getPolygons().first(); polygon != nullptr; polygon = polygon->getNext())
-        polygon->setProcessFlag(unreachedMark);
+        polygon->setProcessFlag(orienterUnreachedMark);
     try {
         for (Polygon* polygon = tessellation_.getPolygons().first(); polygon != nullptr; polygon = polygon->getNext())
-            if (polygon->hasProcessFlag(unreachedMark))
+            if (polygon->hasProcessFlag(orienterUnreachedMark))
                 orientPiece(polygon, useArea);
     } catch (...) {
         for (Polygon* polygon = tessellation_.getPolygons().first(); polygon != nullptr; polygon = polygon->getNext())
-            polygon->clearProcessFlag(unreachedMark | pieceMark);
+            polygon->clearProcessFlag(orienterUnreachedMark | orienterPieceMark);
         throw;
     }
 }
 
 void PolygonOrienter::orientFromPolygon(Polygon& seed) {
+    const MeshChangeGuard batch(tessellation_);
     strategy_ = FromSeed;
     visibility_ = nullptr;
     for (Polygon* polygon = tessellation_.getPolygons().first(); polygon != nullptr; polygon = polygon->getNext())
-        polygon->setProcessFlag(unreachedMark);
+        polygon->setProcessFlag(orienterUnreachedMark);
     try {
         orientPiece(&seed, false);
     } catch (...) {
         for (Polygon* polygon = tessellation_.getPolygons().first(); polygon != nullptr; polygon = polygon->getNext())
-            polygon->clearProcessFlag(unreachedMark | pieceMark);
+            polygon->clearProcessFlag(orienterUnreachedMark | orienterPieceMark);
         throw;
     }
     for (Polygon* polygon = tessellation_.getPolygons().first(); polygon != nullptr; polygon = polygon->getNext())
-        polygon->clearProcessFlag(unreachedMark);
+        polygon->clearProcessFlag(orienterUnreachedMark);
 }
 
 void PolygonOrienter::orientPiece(Polygon* seed, bool useArea) {
-    if (!seed->hasProcessFlag(unreachedMark))
+    if (!seed->hasProcessFlag(orienterUnreachedMark))
         return;
-    seed->clearProcessFlag(unreachedMark);
+    seed->clearProcessFlag(orienterUnreachedMark);
     std::deque<Polygon*> queue{seed};
     std::vector<Polygon*> piece;
     std::vector<Polygon*> flipped;
@@ -106,18 +110,18 @@ void PolygonOrienter::orientPiece(Polygon* seed, bool useArea) {
         Polygon* polygon = queue.front();
         queue.pop_front();
         piece.push_back(polygon);
-        polygon->setProcessFlag(pieceMark);
+        polygon->setProcessFlag(orienterPieceMark);
         for (std::int32_t i = 0; i < polygon->edgeCount(); ++i) {
             Edge* edge = polygon->getEdge(i);
             if (!edge->isManifold())
                 continue;
             const bool bit = polygon->runsFromFirstVertex(i);
-            for (Element* element : edge->getIncidentElementVector()) {
-                auto* other = static_cast<Polygon*>(element);
+            for (auto* node = edge->getIncidentElements(); node != nullptr; node = node->next) {
+                auto* other = static_cast<Polygon*>(node->value);
                 if (other == polygon)
                     continue;
                 const bool otherBit = other->runsFromFirstVertex(other->indexOfEdge(edge));
-                if (!other->hasProcessFlag(unreachedMark)) {
+                if (!other->hasProcessFlag(orienterUnreachedMark)) {
                     if (bit == otherBit)
                         orientable = false;
                     continue;
@@ -126,7 +130,7 @@ void PolygonOrienter::orientPiece(Polygon* seed, bool useArea) {
                     other->invertOrientation(true);
                     flipped.push_back(other);
                 }
-                other->clearProcessFlag(unreachedMark);
+                other->clearProcessFlag(orienterUnreachedMark);
                 queue.push_back(other);
             }
         }
@@ -150,7 +154,7 @@ void PolygonOrienter::orientPiece(Polygon* seed, bool useArea) {
     }
     auto clearPiece = [&piece] {
         for (Polygon* polygon : piece)
-            polygon->clearProcessFlag(pieceMark);
+            polygon->clearProcessFlag(orienterPieceMark);
     };
 
     if (strategy_ == VisibilityByConnected && !orientable && visibilitySeen) {
@@ -189,7 +193,7 @@ void PolygonOrienter::orientPiece(Polygon* seed, bool useArea) {
                 Vertex* vertex = extremes[static_cast<std::size_t>(2 * axis + side)];
                 if (vertex == nullptr)
                     continue;
-                const std::int32_t sign = orienterSign(pieceNormalAt(vertex)[axis]);
+                const std::int32_t sign = orienterSign(orienterPieceNormalAt(vertex)[axis]);
                 // A normal flat along the axis says nothing about the side.
                 if (sign == 0)
                     continue;

@@ -11,6 +11,7 @@
 #include "Polygonal/Module/TypeCodes.h"
 #include "Polygonal/Requadify/RequadifierRecords.h"
 #include "Polygonal/Requadify/VertexMergeTool.h"
+#include "Polygonal/Mesh/Mesh.h"
 #include "Polygonal/Tessellation/Tessellation.h"
 
 #include <cmath>
@@ -53,6 +54,7 @@ void Requadifier::run() {
         return;
     crackGroups_.clear();
     bool failed = false;
+    const MeshChangeGuard batch(tessellation_);
     try {
         preCrack();
         stepDone(3);

@@ -6,6 +6,7 @@
 #include "Polygonal/Elements/Polygon.h"
 #include "Polygonal/Elements/Vertex.h"
 #include "Polygonal/ExceptionPolygonal.h"
+#include "Polygonal/Mesh/Mesh.h"
 #include "Polygonal/Tessellation/Tessellation.h"
 
 #include <cmath>
@@ -43,6 +44,7 @@ void BoxUVProjector::apply(std::int32_t channel) {
     if (tessellation_->getPolygons().first() == nullptr || !box_.isValid())
         return;
     const Geom::AABBProjection projection(box_, false);
+    const MeshChangeGuard batch(*tessellation_);
     TextureCoordinatesAttribute* uvs = findTextureCoordinates(*tessellation_, channel);
     if (uvs == nullptr)
         uvs = new TextureCoordinatesAttribute(tessellation_, "uv" + std::to_string(channel), channel);
