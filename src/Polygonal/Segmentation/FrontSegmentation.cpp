@@ -8,12 +8,12 @@
 #include "Polygonal/Elements/Edge.h"
 #include "Polygonal/Elements/Polygon.h"
 #include "Polygonal/Elements/Vertex.h"
+#include "Polygonal/Module/DestroyedDispatch.h"
 #include "Polygonal/Tessellation/Tessellation.h"
 
 #include <algorithm>
 #include <cmath>
 #include <set>
-#include <unordered_map>
 #include <utility>
 
 namespace Ormel::Polygonal {
@@ -48,6 +48,25 @@ using SegmentationGrowthSet = std::set<std::pair<double, Vertex*>, SegmentationG
 
 } // namespace
 
+FrontSegmentation::SegmentationFieldAttribute::SegmentationFieldAttribute(const std::string& name,
+                                                                       Tessellation* tessellation) {
+    attach(name, tessellation);
+}
+
+FrontSegmentation::SegmentationFieldAttribute::~SegmentationFieldAttribute() = default;
+
+ORMEL_DESTROYED_DISPATCH(FrontSegmentation::SegmentationFieldAttribute, TessellationVertexFieldAttribute)
+
+TessellationAttribute* FrontSegmentation::SegmentationFieldAttribute::createEmptyCopy(Tessellation* tessellation) const {
+    return new SegmentationFieldAttribute(getName(), tessellation);
+}
+
+auto FrontSegmentation::SegmentationFieldAttribute::newVertexRecord(Vertex* vertex) -> FieldElementAttribute* {
+    auto* record = static_cast<SegmentationVertexAttribute*>(newDefaultRecord(vertex));
+    record->value = -1;
+    return record;
+}
+
 FrontSegmentation::FrontSegmentation(Tessellation& tessellation, double localThreshold, double globalThreshold)
     : localThreshold_(localThreshold), globalThreshold_(globalThreshold), tessellation_(tessellation) {
     run();
@@ -69,28 +88,33 @@ void FrontSegmentation::run() {
         for (Vertex* vertex : vertices)
             vertex->clearProcessFlag(segmentationValueMark | segmentationFrontMark);
     };
+    auto dropField = [this] {
+        if (field_ != nullptr)
+            field_->destroyIfRequested(Core::Entity::deletion);
+        field_ = nullptr;
+    };
     for (Polygon* polygon : polygons)
         polygon->setProcessFlag(segmentationFreeMark);
     try {
         // The distortion field: 1 at a flat interior vertex, below at a
         // convex corner, above at a saddle. It lives for the run only.
-        std::unordered_map<Vertex*, double> field;
+        field_ = new SegmentationFieldAttribute("", &tessellation_);
         for (Vertex* vertex : tessellation_.getVertices({TopologyDimensionMask::FACE, TopologyConnectivityMask::MANIFOLD})) {
-            field[vertex] = vertex->getAngleSum() / (2 * M_PI);
+            field_->setValue(vertex, vertex->getAngleSum() / (2 * M_PI));
             vertex->setProcessFlag(segmentationValueMark);
         }
-        values_ = &field;
         for (const auto& [key, polygon] : byArea)
             if (polygon->hasProcessFlag(segmentationFreeMark))
                 patches_.push_back(growPatch(polygon));
-        values_ = nullptr;
         flagFrontLines();
     } catch (...) {
-        values_ = nullptr;
+        // An error leaves neither the field nor a mark behind.
         clearMarks();
+        dropField();
         throw;
     }
     clearMarks();
+    dropField();
 }
 
 PatchAttribute* FrontSegmentation::growPatch(Polygon* seed) {
@@ -103,7 +127,7 @@ PatchAttribute* FrontSegmentation::growPatch(Polygon* seed) {
             Vertex* vertex = polygon->getVertex(c);
             if (!vertex->hasProcessFlag(segmentationValueMark) || vertex->hasProcessFlag(segmentationFrontMark))
                 continue;
-            const double value = values_->at(vertex);
+            const double value = field_->getValue(vertex);
             if (value >= 0)
                 growth.insert({value, vertex});
         }

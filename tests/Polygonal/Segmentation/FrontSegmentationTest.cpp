@@ -103,6 +103,21 @@ TEST_F(FrontSegmentationTest, ThresholdsBoundThePatches) {
     }
 }
 
+TEST_F(FrontSegmentationTest, DistortionFieldLivesForTheRunOnly) {
+    flatGrid(3);
+    FrontSegmentation segmentation(*mesh, 1.5, 100);
+    EXPECT_EQ(mesh->findAttribute(TypeCode::SegmentationFieldAttribute), nullptr);
+
+    auto* field = new FrontSegmentation::SegmentationFieldAttribute("", mesh);
+    EXPECT_TRUE(field->isKindOf(TypeCode::TessellationVertexFieldAttribute));
+    EXPECT_TRUE(field->isKindOf(TypeCode::TessellationFieldAttribute));
+    Vertex* vertex = mesh->getVertices({}).front();
+    field->newVertexRecord(vertex);
+    EXPECT_EQ(field->getValue(vertex), -1);
+    field->setValue(vertex, 0.75);
+    EXPECT_EQ(field->getValue(vertex), 0.75);
+}
+
 TEST_F(FrontSegmentationTest, CubeCornersAreConvex) {
     // Every corner has value 0.75: a local threshold of 0.7 keeps each
     // triangle alone, 0.8 lets one patch take the closed cube.
