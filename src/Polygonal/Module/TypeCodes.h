@@ -22,6 +22,9 @@ inline constexpr std::int32_t Quadrangle = 4007;
 inline constexpr std::int32_t Tessellation = 4008;
 inline constexpr std::int32_t TessellationAttribute = 4009;
 inline constexpr std::int32_t TessellationElementAttribute = 4010;
+// Shared by the temporary vertex fields of the mesh-editing algorithms (the
+// segmentation's distortion values among them); never stored.
+inline constexpr std::int32_t SegmentationFieldAttribute = 4011;
 inline constexpr std::int32_t TessellationFlagAttribute = 4016;
 inline constexpr std::int32_t TessellationEdgeFlagAttribute = 4017;
 inline constexpr std::int32_t LinesOfInterestAttribute = 4018;
