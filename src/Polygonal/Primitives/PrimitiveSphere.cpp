@@ -7,6 +7,7 @@
 #include "Polygonal/Primitives/PrimitiveCorners.h"
 #include "Polygonal/Primitives/PrimitiveCounts.h"
 #include "Polygonal/Primitives/PrimitiveMeshBuilder.h"
+#include "Polygonal/StaticMesh/StaticMesh.h"
 #include "Polygonal/Tessellation/Tessellation.h"
 
 #include <cmath>
@@ -42,8 +43,8 @@ void PrimitiveMeshBuilder::createSphere(std::int32_t sectors, std::int32_t bands
     PrimitiveCounts::requireAtLeast(sectors, 2);
     PrimitiveCounts::requireAtLeast(bands, 2);
     PrimitiveCounts::requirePolygonsWithinLimit(static_cast<std::int64_t>(sectors) * bands, sectors);
-    if (!keepTessellation)
-        throw ExceptionNotYetImplemented("Not yet implemented", "", "", 0);
+    if (tessellation == nullptr)
+        tessellation = new Tessellation();
     const PrimitiveAttributes attributes = PrimitiveAttributes::acquire(tessellation, normals, uvs, tangents);
     const std::int32_t S = sectors;
     const std::int32_t B = bands;
@@ -112,6 +113,10 @@ void PrimitiveMeshBuilder::createSphere(std::int32_t sectors, std::int32_t bands
             write(quad, onP(j));
         }
     }
+    // A builder of its own tessellation hands out the compact form; the
+    // tessellation goes with the builder.
+    if (!keepTessellation)
+        staticMesh = StaticMesh::createFromTessellation(tessellation);
 }
 
 } // namespace Ormel::Polygonal
