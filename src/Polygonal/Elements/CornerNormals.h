@@ -1,8 +1,9 @@
 #pragma once
 // The corner normals of a whole tessellation, vertex by vertex: the values
-// Polygon::getVertexNormal gives corner by corner, with each face normal,
-// polygon area, ordered edge list and dihedral test computed once instead of
-// once per corner that needs it.
+// Polygon::getVertexNormal gives corner by corner, with each face normal and
+// polygon area computed once per polygon, and each vertex's ordered edges,
+// corner angles and dihedral tests once per vertex instead of once per
+// corner that walks over them.
 
 #include "Geom/Point3.h"
 #include "Polygonal/Elements/PolygonFans.h"
@@ -21,17 +22,22 @@ public:
     // when areaWeighted.
     CornerNormals(const PolygonFans& fans, bool useStored, double angleLimit, bool areaWeighted);
 
-    // normals[k] receives the corner normal of fan[k] at the vertex.
+    // normals[s] receives the corner normal of fan[s] at the vertex.
     void compute(Vertex* vertex, const std::vector<PolygonFans::Corner>& fan, std::vector<Geom::Point3>& normals);
 
 private:
-    Geom::Point3 faceNormal(const Polygon* polygon);
-    double area(const Polygon* polygon);
-    // The computed (not stored) corner normal of the polygon at the vertex,
-    // over the vertex's ordered edges; the face normal where getVertexNormal
-    // falls back to it.
-    Geom::Point3 smoothed(Polygon* polygon, Vertex* vertex);
-    bool stopsSmoothing(std::size_t edge);
+    Geom::Point3 faceNormalOf(std::uint32_t number);
+    double areaOf(std::uint32_t number);
+    // The face normal of a polygon met around the vertex: from the fan, or
+    // computed for one the fan does not list.
+    Geom::Point3 faceNormalAround(const Polygon* polygon, const std::vector<PolygonFans::Corner>& fan);
+    // The vertex's ordered edges and, per edge, what the walks need of the
+    // polygon that leaves the vertex along it.
+    void prepare(Vertex* vertex, const std::vector<PolygonFans::Corner>& fan);
+    // The computed (not stored) corner normal of fan corner s; the face
+    // normal where getVertexNormal falls back to it.
+    Geom::Point3 smoothed(const std::vector<PolygonFans::Corner>& fan, std::size_t s);
+    bool stopsSmoothing(std::size_t edge, const std::vector<PolygonFans::Corner>& fan);
 
     const PolygonFans& fans_;
     const bool useStored_;
@@ -40,12 +46,24 @@ private:
     std::vector<Geom::Point3> faceNormals_;
     std::vector<double> areas_;
     std::vector<char> known_; // bit 1: face normal, bit 2: area
-    // The vertex being computed: its ordered edges (when they could be had)
-    // and, per edge, -1 while unknown, else whether smoothing stops there.
-    bool edgesTried_ = false;
+
+    // The vertex being computed.
     bool edgesKnown_ = false;
     std::vector<Edge*> edges_;
+    // Per edge: -1 while unknown, else whether smoothing stops there.
     std::vector<signed char> stops_;
+    // Per edge, the polygon leaving along it (null when none), whether its
+    // corner angle could be had, its weight and its face normal.
+    std::vector<Polygon*> leaving_;
+    std::vector<char> weighed_;
+    std::vector<double> weights_;
+    std::vector<Geom::Point3> leavingNormals_;
+    // Per fan corner: its outgoing and incoming edges, and their positions
+    // among the ordered edges.
+    std::vector<Edge*> outgoingEdges_;
+    std::vector<Edge*> incomingEdges_;
+    std::vector<std::int64_t> outgoing_;
+    std::vector<std::int64_t> incoming_;
 };
 
 } // namespace Ormel::Polygonal

@@ -5,61 +5,63 @@
 #include "Polygonal/Tessellation/Tessellation.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace Ormel::Polygonal {
 
 PolygonFans::PolygonFans(const Tessellation& mesh) {
-    const auto count = static_cast<std::size_t>(std::max<std::int64_t>(std::int64_t{mesh.triangleCount()} + mesh.quadrangleCount(), 0));
+    const auto count = static_cast<std::size_t>(
+        std::max<std::int64_t>(std::int64_t{mesh.triangleCount()} + mesh.quadrangleCount(), 0));
     polygons_.reserve(count);
     firstCorner_.reserve(count + 1);
-    numbers_.reserve(count);
-    std::size_t corners = 0;
+    cornerVertices_.reserve(count * 3);
+    cornerPolygons_.reserve(count * 3);
     for (Polygon* polygon = mesh.getPolygons().first(); polygon != nullptr; polygon = polygon->getNext()) {
-        numbers_.emplace(polygon, static_cast<std::uint32_t>(polygons_.size()));
+        const auto number = static_cast<std::uint32_t>(polygons_.size());
         polygons_.push_back(polygon);
-        firstCorner_.push_back(corners);
-        corners += static_cast<std::size_t>(polygon->edgeCount());
+        firstCorner_.push_back(cornerVertices_.size());
+        for (std::int32_t c = 0; c < polygon->edgeCount(); ++c) {
+            cornerVertices_.push_back(polygon->getVertex(c));
+            cornerPolygons_.push_back(number);
+        }
     }
-    firstCorner_.push_back(corners);
-}
+    firstCorner_.push_back(cornerVertices_.size());
 
-std::int64_t PolygonFans::numberOf(const Polygon* polygon) const {
-    const auto found = numbers_.find(polygon);
-    return found != numbers_.end() ? static_cast<std::int64_t>(found->second) : -1;
+    // Corners grouped by vertex, each group in corner order (a counting
+    // sort over the vertex numbers).
+    std::unordered_map<const Vertex*, std::uint32_t> numbers;
+    numbers.reserve(static_cast<std::size_t>(std::max(mesh.vertexCount(), 0)));
+    std::vector<std::uint32_t> cornerNumbers(cornerVertices_.size());
+    for (std::size_t slot = 0; slot < cornerVertices_.size(); ++slot) {
+        const auto [entry, isNew] =
+            numbers.try_emplace(cornerVertices_[slot], static_cast<std::uint32_t>(vertices_.size()));
+        if (isNew)
+            vertices_.push_back(cornerVertices_[slot]);
+        cornerNumbers[slot] = entry->second;
+    }
+    fanFirst_.assign(vertices_.size() + 1, 0);
+    for (const std::uint32_t number : cornerNumbers)
+        ++fanFirst_[number + 1];
+    for (std::size_t i = 1; i < fanFirst_.size(); ++i)
+        fanFirst_[i] += fanFirst_[i - 1];
+    fanSlots_.resize(cornerVertices_.size());
+    std::vector<std::size_t> next(fanFirst_.begin(), fanFirst_.end() - 1);
+    for (std::size_t slot = 0; slot < cornerNumbers.size(); ++slot)
+        fanSlots_[next[cornerNumbers[slot]]++] = static_cast<std::uint32_t>(slot);
 }
 
 void PolygonFans::forEachVertex(const std::function<void(Vertex*, const std::vector<Corner>&)>& visit) const {
-    std::vector<char> visited(firstCorner_.back(), 0);
     std::vector<Corner> fan;
-    for (std::size_t i = 0; i < polygons_.size(); ++i) {
-        Polygon* polygon = polygons_[i];
-        const std::int32_t n = polygon->edgeCount();
-        for (std::int32_t c = 0; c < n; ++c) {
-            if (visited[firstCorner_[i] + static_cast<std::size_t>(c)] != 0)
-                continue;
-            Vertex* vertex = polygon->getVertex(c);
-            fan.clear();
-            auto addCornersOf = [&](Polygon* around, std::uint32_t number) {
-                for (std::int32_t k = 0; k < around->edgeCount(); ++k) {
-                    char& seen = visited[firstCorner_[number] + static_cast<std::size_t>(k)];
-                    if (seen == 0 && around->getVertex(k) == vertex) {
-                        seen = 1;
-                        fan.push_back({around, number, k});
-                    }
-                }
-            };
-            addCornersOf(polygon, static_cast<std::uint32_t>(i));
-            if (vertex != nullptr)
-                for (Polygon* around : vertex->getPolygons()) {
-                    const std::int64_t number = numberOf(around);
-                    if (number >= 0 && around != polygon)
-                        addCornersOf(around, static_cast<std::uint32_t>(number));
-                }
-            std::sort(fan.begin(), fan.end(), [](const Corner& a, const Corner& b) {
-                return a.number != b.number ? a.number < b.number : a.corner < b.corner;
-            });
-            visit(vertex, fan);
+    for (std::size_t v = 0; v < vertices_.size(); ++v) {
+        if (vertices_[v] == nullptr) // the corners of a polygon missing an edge
+            continue;
+        fan.clear();
+        for (std::size_t i = fanFirst_[v]; i < fanFirst_[v + 1]; ++i) {
+            const std::uint32_t slot = fanSlots_[i];
+            const std::uint32_t number = cornerPolygons_[slot];
+            fan.push_back({polygons_[number], number, static_cast<std::int32_t>(slot - firstCorner_[number])});
         }
+        visit(vertices_[v], fan);
     }
 }
 

@@ -1,14 +1,13 @@
 #pragma once
-// The polygons of a tessellation numbered in list order, and a sweep that
-// visits each polygon vertex once with the corners around it: the per-vertex
-// view that whole-mesh corner computations (normals, tangents) work on, so
-// that what a vertex's neighbourhood costs is paid once per vertex instead of
+// The polygons of a tessellation numbered in list order, their corners'
+// vertices read once, and the corners grouped by vertex: the per-vertex view
+// that whole-mesh corner computations (normals, tangents) work on, so that
+// what a vertex's neighbourhood costs is paid once per vertex instead of
 // once per corner.
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <unordered_map>
 #include <vector>
 
 namespace Ormel::Polygonal {
@@ -30,18 +29,25 @@ public:
     explicit PolygonFans(const Tessellation& mesh);
 
     const std::vector<Polygon*>& getPolygons() const { return polygons_; }
-    // The list number of a polygon of the tessellation; -1 for another.
-    std::int64_t numberOf(const Polygon* polygon) const;
+    // The corner vertices of polygon `number`, in corner order.
+    Vertex* const* cornersOf(std::uint32_t number) const { return &cornerVertices_[firstCorner_[number]]; }
     // Visits each vertex of the polygons once, in the order its first corner
-    // is met walking the polygons in list order, with its corners sorted by
-    // polygon number, then corner index: the order in which a sweep over the
-    // polygons meets them.
+    // is met walking the polygons in list order, with every polygon corner
+    // at it, by polygon number, then corner index: the order in which a
+    // sweep over the polygons meets them.
     void forEachVertex(const std::function<void(Vertex*, const std::vector<Corner>&)>& visit) const;
 
 private:
     std::vector<Polygon*> polygons_;
     std::vector<std::size_t> firstCorner_;
-    std::unordered_map<const Polygon*, std::uint32_t> numbers_;
+    std::vector<Vertex*> cornerVertices_;
+    // Per corner, the number of its polygon.
+    std::vector<std::uint32_t> cornerPolygons_;
+    // The vertices in order of first sight; fanSlots_ lists the corners of
+    // vertex i from fanFirst_[i] to fanFirst_[i + 1].
+    std::vector<Vertex*> vertices_;
+    std::vector<std::size_t> fanFirst_;
+    std::vector<std::uint32_t> fanSlots_;
 };
 
 } // namespace Ormel::Polygonal
