@@ -89,27 +89,90 @@ void CornerNormals::compute(Vertex* vertex, const std::vector<PolygonFans::Corne
     }
 }
 
-void CornerNormals::prepare(Vertex* vertex, const std::vector<PolygonFans::Corner>& fan) {
-    try {
-        edges_ = vertex->getOrderedEdges();
-        edgesKnown_ = true;
-    } catch (const Exception&) {
-        edgesKnown_ = false;
-        return;
+std::size_t CornerNormals::slotOf(const Polygon* polygon, const std::vector<PolygonFans::Corner>& fan) {
+    std::size_t s = 0;
+    while (s < fan.size() && fan[s].polygon != polygon)
+        ++s;
+    return s;
+}
+
+Edge* CornerNormals::outgoingOf(Polygon* polygon, Vertex* vertex, const std::vector<PolygonFans::Corner>& fan) const {
+    const std::size_t s = slotOf(polygon, fan);
+    return s < fan.size() ? outgoingEdges_[s] : polygon->getOutgoingEdge(vertex);
+}
+
+Edge* CornerNormals::incomingOf(Polygon* polygon, Vertex* vertex, const std::vector<PolygonFans::Corner>& fan) const {
+    const std::size_t s = slotOf(polygon, fan);
+    return s < fan.size() ? incomingEdges_[s] : polygon->getIncomingEdge(vertex);
+}
+
+// The steps of Vertex::getOrderedEdges and its turning walk, with the
+// polygons' edges at the vertex taken from the fan.
+bool CornerNormals::orderEdges(Vertex* vertex, const std::vector<PolygonFans::Corner>& fan) {
+    edges_.clear();
+    if (vertex->getConnectivity() == Element::NonManifold)
+        return false;
+    for (const Core::LinkedList<Element*>* node = vertex->getIncidentElements(); node != nullptr; node = node->next) {
+        auto* edge = static_cast<Edge*>(node->value);
+        if (!edge->isBoundary() && !edge->isConsistentlyOriented())
+            return false;
     }
+    // The start: the last polygon leaving along a boundary edge, else the
+    // first leaving along a manifold edge, in Vertex::getPolygons order.
+    Polygon* polygon = nullptr;
+    Edge* start = nullptr;
+    candidates_.clear();
+    for (const Core::LinkedList<Element*>* edge = vertex->getIncidentElements(); edge != nullptr; edge = edge->next)
+        for (const Core::LinkedList<Element*>* node = edge->value->getIncidentElements(); node != nullptr;
+             node = node->next) {
+            auto* candidate = static_cast<Polygon*>(node->value);
+            if (std::find(candidates_.begin(), candidates_.end(), candidate) != candidates_.end())
+                continue;
+            candidates_.push_back(candidate);
+            Edge* outgoing = outgoingOf(candidate, vertex, fan);
+            if (outgoing->isBoundary()) {
+                polygon = candidate;
+                start = outgoing;
+            } else if (outgoing->isManifold()) {
+                if (start == nullptr) {
+                    polygon = candidate;
+                    start = outgoing;
+                }
+            } else {
+                return false;
+            }
+        }
+    if (start == nullptr)
+        return true;
+    Edge* edge = start;
+    for (;;) {
+        edges_.push_back(edge);
+        Edge* outgoing = outgoingOf(polygon, vertex, fan);
+        Edge* next = edge == outgoing ? incomingOf(polygon, vertex, fan) : outgoing;
+        Polygon* across = next != nullptr ? next->getOtherPolygon(polygon) : nullptr;
+        if (next == nullptr || next == start)
+            break;
+        if (across == nullptr) {
+            edges_.push_back(next);
+            break;
+        }
+        edge = next;
+        polygon = across;
+    }
+    return true;
+}
+
+void CornerNormals::prepare(Vertex* vertex, const std::vector<PolygonFans::Corner>& fan) {
     // Per fan corner, from the corners read once: the outgoing edge starts
     // at the first corner on the vertex, the incoming edge ends there, and
     // the corner angle is Polygon::getAngleAtVertex's (the first corner on
     // the vertex after corner 0, then corner 0).
-    const std::size_t count = edges_.size();
     outgoingEdges_.resize(fan.size());
     incomingEdges_.resize(fan.size());
     outgoing_.resize(fan.size());
     incoming_.resize(fan.size());
-    std::vector<double> angles(fan.size());
-    const auto positionOf = [this](const Edge* edge) {
-        return static_cast<std::int64_t>(std::find(edges_.begin(), edges_.end(), edge) - edges_.begin());
-    };
+    std::vector<double>& angles = angles_;
+    angles.assign(fan.size(), 0);
     for (std::size_t s = 0; s < fan.size(); ++s) {
         const Polygon* polygon = fan[s].polygon;
         Vertex* const* c = fans_.cornersOf(fan[s].number);
@@ -122,11 +185,20 @@ void CornerNormals::prepare(Vertex* vertex, const std::vector<PolygonFans::Corne
             ++in;
         outgoingEdges_[s] = out < n ? polygon->getEdge(out) : nullptr;
         incomingEdges_[s] = in < n ? polygon->getEdge(in) : nullptr;
-        outgoing_[s] = positionOf(outgoingEdges_[s]);
-        incoming_[s] = positionOf(incomingEdges_[s]);
         if (in < n)
             angles[s] = Geom::angleBetween(c[in]->position - vertex->position,
                                            c[(in + 2) % n]->position - vertex->position);
+    }
+    edgesKnown_ = orderEdges(vertex, fan);
+    if (!edgesKnown_)
+        return;
+    const std::size_t count = edges_.size();
+    const auto positionOf = [this](const Edge* edge) {
+        return static_cast<std::int64_t>(std::find(edges_.begin(), edges_.end(), edge) - edges_.begin());
+    };
+    for (std::size_t s = 0; s < fan.size(); ++s) {
+        outgoing_[s] = positionOf(outgoingEdges_[s]);
+        incoming_[s] = positionOf(incomingEdges_[s]);
     }
     stops_.assign(count, -1);
     leaving_.assign(count, nullptr);

@@ -31,6 +31,13 @@ private:
     // The face normal of a polygon met around the vertex: from the fan, or
     // computed for one the fan does not list.
     Geom::Point3 faceNormalAround(const Polygon* polygon, const std::vector<PolygonFans::Corner>& fan);
+    // Vertex::getOrderedEdges into edges_, from the fan's edges read once;
+    // false where it refuses the vertex.
+    bool orderEdges(Vertex* vertex, const std::vector<PolygonFans::Corner>& fan);
+    // The fan position of a polygon; fan.size() for one it does not list.
+    static std::size_t slotOf(const Polygon* polygon, const std::vector<PolygonFans::Corner>& fan);
+    Edge* outgoingOf(Polygon* polygon, Vertex* vertex, const std::vector<PolygonFans::Corner>& fan) const;
+    Edge* incomingOf(Polygon* polygon, Vertex* vertex, const std::vector<PolygonFans::Corner>& fan) const;
     // The vertex's ordered edges and, per edge, what the walks need of the
     // polygon that leaves the vertex along it.
     void prepare(Vertex* vertex, const std::vector<PolygonFans::Corner>& fan);
@@ -64,6 +71,8 @@ private:
     std::vector<Edge*> incomingEdges_;
     std::vector<std::int64_t> outgoing_;
     std::vector<std::int64_t> incoming_;
+    std::vector<Polygon*> candidates_;
+    std::vector<double> angles_;
 };
 
 } // namespace Ormel::Polygonal
