@@ -169,17 +169,17 @@ private:
         enum : std::uint8_t { untouched, chained, mixed };
         const std::size_t count = tables_.vertices.size();
         std::vector<std::uint8_t> states(count, untouched);
-        std::vector<std::size_t> last(count, 0);
+        std::vector<std::int32_t> last(count, 0); // array indices fit in int32 (checked)
         bool anyMixed = false;
         bool any = false;
         eachCorner([&](Polygon*, std::size_t root, std::size_t index) {
             any = true;
             if (states[root] == untouched) {
                 states[root] = chained;
-                last[root] = index;
+                last[root] = static_cast<std::int32_t>(index);
             } else if (states[root] == chained) {
-                if (Traits::equal(convert(values[last[root]]), convert(values[index]))) {
-                    last[root] = index;
+                if (Traits::equal(convert(values[static_cast<std::size_t>(last[root])]), convert(values[index]))) {
+                    last[root] = static_cast<std::int32_t>(index);
                 } else {
                     states[root] = mixed;
                     anyMixed = true;
@@ -188,7 +188,8 @@ private:
         });
         for (std::size_t root = 0; root < count; ++root)
             if (states[root] == chained) {
-                auto* record = new typename Attribute::Unique(&attribute, convert(values[last[root]]));
+                auto* record = new typename Attribute::Unique(
+                    &attribute, convert(values[static_cast<std::size_t>(last[root])]));
                 record->attachTo(tables_.vertices[root]);
             }
         if (anyMixed)
