@@ -80,7 +80,7 @@ bool hasOwnArray(std::int32_t code) {
 }
 
 // The values of one polygon corner.
-struct CornerValues {
+struct ConvertedCorner {
     Geom::Point3 normal;
     Geom::Point4 tangent;
     CoreI::ColorAlpha color{0, 0, 0, 0};
@@ -184,7 +184,7 @@ private:
     // The corner's values, the vertex's records found in one walk of its
     // record list: each value is what the attribute's getValue (and, for the
     // normal, getVertexNormal with stored values on) gives.
-    void gather(Polygon* polygon, Vertex* vertex, CornerValues& values) {
+    void gather(Polygon* polygon, Vertex* vertex, ConvertedCorner& values) {
         Element::AttributeRecord* normalRecord = nullptr;
         Element::AttributeRecord* tangentRecord = nullptr;
         Element::AttributeRecord* colorRecord = nullptr;
@@ -269,7 +269,7 @@ private:
     // The values stored at array vertex `index` equal the corner's; with
     // `normalFirst` the comparison order of a first copy (normal, then the
     // texture channels only when the normal agrees, then the rest).
-    bool sameValues(std::int32_t index, const CornerValues& values) const {
+    bool sameValues(std::int32_t index, const ConvertedCorner& values) const {
         const auto i = static_cast<std::size_t>(index);
         if (normals_ != nullptr && !equal(mesh_.getNormals()[i], values.normal))
             return false;
@@ -285,7 +285,7 @@ private:
         return true;
     }
 
-    void append(Vertex* vertex, std::int32_t merged, const CornerValues& values) {
+    void append(Vertex* vertex, std::int32_t merged, const ConvertedCorner& values) {
         mesh_.editVertices().push_back(vertex->position);
         mesh_.editVertexMerged().push_back(merged);
         copyLists_.emplace_back();
@@ -305,7 +305,7 @@ private:
             uvArrays_[c]->push_back(values.uvs[c]);
     }
 
-    std::int32_t cornerIndex(Polygon* polygon, Vertex* vertex, CornerValues& values) {
+    std::int32_t cornerIndex(Polygon* polygon, Vertex* vertex, ConvertedCorner& values) {
         gather(polygon, vertex, values);
         const auto [entry, isNew] =
             vertexNumbers_.try_emplace(vertex, static_cast<std::int32_t>(vertexNumbers_.size()));
@@ -334,7 +334,7 @@ private:
         // A polygon of several qualifying patches goes to the first one's range only.
         std::unordered_set<const Polygon*> written;
         const bool severalPatches = groups.size() > 1;
-        CornerValues values;
+        ConvertedCorner values;
         for (const auto& [attribute, polygons] : groups) {
             auto range = std::make_unique<StaticMesh::DressedPolys>();
             StaticMesh::DressedPolys* dressed = range.get();
