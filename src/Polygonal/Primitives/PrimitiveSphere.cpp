@@ -18,8 +18,8 @@ namespace Ormel::Polygonal {
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
-constexpr double halfPi = 1.5707963267948966;
+constexpr double spherePi = 3.141592653589793;
+constexpr double sphereHalfPi = 1.5707963267948966;
 // u grows with the angle about Y and v towards the north pole: with the
 // outward normal, the layout is left-handed.
 constexpr double sphereHandedness = -1.0;
@@ -64,7 +64,7 @@ void PrimitiveMeshBuilder::createSphere(std::int32_t sectors, std::int32_t bands
             const double theta = (Geom::fullTurn / S) * i;
             auto& ring = rings[static_cast<std::size_t>(i)];
             for (std::int32_t j = 1; j <= B - 1; ++j) {
-                const double phi = (pi / B) * j - halfPi;
+                const double phi = (spherePi / B) * j - sphereHalfPi;
                 ring.push_back(Tessellation::createVertex(
                     tessellation,
                     centre + Geom::Point3{std::cos(theta) * std::cos(phi) * radius, std::sin(phi) * radius,

@@ -29,16 +29,16 @@ std::int32_t representative(const StaticMesh& mesh, std::int32_t vertex) {
     return merged.empty() ? vertex : merged[static_cast<std::size_t>(vertex)];
 }
 
-using Edge = std::pair<std::int32_t, std::int32_t>;
+using SelectionEdge = std::pair<std::int32_t, std::int32_t>;
 
-Edge edgeKey(std::int32_t a, std::int32_t b) {
-    return a < b ? Edge{a, b} : Edge{b, a};
+SelectionEdge edgeKey(std::int32_t a, std::int32_t b) {
+    return a < b ? SelectionEdge{a, b} : SelectionEdge{b, a};
 }
 
 // The edges of a polygon, corners through vertexMerged: (0,1), (1,2), ...,
 // (last,0).
-template <class Polygon> std::vector<Edge> edgesOf(const StaticMesh& mesh, const Polygon& polygon) {
-    std::vector<Edge> edges;
+template <class Polygon> std::vector<SelectionEdge> edgesOf(const StaticMesh& mesh, const Polygon& polygon) {
+    std::vector<SelectionEdge> edges;
     for (std::size_t i = 0; i < polygon.size(); ++i)
         edges.push_back(edgeKey(representative(mesh, polygon[i]),
                                 representative(mesh, polygon[(i + 1) % polygon.size()])));
@@ -120,10 +120,10 @@ EdgePolygonMap buildEdgePolygonMap(const StaticMesh& mesh) {
     EdgePolygonMap map;
     const auto triangleCount = static_cast<std::int32_t>(mesh.getTriangles().size());
     for (std::int32_t t = 0; t < triangleCount; ++t)
-        for (const Edge& edge : edgesOf(mesh, mesh.getTriangles()[static_cast<std::size_t>(t)]))
+        for (const SelectionEdge& edge : edgesOf(mesh, mesh.getTriangles()[static_cast<std::size_t>(t)]))
             map[edge].insert(t);
     for (std::size_t q = 0; q < mesh.getQuadrangles().size(); ++q)
-        for (const Edge& edge : edgesOf(mesh, mesh.getQuadrangles()[q]))
+        for (const SelectionEdge& edge : edgesOf(mesh, mesh.getQuadrangles()[q]))
             map[edge].insert(triangleCount + static_cast<std::int32_t>(q));
     return map;
 }
@@ -185,11 +185,11 @@ MeshElementSelection collectConnectedPolygons(const StaticMesh& mesh, const Mesh
         while (!queue.empty()) {
             const std::int32_t polygon = queue.front();
             queue.pop_front();
-            const std::vector<Edge> edges =
+            const std::vector<SelectionEdge> edges =
                 polygon < triangleCount
                     ? edgesOf(mesh, mesh.getTriangles()[static_cast<std::size_t>(polygon)])
                     : edgesOf(mesh, mesh.getQuadrangles()[static_cast<std::size_t>(polygon - triangleCount)]);
-            for (const Edge& edge : edges) {
+            for (const SelectionEdge& edge : edges) {
                 auto found = map.find(edge);
                 if (found == map.end())
                     throw ExceptionCore("unable to access this element", "", "", 0);
