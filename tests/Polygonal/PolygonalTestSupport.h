@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace Ormel::Polygonal::Testing {
 
@@ -27,10 +28,15 @@ inline std::string errorOf(const std::function<void()>& call) {
     return "no error";
 }
 
-// Destroys every entity as a session reset does.
+// Destroys every entity as a session reset does: the modules first forget
+// what they list (images of the material module...), so that nothing keeps
+// an entity destroyed here.
 inline void clearEntities() {
     Core::OrmelCore* core = Core::OrmelCore::instance();
     core->setResetting(true);
+    const std::vector<Core::Module*> modules = core->getModulesInDependencyOrder();
+    for (auto module = modules.rbegin(); module != modules.rend(); ++module)
+        (*module)->clearSession();
     core->getDataBase().destroyAllEntities();
     core->setResetting(false);
 }

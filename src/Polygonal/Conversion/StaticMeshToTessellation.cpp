@@ -23,6 +23,7 @@
 #include "Polygonal/Tessellation/Tessellation.h"
 
 #include <array>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -52,6 +53,7 @@ public:
         makeCornerAttributes();
         makePolygons(source_.getTriangles(), tables_.triangles);
         makePolygons(source_.getQuadrangles(), tables_.quadrangles);
+        setCornerValues();
         makeLines();
         makePoints();
         makePatches();
@@ -65,16 +67,20 @@ private:
         const auto& positions = source_.getVertices();
         const auto& merged = source_.getVertexMerged();
         tables_.vertices.reserve(positions.size());
+        roots_.reserve(positions.size());
         for (std::size_t i = 0; i < positions.size(); ++i) {
             // A split copy names an earlier vertex (checked), so its entry
             // is already there.
             if (merged.empty() || merged[i] == static_cast<std::int32_t>(i)) {
                 Vertex* vertex = Tessellation::createVertex(&target_, positions[i]);
                 tables_.vertices.push_back(vertex);
+                roots_.push_back(static_cast<std::int32_t>(i));
                 if (skin_ != nullptr)
                     setInfluences(vertex, i);
-            } else
+            } else {
                 tables_.vertices.push_back(tables_.vertices[static_cast<std::size_t>(merged[i])]);
+                roots_.push_back(roots_[static_cast<std::size_t>(merged[i])]);
+            }
         }
     }
 
@@ -125,7 +131,6 @@ private:
                     vertices[i] = tables_.vertices[static_cast<std::size_t>(indices[i])];
                 Polygon* polygon = createPolygon(&target_, vertices);
                 table[p] = polygon;
-                setCornerValues(polygon, indices);
                 // Triangles and quadrangles are both numbered from 0.
                 if (indexMapping_ != nullptr)
                     indexMapping_->addIndex(polygon, static_cast<std::int32_t>(p));
@@ -135,33 +140,81 @@ private:
         }
     }
 
-    template <std::size_t N> void setCornerValues(Polygon* polygon, const std::array<std::int32_t, N>& indices) {
-        // Corner i of the new polygon is the vertex of index i.
-        auto eachCorner = [&](auto&& set) {
-            for (std::size_t i = 0; i < N; ++i)
-                set(polygon->getVertex(static_cast<std::int32_t>(i)), static_cast<std::size_t>(indices[i]));
+    // Calls visit(polygon, root, index) for every corner of the polygons
+    // made, triangles then quadrangles, in array and corner order: the order
+    // in which polygons were created. `index` is the corner's array vertex,
+    // `root` the array vertex whose tessellation vertex it is.
+    template <class Visit> void eachCorner(Visit&& visit) const {
+        auto run = [&](const auto& polygons, const std::vector<Polygon*>& table) {
+            for (std::size_t p = 0; p < polygons.size(); ++p) {
+                if (table[p] == nullptr)
+                    continue;
+                for (const std::int32_t index : polygons[p])
+                    visit(table[p], static_cast<std::size_t>(roots_[static_cast<std::size_t>(index)]),
+                          static_cast<std::size_t>(index));
+            }
         };
+        run(source_.getTriangles(), tables_.triangles);
+        run(source_.getQuadrangles(), tables_.quadrangles);
+    }
+
+    // The values of one array go to the corners of one new attribute, vertex
+    // by vertex: a vertex whose corners follow one another with equal values
+    // gets the one record that setting them corner by corner, in creation
+    // order, would leave; the others are set corner by corner in that order,
+    // so that their groups come out the same.
+    template <class Attribute, class Values, class Convert>
+    void setCornerValuesOf(Attribute& attribute, const Values& values, Convert convert) {
+        using Traits = typename Attribute::Traits;
+        enum : std::uint8_t { untouched, chained, mixed };
+        const std::size_t count = tables_.vertices.size();
+        std::vector<std::uint8_t> states(count, untouched);
+        std::vector<std::int32_t> last(count, 0); // array indices fit in int32 (checked)
+        bool anyMixed = false;
+        bool any = false;
+        eachCorner([&](Polygon*, std::size_t root, std::size_t index) {
+            any = true;
+            if (states[root] == untouched) {
+                states[root] = chained;
+                last[root] = static_cast<std::int32_t>(index);
+            } else if (states[root] == chained) {
+                if (Traits::equal(convert(values[static_cast<std::size_t>(last[root])]), convert(values[index]))) {
+                    last[root] = static_cast<std::int32_t>(index);
+                } else {
+                    states[root] = mixed;
+                    anyMixed = true;
+                }
+            }
+        });
+        for (std::size_t root = 0; root < count; ++root)
+            if (states[root] == chained) {
+                auto* record = new typename Attribute::Unique(
+                    &attribute, convert(values[static_cast<std::size_t>(last[root])]));
+                record->attachTo(tables_.vertices[root]);
+            }
+        if (anyMixed)
+            eachCorner([&](Polygon* polygon, std::size_t root, std::size_t index) {
+                if (states[root] == mixed)
+                    attribute.setValue(polygon, tables_.vertices[root], convert(values[index]));
+            });
+        if (any)
+            attribute.markModified();
+    }
+
+    void setCornerValues() {
         if (corners_.normals != nullptr)
-            eachCorner([&](Vertex* v, std::size_t k) {
-                corners_.normals->setValue(polygon, v, NormalizedVector3F(source_.getNormals()[k]));
-            });
+            setCornerValuesOf(*corners_.normals, source_.getNormals(),
+                              [](const Geom::Point3& n) { return NormalizedVector3F(n); });
         if (corners_.tangents != nullptr)
-            eachCorner([&](Vertex* v, std::size_t k) {
-                corners_.tangents->setValue(polygon, v, Tangent4F(source_.getTangents()[k]));
-            });
+            setCornerValuesOf(*corners_.tangents, source_.getTangents(),
+                              [](const Geom::Point4& t) { return Tangent4F(t); });
         if (corners_.colors != nullptr)
-            eachCorner([&](Vertex* v, std::size_t k) {
-                corners_.colors->setValue(polygon, v, CompatibleColor(source_.getVertexColors()[k]));
-            });
+            setCornerValuesOf(*corners_.colors, source_.getVertexColors(),
+                              [](const auto& c) { return CompatibleColor(c); });
         if (corners_.curvatures != nullptr)
-            eachCorner([&](Vertex* v, std::size_t k) {
-                corners_.curvatures->setValue(polygon, v, source_.getCurvatures()[k]);
-            });
+            setCornerValuesOf(*corners_.curvatures, source_.getCurvatures(), [](const auto& c) { return c; });
         for (const auto& [attribute, uvs] : corners_.uvs)
-            eachCorner([&](Vertex* v, std::size_t k) {
-                const Geom::Point2& uv = (*uvs)[k];
-                attribute->setValue(polygon, v, UVCoords(uv.x, uv.y));
-            });
+            setCornerValuesOf(*attribute, *uvs, [](const Geom::Point2& uv) { return UVCoords(uv.x, uv.y); });
     }
 
     void makeLines() {
@@ -266,6 +319,8 @@ private:
     SkinTessellationAttribute* skin_ = nullptr;
     IndexMappingAttribute* indexMapping_ = nullptr;
     CreatedElementTables tables_;
+    // Per array vertex, the array vertex whose tessellation vertex it is.
+    std::vector<std::int32_t> roots_;
     CornerAttributes corners_;
     FreeVertexColorAttribute* pointColors_ = nullptr;
     // Per polyline: its first entry in the free edge table and its number of

@@ -18,7 +18,6 @@
 #include "Polygonal/Attributes/Mapping/LineChains.h"
 #include "Polygonal/Attributes/Patches/PatchAttribute.h"
 #include "Polygonal/Attributes/Skin/SkinTessellationAttribute.h"
-#include "Polygonal/Conversion/ElementIndexer.h"
 #include "Polygonal/Elements/Edge.h"
 #include "Polygonal/Elements/Polygon.h"
 #include "Polygonal/Elements/Vertex.h"
@@ -30,6 +29,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace Ormel::Polygonal {
@@ -113,16 +113,14 @@ public:
         for (TextureCoordinatesAttribute* texCoords : texCoords_)
             uvArrays_.push_back(&mesh_.editUVs(texCoords->getChannel()));
 
-        ElementIndexer vertexIndexer(&tess_, 0);
-        ElementIndexer lineVertexIndexer(&tess_, 0);
-        ElementIndexer triangleIndexer(&tess_, 0);
-        ElementIndexer quadrangleIndexer(&tess_, 0);
-        ElementIndexer freeVertexIndexer(&tess_, 0);
-        vertexIndexer_ = &vertexIndexer;
-
-        writePoints(freeVertexIndexer);
-        writePolygons(groups, triangleIndexer, quadrangleIndexer);
-        writeLines(lineVertexIndexer);
+        // Numbers on first sight, kept beside the elements: the conversion
+        // hangs no record on the tessellation it reads. Triangles,
+        // quadrangles and free vertices take their positions in the arrays
+        // in the order they are written.
+        vertexNumbers_.reserve(static_cast<std::size_t>(tess_.vertexCount()));
+        writePoints();
+        writePolygons(groups);
+        writeLines();
         if (!twinHolders_.empty())
             storeTwinValues();
         mesh_.setMergedVertexCount(static_cast<std::int32_t>(firstPositions_.size()));
@@ -170,10 +168,9 @@ private:
         }
     }
 
-    void writePoints(ElementIndexer& freeVertexIndexer) {
+    void writePoints() {
         auto& points = mesh_.editPoints();
         for (FreeVertex* vertex = tess_.getFreeVertices().first(); vertex != nullptr; vertex = vertex->getNext()) {
-            freeVertexIndexer.getIndex(vertex);
             freeVertices_.push_back(vertex);
             points.push_back(vertex->position);
             if (pointColors_ == nullptr)
@@ -184,27 +181,89 @@ private:
         }
     }
 
-    void gather(Polygon* polygon, Vertex* vertex, ConvertedCorner& values) const {
-        values.normal = normals_ != nullptr
-                            ? polygon->getVertexNormal(vertex, true, cornerNormalAngleLimit, false)
-                            : Geom::Point3{0, 0, 0};
-        values.tangent = tangents_ != nullptr ? tangents_->getValue(polygon, vertex).toPoint4() : Geom::Point4{0, 0, 0, 0};
-        values.color = colors_ != nullptr ? colors_->getValue(polygon, vertex).toColorAlpha() : CoreI::ColorAlpha{0, 0, 0, 0};
-        values.curvature = curvatures_ != nullptr ? curvatures_->getValue(polygon, vertex) : Geom::Curvatures{};
+    // The corner's values, the vertex's records found in one walk of its
+    // record list: each value is what the attribute's getValue (and, for the
+    // normal, getVertexNormal with stored values on) gives.
+    void gather(Polygon* polygon, Vertex* vertex, ConvertedCorner& values) {
+        Element::AttributeRecord* normalRecord = nullptr;
+        Element::AttributeRecord* tangentRecord = nullptr;
+        Element::AttributeRecord* colorRecord = nullptr;
+        Element::AttributeRecord* curvatureRecord = nullptr;
+        Element::AttributeRecord* skinRecord = nullptr;
+        uvRecords_.assign(texCoords_.size(), nullptr);
+        for (auto* node = vertex->getAttributeRecords(); node != nullptr; node = node->next) {
+            Element::AttributeRecord* record = node->value;
+            const TessellationElementAttribute* attribute = record->getAttribute();
+            if (attribute == nullptr)
+                continue;
+            if (attribute == tangents_) {
+                if (tangentRecord == nullptr)
+                    tangentRecord = record;
+            } else if (attribute == colors_) {
+                if (colorRecord == nullptr)
+                    colorRecord = record;
+            } else if (attribute == curvatures_) {
+                if (curvatureRecord == nullptr)
+                    curvatureRecord = record;
+            } else if (attribute == skin_) {
+                if (skinRecord == nullptr)
+                    skinRecord = record;
+            } else {
+                for (std::size_t i = 0; i < texCoords_.size(); ++i)
+                    if (attribute == texCoords_[i] && uvRecords_[i] == nullptr)
+                        uvRecords_[i] = record;
+            }
+            // The stored normal is the first record of a normal kind of this
+            // tessellation, whichever normal attribute it belongs to.
+            if (normals_ != nullptr && normalRecord == nullptr && attribute != nullptr &&
+                attribute->isKindOf(TypeCode::NormalAttribute) && attribute->getTessellation() == polygon->getMesh())
+                normalRecord = record;
+        }
+        values.normal = Geom::Point3{0, 0, 0};
+        if (normals_ != nullptr) {
+            bool stored = false;
+            if (normalRecord != nullptr)
+                try {
+                    values.normal = static_cast<NormalAttribute::Record*>(normalRecord)->getValue(polygon).toPoint3();
+                    stored = true;
+                } catch (const Exception&) {
+                    // Computed from the neighbourhood instead.
+                }
+            if (!stored)
+                values.normal = polygon->getVertexNormal(vertex, false, cornerNormalAngleLimit, false);
+        }
+        values.tangent = tangents_ == nullptr ? Geom::Point4{0, 0, 0, 0}
+                         : tangentRecord != nullptr
+                             ? static_cast<TangentAttribute::Record*>(tangentRecord)->getValue(polygon).toPoint4()
+                             : tangents_->getDefaultValue().toPoint4();
+        values.color = colors_ == nullptr ? CoreI::ColorAlpha{0, 0, 0, 0}
+                       : colorRecord != nullptr
+                           ? static_cast<VertexColorAttribute::Record*>(colorRecord)->getValue(polygon).toColorAlpha()
+                           : colors_->getDefaultValue().toColorAlpha();
+        values.curvature = curvatures_ == nullptr ? Geom::Curvatures{}
+                           : curvatureRecord != nullptr
+                               ? static_cast<CurvatureAttribute::Record*>(curvatureRecord)->getValue(polygon)
+                               : curvatures_->getDefaultValue();
         values.uvs.resize(texCoords_.size());
         for (std::size_t i = 0; i < texCoords_.size(); ++i) {
-            const UVCoords uv = texCoords_[i]->getValueOrZero(polygon, vertex);
+            UVCoords uv = texCoords_[i]->getDefaultValue();
+            if (uvRecords_[i] != nullptr)
+                try {
+                    uv = static_cast<TextureCoordinatesAttribute::Record*>(uvRecords_[i])->getValue(polygon);
+                } catch (const Exception&) {
+                    uv = {};
+                }
             values.uvs[i] = Geom::Point2{uv.u, uv.v};
         }
         values.joints = Geom::Vector4I{0, 0, 0, 0};
         values.weights = Geom::Vector4F{0.0f, 0.0f, 0.0f, 1.0f};
-        if (skin_ != nullptr)
-            if (const auto* record = skin_->getJointRecord(vertex)) {
-                const auto& j = record->jointIndices;
-                values.joints = Geom::Vector4I{static_cast<std::int32_t>(j[0]), static_cast<std::int32_t>(j[1]),
-                                               static_cast<std::int32_t>(j[2]), static_cast<std::int32_t>(j[3])};
-                values.weights = record->weights;
-            }
+        if (skinRecord != nullptr) {
+            const auto* record = static_cast<const SkinTessellationAttribute::JointAttribute*>(skinRecord);
+            const auto& j = record->jointIndices;
+            values.joints = Geom::Vector4I{static_cast<std::int32_t>(j[0]), static_cast<std::int32_t>(j[1]),
+                                           static_cast<std::int32_t>(j[2]), static_cast<std::int32_t>(j[3])};
+            values.weights = record->weights;
+        }
     }
 
     // The values stored at array vertex `index` equal the corner's; with
@@ -248,8 +307,9 @@ private:
 
     std::int32_t cornerIndex(Polygon* polygon, Vertex* vertex, ConvertedCorner& values) {
         gather(polygon, vertex, values);
-        bool isNew = false;
-        const std::int32_t number = vertexIndexer_->getIndex(vertex, &isNew);
+        const auto [entry, isNew] =
+            vertexNumbers_.try_emplace(vertex, static_cast<std::int32_t>(vertexNumbers_.size()));
+        const std::int32_t number = entry->second;
         if (isNew) {
             // The first copy of a vertex: its position in the array, which
             // runs ahead of the vertex numbering once copies were made.
@@ -270,8 +330,7 @@ private:
         return copy;
     }
 
-    void writePolygons(const Tessellation::PolygonGroups& groups, ElementIndexer& triangleIndexer,
-                       ElementIndexer& quadrangleIndexer) {
+    void writePolygons(const Tessellation::PolygonGroups& groups) {
         // A polygon of several qualifying patches goes to the first one's range only.
         std::unordered_set<const Polygon*> written;
         const bool severalPatches = groups.size() > 1;
@@ -299,12 +358,10 @@ private:
                 for (std::int32_t i = 0; i < n; ++i)
                     corners[static_cast<std::size_t>(i)] = cornerIndex(polygon, polygon->getVertex(i), values);
                 if (n == 3) {
-                    triangleIndexer.getIndex(polygon);
                     triangles_.push_back(polygon);
                     mesh_.editTriangles().push_back({corners[0], corners[1], corners[2]});
                     ++dressed->triCount;
                 } else {
-                    quadrangleIndexer.getIndex(polygon);
                     quadrangles_.push_back(polygon);
                     mesh_.editQuadrangles().push_back(corners);
                     ++dressed->quadCount;
@@ -313,7 +370,7 @@ private:
         }
     }
 
-    void writeLines(ElementIndexer& lineVertexIndexer) {
+    void writeLines() {
         auto groups = tess_.groupFreeEdgesByLineStyle();
         auto& lineVertices = mesh_.editLinesVertices();
         for (const auto& [attribute, edges] : groups) {
@@ -334,8 +391,9 @@ private:
                 std::array<std::int32_t, 2> pair{-1, -1};
                 std::size_t k = 0;
                 for (Vertex* vertex : {edge->getFirstVertex(), edge->getSecondVertex()}) {
-                    bool isNew = false;
-                    const std::int32_t index = lineVertexIndexer.getIndex(vertex, &isNew);
+                    const auto [entry, isNew] = lineVertexNumbers_.try_emplace(
+                        vertex, static_cast<std::int32_t>(lineVertexNumbers_.size()));
+                    const std::int32_t index = entry->second;
                     if (isNew) {
                         lineVertices.push_back(vertex->position);
                         lineVertexOrder_.push_back(vertex);
@@ -425,7 +483,7 @@ private:
         for (Polygon* polygon = tess_.getPolygons().first(); polygon != nullptr; polygon = polygon->getNext())
             for (std::int32_t i = 0; i < polygon->vertexCount(); ++i) {
                 Vertex* vertex = polygon->getVertex(i);
-                const auto number = static_cast<std::size_t>(vertexIndexer_->getIndex(vertex));
+                const auto number = static_cast<std::size_t>(vertexNumbers_.at(vertex));
                 firstVertices_[static_cast<std::size_t>(firstPositions_[number])] = vertex;
             }
     }
@@ -442,7 +500,10 @@ private:
     std::vector<StaticMesh::UVArray*> uvArrays_;
     std::map<TessellationAttribute*, StaticMesh::Attr*> twinHolders_;
     std::vector<std::vector<std::int32_t>> copyLists_;
-    ElementIndexer* vertexIndexer_ = nullptr;
+    // Numbers in the order of first sight: polygon vertices, line vertices.
+    std::unordered_map<const Vertex*, std::int32_t> vertexNumbers_;
+    std::unordered_map<const Vertex*, std::int32_t> lineVertexNumbers_;
+    std::vector<Element::AttributeRecord*> uvRecords_;
     // Per vertex number, the position of the vertex's first copy.
     std::vector<std::int32_t> firstPositions_;
     // Stand-ins that give the copies their numbers in the twins' vertex table.

@@ -93,9 +93,7 @@ void readStaticMesh(MeshDefinition& out, const StaticMesh& mesh) {
 
 // The static mesh that a tessellation converts to, for the time of a read.
 StaticMesh* temporaryStaticMesh(Polygonal::Tessellation& tessellation) {
-    // The tessellation-to-static-mesh conversion is not part of the engine
-    // yet.
-    throw ExceptionNotYetImplemented("Not yet implemented", "", "", 0);
+    return StaticMesh::createFromTessellation(&tessellation);
 }
 
 } // namespace

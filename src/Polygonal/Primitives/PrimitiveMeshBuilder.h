@@ -36,8 +36,9 @@ public:
                            std::int32_t subdivisions, bool normals, bool uvs, bool tangents,
                            const Geom::Point3& centre);
     // Around the Y axis, poles on it; `sectors` and `bands` at least 2.
-    // Without a tessellation kept, the result is wanted as a static mesh,
-    // which the tessellation-to-static-mesh conversion will give.
+    // Without a tessellation kept, it builds into a tessellation of its own
+    // (made when none is set) and the result is `staticMesh`, that
+    // tessellation's compact form, which the caller takes over.
     void createSphere(std::int32_t sectors, std::int32_t bands, double radius, bool normals, bool uvs,
                       bool tangents, const Geom::Point3& centre);
     // Capped, along the Y axis; `sides` at least 2.

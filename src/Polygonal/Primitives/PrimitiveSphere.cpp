@@ -8,6 +8,7 @@
 #include "Polygonal/Primitives/PrimitiveCorners.h"
 #include "Polygonal/Primitives/PrimitiveCounts.h"
 #include "Polygonal/Primitives/PrimitiveMeshBuilder.h"
+#include "Polygonal/StaticMesh/StaticMesh.h"
 #include "Polygonal/Tessellation/Tessellation.h"
 
 #include <cmath>
@@ -17,8 +18,8 @@ namespace Ormel::Polygonal {
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
-constexpr double halfPi = 1.5707963267948966;
+constexpr double spherePi = 3.141592653589793;
+constexpr double sphereHalfPi = 1.5707963267948966;
 // u grows with the angle about Y and v towards the north pole: with the
 // outward normal, the layout is left-handed.
 constexpr double sphereHandedness = -1.0;
@@ -42,8 +43,8 @@ void PrimitiveMeshBuilder::createSphere(std::int32_t sectors, std::int32_t bands
     PrimitiveCounts::requireAtLeast(sectors, 2);
     PrimitiveCounts::requireAtLeast(bands, 2);
     PrimitiveCounts::requirePolygonsWithinLimit(static_cast<std::int64_t>(sectors) * bands, sectors);
-    if (!keepTessellation)
-        throw ExceptionNotYetImplemented("Not yet implemented", "", "", 0);
+    if (tessellation == nullptr)
+        tessellation = new Tessellation();
     const PrimitiveAttributes attributes = PrimitiveAttributes::acquire(tessellation, normals, uvs, tangents);
     const std::int32_t S = sectors;
     const std::int32_t B = bands;
@@ -63,7 +64,7 @@ void PrimitiveMeshBuilder::createSphere(std::int32_t sectors, std::int32_t bands
             const double theta = (Geom::fullTurn / S) * i;
             auto& ring = rings[static_cast<std::size_t>(i)];
             for (std::int32_t j = 1; j <= B - 1; ++j) {
-                const double phi = (pi / B) * j - halfPi;
+                const double phi = (spherePi / B) * j - sphereHalfPi;
                 ring.push_back(Tessellation::createVertex(
                     tessellation,
                     centre + Geom::Point3{std::cos(theta) * std::cos(phi) * radius, std::sin(phi) * radius,
@@ -112,6 +113,10 @@ void PrimitiveMeshBuilder::createSphere(std::int32_t sectors, std::int32_t bands
             write(quad, onP(j));
         }
     }
+    // A builder of its own tessellation hands out the compact form; the
+    // tessellation goes with the builder.
+    if (!keepTessellation)
+        staticMesh = StaticMesh::createFromTessellation(tessellation);
 }
 
 } // namespace Ormel::Polygonal

@@ -3,10 +3,15 @@
 
 #include "Geom/Affine.h"
 #include "Polygonal/Attributes/Corner/CornerAttributeKinds.h"
+#include "Polygonal/Conversion/CornerValueRuns.h"
+#include "Polygonal/Elements/CornerNormals.h"
+#include "Polygonal/Elements/PolygonFans.h"
 #include "Polygonal/ExceptionPolygonal.h"
 #include "Polygonal/Tessellation/Tessellation.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace Ormel::Polygonal {
 
@@ -65,17 +70,27 @@ Tangent4F cornerTangent(const Geom::Point3& normal, const Geom::Point3& k, const
 
 } // namespace
 
+// Both sweep the mesh vertex by vertex: each vertex's neighbourhood is
+// walked once for all its corners, and its values are written as one run in
+// the polygon order a corner-by-corner sweep would set them.
+
 TessellationAttribute* Tessellation::createNormals(double sharpAngle, bool weightByArea) {
     if (getPolygons().first() == nullptr)
         return nullptr;
     destroyFirstOfType(*this, TypeCode::NormalAttribute);
     auto* normals = new NormalAttribute(this, "Normal");
-    for (Polygon* polygon = getPolygons().first(); polygon != nullptr; polygon = polygon->getNext())
-        for (std::int32_t i = 0; i < polygon->edgeCount(); ++i) {
-            Vertex* vertex = polygon->getVertex(i);
-            normals->setValue(polygon, vertex,
-                              NormalizedVector3F(polygon->getVertexNormal(vertex, false, sharpAngle, weightByArea)));
-        }
+    const PolygonFans fans(*this);
+    CornerNormals smoothing(fans, false, sharpAngle, weightByArea);
+    std::vector<Geom::Point3> computed;
+    std::vector<std::pair<Polygon*, NormalizedVector3F>> run;
+    fans.forEachVertex([&](Vertex* vertex, const std::vector<PolygonFans::Corner>& fan) {
+        smoothing.compute(vertex, fan, computed);
+        run.clear();
+        for (std::size_t k = 0; k < fan.size(); ++k)
+            run.emplace_back(fan[k].polygon, NormalizedVector3F(computed[k]));
+        setVertexCornerRun(*normals, vertex, run);
+    });
+    normals->markModified();
     return normals;
 }
 
@@ -89,18 +104,27 @@ TessellationAttribute* Tessellation::createTangents(double sharpAngle, std::int3
                                  "", "", 0, channel);
     destroyFirstOfType(*this, TypeCode::TangentAttribute);
     auto* tangents = new TangentAttribute(this, "Tangent");
-    for (Polygon* polygon = getPolygons().first(); polygon != nullptr; polygon = polygon->getNext()) {
-        const std::int32_t n = polygon->edgeCount();
-        for (std::int32_t e = 0; e < n; ++e) {
-            Vertex* k = polygon->getVertex(e);
+    const PolygonFans fans(*this);
+    CornerNormals smoothing(fans, true, sharpAngle, false);
+    std::vector<Geom::Point3> normals;
+    std::vector<std::pair<Polygon*, Tangent4F>> run;
+    fans.forEachVertex([&](Vertex* k, const std::vector<PolygonFans::Corner>& fan) {
+        smoothing.compute(k, fan, normals);
+        run.clear();
+        for (std::size_t f = 0; f < fan.size(); ++f) {
+            Polygon* polygon = fan[f].polygon;
+            const std::int32_t n = polygon->edgeCount();
+            const std::int32_t e = fan[f].corner;
             Vertex* l = polygon->getVertex((e + 1) % n);
             Vertex* j = polygon->getVertex((e + n - 1) % n);
-            const Geom::Point3 normal = polygon->getVertexNormal(k, true, sharpAngle, false);
-            tangents->setValue(polygon, k,
-                               cornerTangent(normal, k->position, l->position, j->position, uvs->getValue(polygon, k),
-                                             uvs->getValue(polygon, l), uvs->getValue(polygon, j)));
+            run.emplace_back(polygon, cornerTangent(normals[f], k->position, l->position, j->position,
+                                                    uvs->getValue(polygon, k), uvs->getValue(polygon, l),
+                                                    uvs->getValue(polygon, j)));
         }
-    }
+        setVertexCornerRun(*tangents, k, run);
+    });
+    if (!fans.getPolygons().empty())
+        tangents->markModified();
     return tangents;
 }
 

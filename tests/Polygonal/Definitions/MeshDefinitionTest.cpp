@@ -224,6 +224,26 @@ TEST_F(MeshDefinitionTest, ReadingNamesTheMeshOrFails) {
     EXPECT_EQ(Tests::messageOf<CoreI::Exception>([] { PolygonalI::getMeshDefinition(0); }), "invalid mesh");
 }
 
+TEST_F(MeshDefinitionTest, ATessellationIsReadThroughATemporaryCompactMesh) {
+    auto* tessellation = new Polygonal::Tessellation();
+    Polygonal::Vertex* a = Polygonal::Tessellation::createVertex(tessellation, {0, 0, 0});
+    Polygonal::Vertex* b = Polygonal::Tessellation::createVertex(tessellation, {2, 0, 0});
+    Polygonal::Vertex* c = Polygonal::Tessellation::createVertex(tessellation, {0, 3, 0});
+    Polygonal::Tessellation::createTriangle(tessellation, a, b, c);
+    const std::uint32_t before = entityCount();
+    for (int read = 0; read < 2; ++read) {
+        const MeshDefinition definition = Impl::getMeshDefinition(tessellation->getId());
+        // The tessellation's id, not the temporary's, which is gone.
+        EXPECT_EQ(definition.id, tessellation->getId());
+        EXPECT_EQ(ints(definition.triangles), (std::vector<std::int32_t>{0, 1, 2}));
+        ASSERT_EQ(definition.vertices.size(), 3u);
+        EXPECT_EQ(definition.vertices[1].x, 2.0);
+        EXPECT_EQ(definition.vertices[2].y, 3.0);
+        EXPECT_EQ(entityCount(), before);
+    }
+    EXPECT_EQ(tessellation->triangleCount(), 1);
+}
+
 TEST_F(MeshDefinitionTest, JointPlaceholdersKeepTheirValuesAndMatrices) {
     GeomI::Matrix4 shift{{{1, 0, 0, 7}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
     const CoreI::List<std::uint32_t> joints = Impl::createJointPlaceholders(

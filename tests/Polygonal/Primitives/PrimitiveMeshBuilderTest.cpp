@@ -9,6 +9,7 @@
 #include "Polygonal/Elements/Vertex.h"
 #include "Polygonal/ExceptionPolygonal.h"
 #include "Polygonal/Primitives/PrimitiveMeshBuilder.h"
+#include "Polygonal/StaticMesh/StaticMesh.h"
 #include "Polygonal/Tessellation/Tessellation.h"
 
 #include <algorithm>
@@ -247,6 +248,61 @@ TEST_F(PrimitiveBuilderTest, SphereTangentsRunAlongTheParallelsWithNegativeHande
             EXPECT_LE(std::acos(std::min(1.0, tangent.direction().dot(layout.tangent))), halfSector + 1e-6);
             EXPECT_EQ(layout.handedness, -1.0);
         }
+}
+
+TEST_F(PrimitiveBuilderTest, CreateTangentsAgreesWithTheBuildersTangents) {
+    struct Built {
+        const char* what;
+        std::function<void(Tessellation*)> build;
+        double toleranceRadians;
+    };
+    const double halfSector = 6.283185307179586 / 8 / 2;
+    const Built cases[] = {
+        {"cube", [](Tessellation* t) { PrimitiveMeshBuilder::createCube(t, 2, 3, 4, 2, true, true, true, origin); },
+         1e-6},
+        {"sphere", [](Tessellation* t) { PrimitiveMeshBuilder(t).createSphere(8, 6, 2, true, true, true, origin); },
+         halfSector + 1e-6}};
+    for (const Built& c : cases) {
+        SCOPED_TRACE(c.what);
+        Tessellation* built = new Tessellation();
+        c.build(built);
+        const auto* builderTangents =
+            static_cast<TangentAttribute*>(built->findAttribute(TangentAttribute::typeCode));
+        std::map<std::pair<const Polygon*, std::int32_t>, Tangent4F> expected;
+        for (const Polygon* polygon = built->getPolygons().first(); polygon != nullptr;
+             polygon = polygon->getNext())
+            for (std::int32_t corner = 0; corner < polygon->vertexCount(); ++corner)
+                expected[{polygon, corner}] = builderTangents->getValue(polygon, polygon->getVertex(corner));
+        const auto* computed = static_cast<TangentAttribute*>(built->createTangents(0.7, 0));
+        for (const auto& [where, tangent] : expected) {
+            const Tangent4F made = computed->getValue(where.first, where.first->getVertex(where.second));
+            EXPECT_EQ(made.w, tangent.w);
+            const double cosine = std::min(1.0, made.direction().dot(tangent.direction()));
+            EXPECT_LE(std::acos(cosine), c.toleranceRadians);
+        }
+    }
+}
+
+TEST_F(PrimitiveBuilderTest, ASphereBuilderOfItsOwnHandsOutTheCompactForm) {
+    const std::size_t before = Core::OrmelCore::instance()->getDataBase().listEntities().size();
+    StaticMesh* compact = nullptr;
+    {
+        PrimitiveMeshBuilder builder;
+        builder.createSphere(4, 3, 1, true, true, false, origin);
+        compact = builder.staticMesh;
+        ASSERT_NE(compact, nullptr);
+        ASSERT_NE(builder.tessellation, nullptr);
+    }
+    // 2 + S (B - 1) = 10 vertices, ring 0's two once more for the u = 1
+    // side of the seam.
+    EXPECT_EQ(compact->getMergedVertexCount(), 10);
+    EXPECT_EQ(compact->getVertices().size(), 12u);
+    EXPECT_EQ(compact->triangleCount(), 8);
+    EXPECT_EQ(compact->quadrangleCount(), 4);
+    EXPECT_EQ(compact->getNormals().size(), 12u);
+    // The builder's tessellation went with it; the compact mesh is ours.
+    EXPECT_EQ(Core::OrmelCore::instance()->getDataBase().listEntities().size(), before + 1);
+    compact->destroyIfRequested(Core::Entity::deletion);
 }
 
 TEST_F(PrimitiveBuilderTest, ClosingSectorWritesUOneOnRingZero) {
