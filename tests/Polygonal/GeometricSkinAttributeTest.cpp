@@ -184,8 +184,10 @@ TEST_F(GeometricSkins, ValueSamplesMeasureTheInterpolatedValue) {
     auto* uvSample = uvSkin->newElementRecord(fan.triangles[1], fan.rim[1]);
     EXPECT_FALSE(uvSample->isNormal());
     EXPECT_EQ(uvSample->negatedNormal(), Geom::Point3{});
-    EXPECT_NEAR(uvSample->deviation(triangle, 1, 0), 0, 1e-7);
-    EXPECT_NEAR(uvSample->deviation(triangle, 0, 1), std::sqrt(2.0), 1e-7);
+    // Sampled at rim 1, which is the triangle's corner 2; corner 1 reads
+    // (1, 0).
+    EXPECT_NEAR(uvSample->deviation(triangle, 0, 1), 0, 1e-7);
+    EXPECT_NEAR(uvSample->deviation(triangle, 1, 0), std::sqrt(2.0), 1e-7);
 
     // Copies: same kind gives an unhung duplicate, another kind none.
     auto* duplicate = normalSkin->copyRecord(upright, triangle);

@@ -178,7 +178,7 @@ TEST_F(VertexMerging, SegmentedArrayGrowsByWholePages) {
     ASSERT_GT(array.blockSize(), 1u);
     std::vector<Vertex*> vertices;
     for (std::size_t i = 0; i < array.blockSize() + 3; ++i) {
-        vertices.push_back(Tessellation::createVertex(mesh, {double(array.blockSize() - i), 0, 0}));
+        vertices.push_back(Tessellation::createVertex(mesh, {double(array.blockSize()) - double(i), 0, 0}));
         array.push_back(vertices.back());
     }
     Vertex* const* firstSlot = &array[0];

@@ -54,7 +54,9 @@ GeometricSkinAttribute::~GeometricSkinAttribute() = default;
 
 void GeometricSkinAttribute::destroyIfRequested(const DestroyRequest& request) {
     Core::DestroyedDispatcher<GeometricSkinAttribute, Core::Entity>::notifyDestroyed(this);
-    if (getTessellation() != nullptr)
+    // A session reset (no detach) takes the tessellation as a whole, whose
+    // elements let their records go themselves.
+    if (request.detach && getTessellation() != nullptr)
         removeAllRecords();
     TessellationElementAttribute::destroyIfRequested(request);
 }

@@ -19,7 +19,9 @@ PolyVertexFieldSkinAttribute::~PolyVertexFieldSkinAttribute() = default;
 
 void PolyVertexFieldSkinAttribute::destroyIfRequested(const DestroyRequest& request) {
     Core::DestroyedDispatcher<PolyVertexFieldSkinAttribute, Core::Entity>::notifyDestroyed(this);
-    if (getTessellation() != nullptr)
+    // A session reset (no detach) takes the tessellation as a whole, whose
+    // elements let their records go themselves.
+    if (request.detach && getTessellation() != nullptr)
         removeAllRecords();
     TessellationElementAttribute::destroyIfRequested(request);
 }
