@@ -13,6 +13,7 @@
 #include "Polygonal/Attributes/Patches/MaterialPatches.h"
 #include "Polygonal/Decimation/DecimationValidators.h"
 #include "Polygonal/Decimation/Decimator.h"
+#include "Polygonal/Editing/GapFiller.h"
 #include "Polygonal/Primitives/PrimitiveMeshBuilder.h"
 
 #include <gtest/gtest.h>
@@ -300,6 +301,16 @@ TEST_F(Decimation, ConstrainedSidesAboveThirtyTwoAreRefusedUnconstrainedRingsAre
     EXPECT_EQ(countPolygons(newRing), 38u);
     dropPolygons(newRing);
     dropPolygons(newSmall);
+
+    // A ring beyond what the filler takes fails the attempt at once and
+    // leaves the apex where it is.
+    Tessellation* apex = new Tessellation();
+    Testing::DecimationFan wide = Testing::makeDecimationFan(apex, IGapFillerNormal::maxLoopSize + 1, true, {0, 0, 0.5});
+    Decimator apexDecimator(*apex);
+    Groups oldWide, newWide;
+    EXPECT_FALSE(apexDecimator.remeshHole(wide.centre, oldWide, newWide, feature, nullptr, nullptr));
+    EXPECT_EQ(countPolygons(newWide), 0u);
+    EXPECT_EQ(apex->triangleCount(), IGapFillerNormal::maxLoopSize + 1);
 }
 
 TEST_F(Decimation, EqualConstraintEndsOrAnExistingFeatureEdgeEndTheAttempt) {
@@ -603,6 +614,9 @@ TEST_F(Decimation, RefusedRemovalLeavesTessellationValuesAndMarksIdentical) {
     for (Vertex* vertex : mesh->getVertices(everything))
         EXPECT_FALSE(vertex->hasFlag(Element::FeatureMark));
     EXPECT_NE(Testing::dumpDecimationState(*mesh), untouched);
+    // New triangles joined the patch of the polygons they replaced.
+    for (Polygon* polygon = mesh->getPolygons().first(); polygon != nullptr; polygon = polygon->getNext())
+        EXPECT_EQ(patch->isFlagged(polygon), polygon->centroid().x < 2);
 }
 
 TEST_F(Decimation, LineRemovalJoinsFreeEdgesUnlessTheEndsAreJoinedAlready) {
