@@ -13,6 +13,7 @@
 #include "Polygonal/Elements/Edge.h"
 #include "Polygonal/Elements/Polygon.h"
 #include "Polygonal/Elements/Vertex.h"
+#include "Polygonal/Mesh/Mesh.h"
 #include "Polygonal/Tessellation/Tessellation.h"
 #include "Polygonal/Topology/TopologyCategoryMask.h"
 
@@ -25,20 +26,6 @@ namespace Ormel::Polygonal {
 namespace {
 
 const TopologyCategoryMask everyDecimatedElement{TopologyDimensionMask::ALL, TopologyConnectivityMask::ALL};
-
-// The lock of a whole run: one change notification at its end.
-class DecimationChangeLock {
-public:
-    explicit DecimationChangeLock(Tessellation& tessellation) : tessellation_(tessellation) {
-        tessellation_.lockChanges();
-    }
-    ~DecimationChangeLock() { tessellation_.unlockChanges(); }
-    DecimationChangeLock(const DecimationChangeLock&) = delete;
-    DecimationChangeLock& operator=(const DecimationChangeLock&) = delete;
-
-private:
-    Tessellation& tessellation_;
-};
 
 } // namespace
 
@@ -118,7 +105,8 @@ void Decimator::configure(double surfacicTolerance, double lineicTolerance, doub
 std::uint32_t Decimator::run() {
     std::uint32_t total = 0;
     {
-        DecimationChangeLock lock(*tessellation_);
+        // One change notification for the whole run.
+        MeshChangeGuard guard(*tessellation_);
         try {
             for (;;) {
                 const std::uint32_t removed = runPass();
