@@ -109,10 +109,9 @@ TEST_F(Decimation, CostsOfTypicalVertices) {
 }
 
 TEST_F(Decimation, QueueRanksValenceClassThenCostThenId) {
-    // Checked through the removal order of one pass on a flat strip: every
-    // interior vertex (cost 0) before the boundary corners (pi / 2, never
-    // removable under a small lineic tolerance); the pass-ordering of costs
-    // shows as a non-decreasing sequence until the first re-queue.
+    // A flat strip: its straight-side vertices (cost 0) go in the first
+    // pass; its corners (cost pi / 2) are tried after them and stay under a
+    // small lineic tolerance.
     Testing::makeDecimationGrid(mesh, 4, 1);
     RecordingDecimator decimator(*mesh);
     decimator.configure(0.5, 0.01, -1, -1, false);
@@ -127,11 +126,11 @@ TEST_F(Decimation, QueueRanksValenceClassThenCostThenId) {
 }
 
 TEST_F(Decimation, ValenceAboveThirtyTwoIsReRankedInThePass) {
-    // A flat half-disc: a centre of valence 34 on a straight side, with 33
-    // rim vertices. The centre ranks after every vertex of valence 32 or
-    // less; once a rim removal brings it down to 33... and below, its entry
-    // moves, so that it goes before the remaining rim vertices of higher
-    // cost.
+    // A flat disc: a centre of valence 40 inside a boundary of 40 rim
+    // vertices. The centre (cost 0) ranks after every vertex of valence 32
+    // or less; each rim removal lowers its valence and moves its entry, and
+    // once the valence is 32 it goes before the remaining rim vertices
+    // (cost 2 pi / 40).
     Testing::DecimationFan fan = Testing::makeDecimationFan(mesh, 40, true);
     RecordingDecimator decimator(*mesh);
     decimator.configure(0.5, 0.5, -1, -1, false);
