@@ -1,6 +1,5 @@
-// The vertex-removal decimation's peers, each compiled in only where its
-// Debian package is installed: OpenMesh's decimater driven by its Hausdorff
-// module, and CGAL's edge collapse with bounded-distance placement, both
+// The vertex-removal decimation's peer, compiled only where its Debian
+// package is installed: OpenMesh's decimater driven by its Hausdorff module,
 // set to the surfacic tolerance of the engine's presets (3, 1, 0.5) on a
 // triangulated latitude-longitude sphere of radius 100 and about one million
 // triangles. Reports time, triangles left and the same sampled two-sided
@@ -14,22 +13,11 @@
 #include <cmath>
 #include <vector>
 
-#ifdef ORMEL_PEER_OPENMESH
 #include <OpenMesh/Core/Mesh/TriMesh_ArrayKernelT.hh>
 #include <OpenMesh/Tools/Decimater/DecimaterT.hh>
 #include <OpenMesh/Tools/Decimater/ModHausdorffT.hh>
 #include <OpenMesh/Tools/Decimater/ModQuadricT.hh>
-#endif
 
-#ifdef ORMEL_PEER_CGAL
-#include <CGAL/Simple_cartesian.h>
-#include <CGAL/Surface_mesh.h>
-#include <CGAL/Surface_mesh_simplification/Policies/Edge_collapse/Bounded_distance_placement.h>
-#include <CGAL/Surface_mesh_simplification/Policies/Edge_collapse/Count_stop_predicate.h>
-#include <CGAL/Surface_mesh_simplification/Policies/Edge_collapse/LindstromTurk_cost.h>
-#include <CGAL/Surface_mesh_simplification/Policies/Edge_collapse/LindstromTurk_placement.h>
-#include <CGAL/Surface_mesh_simplification/edge_collapse.h>
-#endif
 
 namespace {
 
@@ -86,7 +74,6 @@ const PeerSphere& peerSphere() {
 
 const double peerDiagonal = 2 * peerRadius * std::sqrt(3.0);
 
-#ifdef ORMEL_PEER_OPENMESH
 using OpenMeshMesh = OpenMesh::TriMesh_ArrayKernelT<>;
 
 void OpenMeshHausdorffDecimater(benchmark::State& state) {
@@ -133,53 +120,7 @@ void OpenMeshHausdorffDecimater(benchmark::State& state) {
     state.counters["hausdorffOverDiagonal"] = hausdorff;
 }
 BENCHMARK(OpenMeshHausdorffDecimater)->DenseRange(0, 2)->Unit(benchmark::kSecond)->Iterations(1);
-#endif
 
-#ifdef ORMEL_PEER_CGAL
-using CgalKernel = CGAL::Simple_cartesian<double>;
-using CgalMesh = CGAL::Surface_mesh<CgalKernel::Point_3>;
-
-void CgalBoundedDistanceCollapse(benchmark::State& state) {
-    namespace SMS = CGAL::Surface_mesh_simplification;
-    const double tolerance = peerTolerances[state.range(0)];
-    const PeerSphere& sphere = peerSphere();
-    double left = 0, hausdorff = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        CgalMesh mesh;
-        std::vector<CgalMesh::Vertex_index> handles;
-        for (const auto& p : sphere.points)
-            handles.push_back(mesh.add_vertex(CgalKernel::Point_3(p[0], p[1], p[2])));
-        for (const auto& t : sphere.triangles)
-            mesh.add_face(handles[std::size_t(t[0])], handles[std::size_t(t[1])], handles[std::size_t(t[2])]);
-        state.ResumeTiming();
-        SMS::Count_stop_predicate<CgalMesh> stop(0);
-        SMS::Bounded_distance_placement<SMS::LindstromTurk_placement<CgalMesh>> placement(tolerance);
-        SMS::edge_collapse(mesh, stop, CGAL::parameters::get_cost(SMS::LindstromTurk_cost<CgalMesh>())
-                                           .get_placement(placement));
-        mesh.collect_garbage();
-        state.PauseTiming();
-        std::vector<MeshTriangle> result;
-        for (auto face : mesh.faces()) {
-            MeshTriangle m;
-            std::size_t k = 0;
-            for (auto vertex : CGAL::vertices_around_face(mesh.halfedge(face), mesh)) {
-                const auto& p = mesh.point(vertex);
-                if (k < 3)
-                    m[k] = {p.x(), p.y(), p.z()};
-                ++k;
-            }
-            result.push_back(m);
-        }
-        left = double(result.size());
-        hausdorff = Ormel::Bench::sampledHausdorff(sphere.soup(), result, 200000) / peerDiagonal;
-        state.ResumeTiming();
-    }
-    state.counters["trianglesLeft"] = left;
-    state.counters["hausdorffOverDiagonal"] = hausdorff;
-}
-BENCHMARK(CgalBoundedDistanceCollapse)->DenseRange(0, 2)->Unit(benchmark::kSecond)->Iterations(1);
-#endif
 
 } // namespace
 
