@@ -264,6 +264,14 @@ TEST_F(Decimation, BoundaryVertexGivesOneLoopAndQuadranglesTheirFarCorners) {
     ASSERT_EQ(quadHoles.size(), 2u);
     for (const auto& hole : quadHoles)
         EXPECT_EQ(hole.loop.size(), 5u); // S, far corner, side, far corner, T
+    // Unconstrained, the ring holds the far corners too: 8 vertices, 6 new
+    // triangles.
+    Groups oldQuads, newQuads;
+    Edge* none = nullptr;
+    ASSERT_TRUE(quadDecimator.remeshHole(c, oldQuads, newQuads, none, nullptr, nullptr));
+    EXPECT_EQ(countPolygons(oldQuads), 4u);
+    EXPECT_EQ(countPolygons(newQuads), 6u);
+    dropPolygons(newQuads);
     // Ends that are one vertex: the walk comes back to where it started.
     EXPECT_EQ(errorOf([&] { quadDecimator.getHoles(c, ring[0], ring[0]); }), "Should not happen");
     EXPECT_EQ(errorOf([&] { quadDecimator.getHoles(c, ring[0], ring[1]); }), "invalid configuration for get holes");

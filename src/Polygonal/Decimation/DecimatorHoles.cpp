@@ -32,8 +32,12 @@ Geom::Point3 holeCornerNormal(Polygon* polygon, Vertex* vertex) {
     return polygon->getVertexNormal(vertex, true, holeNormalAngle, false);
 }
 
+// (Polygon::indexOfVertex throws for a vertex that is no corner.)
 bool polygonHasCorner(const Polygon& polygon, const Vertex* vertex) {
-    return polygon.indexOfVertex(vertex) >= 0;
+    for (std::int32_t i = 0; i < polygon.vertexCount(); ++i)
+        if (polygon.getVertex(i) == vertex)
+            return true;
+    return false;
 }
 
 } // namespace
