@@ -78,6 +78,9 @@ function(ormel_scripting_glue target)
     COMMENT "Generating the scripting glue of ${ARG_MODULE}"
     VERBATIM)
   target_sources(${target} PRIVATE "${rows}")
+  # Each module's glue defines its own row table and value shapes under the
+  # same names: it is compiled on its own, never batched with other files.
+  set_source_files_properties("${rows}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   target_include_directories(${target} PUBLIC ${ORMEL_GLUE_INCLUDE_DIR})
   set_property(GLOBAL APPEND PROPERTY ORMEL_GLUE_HEADERS "${header}")
 endfunction()

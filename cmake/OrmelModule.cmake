@@ -30,6 +30,8 @@ endfunction()
 set(ORMEL_MODULE_PCH_HEADERS <algorithm> <array> <atomic> <cmath> <cstdint> <cstring> <functional> <list> <map>
     <memory> <mutex> <ostream> <set> <string> <string_view> <unordered_map> <utility> <vector>)
 
+set(ORMEL_UNITY_BATCH_SIZE 8 CACHE STRING "Source files per translation unit of an engine module")
+
 function(ormel_module name)
   cmake_parse_arguments(ARG "" "" "DEPENDS;LIBS" ${ARGN})
   foreach(dep IN LISTS ARG_DEPENDS)
@@ -46,6 +48,12 @@ function(ormel_module name)
   # The standard headers nearly every source file includes are parsed once
   # per module: they are about half the compile time of a typical file.
   target_precompile_headers(Ormel${name} PRIVATE ${ORMEL_MODULE_PCH_HEADERS})
+  # The module compiles as batches of source files, each batch one
+  # translation unit: the headers and inline code every file of a module
+  # shares are compiled once per batch, not once per file (a fifth of the
+  # compile time of the sanitized build). Names private to a file (anonymous
+  # namespace, static) must therefore be unique within its module.
+  set_target_properties(Ormel${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ORMEL_UNITY_BATCH_SIZE})
   set_property(GLOBAL APPEND PROPERTY ORMEL_MODULES ${name})
 endfunction()
 
@@ -85,6 +93,12 @@ function(ormel_module_tests name)
   target_include_directories(${name}Tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${name}Tests PRIVATE ORMEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   ormel_apply_warnings(${name}Tests)
+  # Batched like the engine modules: most of a test file's compile time is
+  # the module headers and their templates. A fixture in an anonymous
+  # namespace is then seen from a batch file, which g++ reports (it is not a
+  # fault: the batch is one translation unit).
+  set_target_properties(${name}Tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ORMEL_UNITY_BATCH_SIZE})
+  target_compile_options(${name}Tests PRIVATE -Wno-subobject-linkage)
   if(ORMEL_QUICK_TESTS)
     target_compile_options(${name}Tests PRIVATE -O0)
   endif()

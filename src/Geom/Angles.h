@@ -1,12 +1,16 @@
 #pragma once
 // Angles and angle units (radians throughout).
 
+#include <numbers>
 #include <vector>
 
 namespace Ormel::Geom {
 
 struct Point2;
 struct Point3;
+
+// A full turn, 2 pi radians.
+inline constexpr double fullTurn = 2.0 * std::numbers::pi;
 
 double degreesToRadians(double x);
 double gradiansToRadians(double x);

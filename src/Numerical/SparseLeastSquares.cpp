@@ -17,14 +17,14 @@ static_assert(std::is_same_v<DenseVector, Eigen::VectorXd>);
 static_assert(std::is_same_v<SparseColumnMatrix, Eigen::SparseMatrix<double>>);
 
 namespace {
-constexpr const char* failure = "SparseQR Solve failed";
+constexpr const char* sparseQRFailure = "SparseQR Solve failed";
 }
 
 DenseVector OrmelNumerical::solveLeastSquares(const SparseColumnMatrix& a, const DenseVector& b) {
     // The library checks the right-hand side only by assertion, and it takes
     // a column holding a NaN for a dependent one, silently dropping it.
     if (b.size() != a.rows() || !b.allFinite() || !hasOnlyFiniteValues(a))
-        throw ExceptionInvalidInput(failure, "", "", 0);
+        throw ExceptionInvalidInput(sparseQRFailure, "", "", 0);
     if (a.rows() == 0 || a.cols() == 0)
         return DenseVector::Zero(a.cols());
 
@@ -47,16 +47,16 @@ DenseVector OrmelNumerical::solveLeastSquares(const SparseColumnMatrix& a, const
             if (it.row() < diagonal)
                 occupied[static_cast<std::size_t>(it.row())] = true;
     if (std::find(occupied.begin(), occupied.end(), false) != occupied.end())
-        throw ExceptionInvalidInput(failure, "", "", 0);
+        throw ExceptionInvalidInput(sparseQRFailure, "", "", 0);
 
     // Natural ordering keeps the caller's columns; the default pivot
     // threshold decides which columns are dependent.
     Eigen::SparseQR<SparseColumnMatrix, Eigen::NaturalOrdering<int>> qr(matrix);
-    checkSolverStatus(qr.info(), failure);
+    checkSolverStatus(qr.info(), sparseQRFailure);
     DenseVector x = qr.solve(b);
-    checkSolverStatus(qr.info(), failure);
+    checkSolverStatus(qr.info(), sparseQRFailure);
     if (!x.allFinite())
-        throw ExceptionNumericalIssue(failure, "", "", 0);
+        throw ExceptionNumericalIssue(sparseQRFailure, "", "", 0);
     return x;
 }
 

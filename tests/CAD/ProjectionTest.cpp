@@ -1,6 +1,6 @@
 // Nearest-point projection: for each curve kind, random points land within
 // the precision of the brute-force minimum over 10^5 curve samples; and the
-// fixed cases of the ellipse whose single Newton start found a far point.
+// fixed projectionCases of the ellipse whose single Newton start found a far point.
 
 #include "CADTestSupport.h"
 
@@ -21,7 +21,7 @@ using Testing::CADSession;
 
 class Projection : public CADSession {};
 
-struct Case {
+struct ProjectionCase {
     std::string name;
     std::function<Curve*()> make;
     Bounds1D bounds;
@@ -31,7 +31,7 @@ struct Case {
 TEST_F(Projection, RandomPointsReachTheBruteForceMinimumOnEveryCurveKind) {
     const Geom::Matrix4 placement = Geom::Matrix4::translation({1, -2, 0.5}) * Geom::Matrix4::rotation(0.7, {1, 1, 0});
     const double precision = 1e-6;
-    const Case cases[] = {
+    const ProjectionCase projectionCases[] = {
         {"line", [] { return new LineCurve({1, 1, 1}, {0.5, -1, 2}); }, {-3, 3}, 2000},
         {"segment", [] { return new SegmentCurve({0, 0, 0}, {2, 1, -1}); }, {0, 1}, 2000},
         {"circle", [&] { return new CircleCurve(1.5, placement); }, {0, 2 * M_PI}, 2000},
@@ -51,7 +51,7 @@ TEST_F(Projection, RandomPointsReachTheBruteForceMinimumOnEveryCurveKind) {
     };
     std::mt19937 random(54);
     std::uniform_real_distribution<double> coordinate(-4, 4);
-    for (const Case& c : cases) {
+    for (const ProjectionCase& c : projectionCases) {
         Curve* curve = c.make();
         Curve* limited = curve->isLimited() ? curve : new BoundedCurve(curve, c.bounds);
         std::vector<Geom::Point3> points;

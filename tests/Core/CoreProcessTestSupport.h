@@ -11,6 +11,7 @@
 #include "Core/System/Directories.h"
 #include "Core/System/Paths.h"
 #include "Core/System/SystemInfo.h"
+#include "Core/WholeFileText.h"
 
 #include <gtest/gtest.h>
 
@@ -73,12 +74,6 @@ private:
         EXPECT_EXIT({ body; }, ::testing::ExitedWithCode(0), "");                                            \
     } while (false)
 
-inline std::string readWholeFile(const std::string& path) {
-    std::ifstream stream(path, std::ios::binary);
-    std::ostringstream text;
-    text << stream.rdbuf();
-    return text.str();
-}
 
 inline void writeWholeFile(const std::string& path, const std::string& text) {
     std::ofstream stream(path, std::ios::binary | std::ios::trunc);

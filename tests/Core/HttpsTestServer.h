@@ -11,6 +11,7 @@
 #include "Core/SystemTestSupport.h"
 #include "SourcePaths.h"
 
+#include <curl/curl.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -28,6 +29,11 @@
 extern char** environ;
 
 namespace Ormel::Core::Testing {
+
+// The message of a request that failed in the transfer library.
+inline std::string transferError(CURLcode code) {
+    return std::string("unable to performe request: ") + curl_easy_strerror(code);
+}
 
 
 // Starts a program with its output in logPath; returns its process id, or -1.

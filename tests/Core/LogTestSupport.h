@@ -4,6 +4,7 @@
 // its own (the line-start flag and the format buffer are per thread, and a
 // new thread starts with both unset).
 
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -18,6 +19,19 @@ inline LogDateTime fixedClock() {
     return LogDateTime{2020, 7, 4, 9, 5, 3};
 }
 inline const std::string FIXED_PREFIX = "[2020/07/04  9:05:03] ";
+
+// What the process-wide console prints while the object lives.
+class ConsoleText {
+public:
+    ConsoleText() { Logger::instance().getConsole().setOutput(output_); }
+    ConsoleText(const ConsoleText&) = delete;
+    ConsoleText& operator=(const ConsoleText&) = delete;
+    ~ConsoleText() { Logger::instance().getConsole().setOutput(std::cout); }
+    std::string text() const { return output_.str(); }
+
+private:
+    std::ostringstream output_;
+};
 
 template <typename Function> void onFreshThread(Function&& function) {
     std::thread thread(std::forward<Function>(function));

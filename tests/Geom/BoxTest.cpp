@@ -18,7 +18,7 @@ namespace Ormel::Geom {
 namespace {
 
 using Testing::near;
-constexpr double pi = std::numbers::pi;
+using std::numbers::pi;
 
 const AABB unitBox({0, 0, 0}, {1, 1, 1});
 

@@ -18,7 +18,7 @@ namespace Ormel::Geom {
 namespace {
 
 using Testing::near;
-constexpr double pi = std::numbers::pi;
+using std::numbers::pi;
 
 std::vector<Point3> sphereRing(double radius, double polar, int count) {
     std::vector<Point3> ring;

@@ -18,7 +18,7 @@ namespace Ormel::Geom {
 namespace {
 
 using Testing::near;
-constexpr double pi = std::numbers::pi;
+using std::numbers::pi;
 
 // Reference distance: the orthogonal projection when it falls inside the
 // triangle, otherwise the nearest of the three edges.

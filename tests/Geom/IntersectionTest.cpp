@@ -16,7 +16,7 @@ namespace Ormel::Geom {
 namespace {
 
 using Testing::near;
-constexpr double pi = std::numbers::pi;
+using std::numbers::pi;
 
 TEST(LineIntersectionTest, TrianglesQuadranglesAndPlanes) {
     const Point3 a(0, 0, 0), b(1, 0, 0), c(0, 1, 0);

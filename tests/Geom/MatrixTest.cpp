@@ -20,7 +20,7 @@ namespace Ormel::Geom {
 namespace {
 
 using Testing::near;
-constexpr double pi = std::numbers::pi;
+using std::numbers::pi;
 
 template <typename F> std::string thrownMessage(F f) {
     try {

@@ -15,7 +15,7 @@
 namespace Ormel::Geom {
 namespace {
 
-constexpr double pi = std::numbers::pi;
+using std::numbers::pi;
 
 TEST(GeomModuleTest, ModuleObjectRegistersWithTheCore) {
     OrmelGeom* geom = OrmelGeom::instance();

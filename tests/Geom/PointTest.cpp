@@ -18,7 +18,7 @@ namespace Ormel::Geom {
 namespace {
 
 using Testing::near;
-constexpr double pi = std::numbers::pi;
+using std::numbers::pi;
 
 TEST(ParseDoubleListTest, ReadsNumbersAndInfinityForms) {
     std::vector<double> numbers = {9};

@@ -13,7 +13,7 @@ namespace Ormel::Geom {
 namespace {
 
 using Testing::near;
-constexpr double pi = std::numbers::pi;
+using std::numbers::pi;
 
 TEST(HemisphereSamplingTest, SamplePointsAndDensity) {
     double pdf = 0;

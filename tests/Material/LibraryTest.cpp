@@ -27,10 +27,10 @@ using ChangeKinds = std::vector<std::int32_t>;
 
 // A script-made pattern stands in for the custom shader pattern: kind 0,
 // named by its own "Name".
-class CustomPattern : public MaterialPattern {
+class LibraryPattern : public MaterialPattern {
 public:
-    explicit CustomPattern(std::string name) : name(std::move(name)) {}
-    ~CustomPattern() override { unregisterFromLibrary(); }
+    explicit LibraryPattern(std::string name) : name(std::move(name)) {}
+    ~LibraryPattern() override { unregisterFromLibrary(); }
     std::string getName() const override { return name; }
     std::int32_t getKind() const override { return 0; }
     std::string getVertexShaderCode() const override { return {}; }
@@ -61,14 +61,14 @@ TEST_F(Library, BuiltInPatternsAreFoundByExactName) {
 TEST_F(Library, TakenNamesAreRefusedOnRegistrationAndRename) {
     Listening<MaterialLibrary::Change> listening(library());
     try {
-        CustomPattern standard("standard");
+        LibraryPattern standard("standard");
         standard.registerInLibrary();
         ADD_FAILURE() << "no exception";
     } catch (const Exception& exception) {
         EXPECT_EQ(exception.getMessage(), "Material pattern with this name (standard) already exists !");
     }
     EXPECT_EQ(pattern("standard")->getKind(), 2);
-    auto custom = std::make_unique<CustomPattern>("mine");
+    auto custom = std::make_unique<LibraryPattern>("mine");
     custom->registerInLibrary();
     EXPECT_EQ(pattern("mine"), custom.get());
     std::vector<MaterialPattern*> customs;
@@ -120,7 +120,7 @@ TEST_F(Library, MaterialsAreListedNewestFirstAndRemovedOnce) {
 TEST_F(Library, ClearForgetsMaterialsAndCustomPatternsOnly) {
     Material* a = create("color", "A");
     Material* b = create("color", "B");
-    auto custom = std::make_unique<CustomPattern>("mine");
+    auto custom = std::make_unique<LibraryPattern>("mine");
     custom->registerInLibrary();
     library().clear();
     EXPECT_EQ(library().getMaterialCount(), 0u);

@@ -1,5 +1,5 @@
 // The UV channel tables and the joint list of a static mesh, one table of
-// cases: each case works on a fresh mesh with two placeholder joints A and B
+// channelsCases: each case works on a fresh mesh with two placeholder joints A and B
 // and describes the state it leaves; the expected texts are worked out by
 // hand from the channel and joint rules.
 
@@ -56,7 +56,7 @@ struct Context {
 
 using Testing::errorOf;
 
-struct Case {
+struct ChannelsCase {
     const char* name;
     std::function<std::string(Context&)> run;
     std::string expected;
@@ -74,7 +74,7 @@ void skinOneVertex(StaticMesh& mesh, const Geom::Vector4I& indices, const Geom::
     mesh.editJointWeights().assign(1, weights);
 }
 
-const std::vector<Case> cases = {
+const std::vector<ChannelsCase> channelsCases = {
     {"MinusOneTakesTheNextSlotNumber",
      [](Context& c) {
          c.mesh.addUVChannel(-1);
@@ -207,7 +207,7 @@ const std::vector<Case> cases = {
      "B | 0:0 0:0.5 0:0 0:0 / 1"},
 };
 
-class StaticMeshChannelsAndJoints : public Testing::MeshSession, public ::testing::WithParamInterface<Case> {};
+class StaticMeshChannelsAndJoints : public Testing::MeshSession, public ::testing::WithParamInterface<ChannelsCase> {};
 
 TEST_P(StaticMeshChannelsAndJoints, LeavesTheExpectedState) {
     auto* mesh = new StaticMesh();
@@ -221,8 +221,8 @@ TEST_P(StaticMeshChannelsAndJoints, LeavesTheExpectedState) {
             joint->destroyIfRequested(Core::Entity::deletion);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, StaticMeshChannelsAndJoints, ::testing::ValuesIn(cases),
-                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, StaticMeshChannelsAndJoints, ::testing::ValuesIn(channelsCases),
+                         [](const ::testing::TestParamInfo<ChannelsCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace Ormel::Polygonal

@@ -17,8 +17,8 @@
 namespace Ormel::Polygonal {
 namespace {
 
-using Triangle = StaticMesh::LocalizableStaticTriangle;
-using Quadrangle = StaticMesh::LocalizableStaticQuadrangle;
+using StaticTriangle = StaticMesh::LocalizableStaticTriangle;
+using StaticQuadrangle = StaticMesh::LocalizableStaticQuadrangle;
 using Line = StaticMesh::LocalizableStaticLine;
 using Point = StaticMesh::LocalizableStaticPoint;
 
@@ -46,7 +46,7 @@ TEST_F(StaticMeshSpatialTest, PrimitivesAreListedOncePerElement) {
     std::vector<Geom::Localizable*> primitives;
     mesh->listLocalizables(primitives);
     ASSERT_EQ(primitives.size(), 5u);
-    EXPECT_NE(dynamic_cast<Quadrangle*>(primitives[2]), nullptr);
+    EXPECT_NE(dynamic_cast<StaticQuadrangle*>(primitives[2]), nullptr);
     EXPECT_NE(dynamic_cast<Line*>(primitives[3]), nullptr);
     EXPECT_EQ(primitives[0]->asEntity(), nullptr);
     for (Geom::Localizable* primitive : primitives)
@@ -54,8 +54,8 @@ TEST_F(StaticMeshSpatialTest, PrimitivesAreListedOncePerElement) {
 }
 
 TEST_F(StaticMeshSpatialTest, RaysHitPolygonsWithTheirParameters) {
-    Quadrangle quadrangle(*mesh, 0);
-    Triangle triangle(*mesh, 0);
+    StaticQuadrangle quadrangle(*mesh, 0);
+    StaticTriangle triangle(*mesh, 0);
     // Through the diagonal's midpoint: both halves hit at the same t; the
     // second half gives the parameters.
     double t = 0;
@@ -103,7 +103,7 @@ TEST_F(StaticMeshSpatialTest, LinesAndPointsAnswerWithinTheTolerance) {
 }
 
 TEST_F(StaticMeshSpatialTest, CornerValuesInterpolateAlphaToo) {
-    Triangle triangle(*mesh, 0);
+    StaticTriangle triangle(*mesh, 0);
     const CoreI::ColorAlpha middle = triangle.colorAt(1.0 / 3, 1.0 / 3);
     EXPECT_NEAR(middle.r, 1.0 / 3, 1e-12);
     EXPECT_NEAR(middle.a, 0.5, 1e-12);
@@ -122,7 +122,7 @@ TEST_F(StaticMeshSpatialTest, TheIndexAnswersQueriesAndFollowsChanges) {
     StaticMesh::LocalizableStaticQuadrangle::AcceptFilter quadrangles;
     best = 1e9;
     hit = index.findNearestRayHit({{0.9, 0.2, 2}, {0, 0, -1}}, best, &quadrangles, 0, nullptr);
-    ASSERT_NE(dynamic_cast<Quadrangle*>(hit.localizable), nullptr);
+    ASSERT_NE(dynamic_cast<StaticQuadrangle*>(hit.localizable), nullptr);
 
     // A change drops the primitives; the next query sees the new arrays.
     mesh->editVertices()[1].z = -1;

@@ -24,8 +24,8 @@ using Con = TopologyConnectivityMask;
 
 // Vertices named by the digits 0-9, on a 3x3 grid (0-8) plus 9 off it; made
 // on first use.
-struct Fixture {
-    explicit Fixture(Tessellation& mesh) : mesh(mesh) {}
+struct QueriesFixture {
+    explicit QueriesFixture(Tessellation& mesh) : mesh(mesh) {}
     Tessellation& mesh;
     std::map<int, Vertex*> made;
     std::map<const Vertex*, int> names;
@@ -55,35 +55,35 @@ struct Fixture {
     }
 };
 
-struct Case {
+struct QueriesCase {
     const char* name;
-    std::function<std::string(Fixture&)> run;
+    std::function<std::string(QueriesFixture&)> run;
     std::string expected;
 };
 
 // Two triangles on the square 0 1 4 3, sharing the diagonal 4-0. The
 // polygon list is newest first: the second triangle is walked first.
-void square(Fixture& f) {
+void square(QueriesFixture& f) {
     f.tri(0, 1, 4);
     f.tri(0, 4, 3);
 }
 
-const std::vector<Case> cases = {
+const std::vector<QueriesCase> queriesCases = {
     {"BoundaryOfOneTriangleInEdgeOrder",
-     [](Fixture& f) {
+     [](QueriesFixture& f) {
          f.tri(0, 1, 3);
          return f.names_(f.mesh.getEdges({Dim::FACE, Con::BOUNDARY}));
      },
      "01 13 30"},
     {"SharedEdgeIsNotBoundary",
-     [](Fixture& f) {
+     [](QueriesFixture& f) {
          square(f);
          return f.names_(f.mesh.getEdges({Dim::FACE, Con::BOUNDARY})) + " / " +
                 f.names_(f.mesh.getEdges({Dim::FACE, Con::MANIFOLD}));
      },
      "43 30 01 14 / 40"},
     {"EdgeSelectionTestsSupportEvenForEveryConnectivity",
-     [](Fixture& f) {
+     [](QueriesFixture& f) {
          f.tri(0, 1, 3);
          f.line(1, 2);
          return f.names_(f.mesh.getEdges({Dim::LINE, Con::ALL})) + " / " +
@@ -92,7 +92,7 @@ const std::vector<Case> cases = {
      },
      "12 / 01 13 30 / 01 13 30 12"},
     {"VertexOfPolygonAndLineOnlyWithEveryConnectivity",
-     [](Fixture& f) {
+     [](QueriesFixture& f) {
          f.tri(0, 1, 3);
          f.line(1, 2);
          f.point(7);
@@ -103,7 +103,7 @@ const std::vector<Case> cases = {
      },
      "1 2 / 2 / 0 1 3 2 7 / 7"},
     {"EdgesAndVerticesInOneWalk",
-     [](Fixture& f) {
+     [](QueriesFixture& f) {
          square(f);
          f.line(5, 8);
          f.point(7);
@@ -114,7 +114,7 @@ const std::vector<Case> cases = {
      },
      "40 43 30 01 14 58 / 4 0 3 1 5 8 7"},
     {"ForEachEdgeVisitsPolygonEdgesOnce",
-     [](Fixture& f) {
+     [](QueriesFixture& f) {
          square(f);
          f.line(5, 8);
          std::vector<Edge*> seen;
@@ -123,7 +123,7 @@ const std::vector<Case> cases = {
      },
      "40 43 30 01 14"},
     {"ForEachEdgeOnLinesOnlyCallsNothing",
-     [](Fixture& f) {
+     [](QueriesFixture& f) {
          f.line(5, 8);
          f.line(8, 7);
          int calls = 0;
@@ -132,7 +132,7 @@ const std::vector<Case> cases = {
      },
      "0"},
     {"ForEachEdgeThatThrowsLeavesNoMark",
-     [](Fixture& f) {
+     [](QueriesFixture& f) {
          square(f);
          int calls = 0;
          std::string message;
@@ -150,7 +150,7 @@ const std::vector<Case> cases = {
      },
      "stop 2 40"},
     {"EmptyFunctionIsABadCall",
-     [](Fixture& f) {
+     [](QueriesFixture& f) {
          square(f);
          try {
              f.mesh.forEachEdge({});
@@ -161,7 +161,7 @@ const std::vector<Case> cases = {
      },
      "bad call"},
     {"ProcessMarksOnEdgesCoverFreeEdges",
-     [](Fixture& f) {
+     [](QueriesFixture& f) {
          f.tri(0, 1, 3);
          f.line(5, 8);
          f.point(7);
@@ -182,7 +182,7 @@ const std::vector<Case> cases = {
      },
      "01 13 30 58 0"},
     {"TessellationMarksOnVerticesCoverEveryVertex",
-     [](Fixture& f) {
+     [](QueriesFixture& f) {
          f.tri(0, 1, 3);
          f.line(5, 8);
          f.point(7);
@@ -196,7 +196,7 @@ const std::vector<Case> cases = {
      },
      "01358 0 1 3 5 8 7"},
     {"RecountVerticesCountsCornersOnly",
-     [](Fixture& f) {
+     [](QueriesFixture& f) {
          square(f);
          f.point(7);
          f.mesh.recountVertices();
@@ -204,7 +204,7 @@ const std::vector<Case> cases = {
      },
      "4"},
     {"TotalAreaThroughAMatrix",
-     [](Fixture& f) {
+     [](QueriesFixture& f) {
          square(f);
          f.quad(1, 2, 5, 4);
          const Geom::Matrix4 scale = Geom::Matrix4::scaling3(2, 3, 1);
@@ -214,7 +214,7 @@ const std::vector<Case> cases = {
      },
      "2 12"},
     {"NonManifoldVertexSplitIntoOnePerFan",
-     [](Fixture& f) {
+     [](QueriesFixture& f) {
          // Two squares touching at vertex 4 only.
          square(f);
          f.tri(4, 5, 8);
@@ -226,7 +226,7 @@ const std::vector<Case> cases = {
      },
      "7 8 0"},
     {"FreeEdgeVectorInListOrder",
-     [](Fixture& f) {
+     [](QueriesFixture& f) {
          f.line(5, 8);
          f.line(8, 7);
          std::string text;
@@ -237,25 +237,25 @@ const std::vector<Case> cases = {
      "58 87 "},
 };
 
-class TessellationQueries : public Testing::MeshSession, public ::testing::WithParamInterface<Case> {};
+class TessellationQueries : public Testing::MeshSession, public ::testing::WithParamInterface<QueriesCase> {};
 
 TEST_P(TessellationQueries, AnswersAndLeavesNoMark) {
     auto* mesh = new Tessellation();
-    Fixture fixture(*mesh);
+    QueriesFixture fixture(*mesh);
     EXPECT_EQ(GetParam().run(fixture), GetParam().expected);
     EXPECT_FALSE(mesh->checkFlags());
     EXPECT_EQ(Testing::checkTessellation(*mesh), "");
     mesh->destroyIfRequested(Core::Entity::deletion);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TessellationQueries, ::testing::ValuesIn(cases),
-                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, TessellationQueries, ::testing::ValuesIn(queriesCases),
+                         [](const ::testing::TestParamInfo<QueriesCase>& info) { return std::string(info.param.name); });
 
 // Boundary loops, as the edge sets they hold (each loop sorted by name so
 // that the start edge does not matter) and whether each is a closed walk.
 struct LoopCase {
     const char* name;
-    std::function<void(Fixture&)> build;
+    std::function<void(QueriesFixture&)> build;
     std::vector<std::string> loops;
 };
 
@@ -264,7 +264,7 @@ class CountedChain : public MeshChain {};
 const std::vector<LoopCase> loopCases = {
     {"SquareOfTwoTriangles", square, {"01 03 14 34"}},
     {"TwoSquaresTouchingAtACorner",
-     [](Fixture& f) {
+     [](QueriesFixture& f) {
          square(f);
          f.tri(4, 5, 8);
          f.tri(4, 8, 7);
@@ -272,7 +272,7 @@ const std::vector<LoopCase> loopCases = {
      },
      {"01 03 14 34", "45 47 58 78"}},
     {"GridOfFourQuadrangles",
-     [](Fixture& f) {
+     [](QueriesFixture& f) {
          // The inner vertex 4 is manifold: one loop of eight edges.
          f.quad(0, 1, 4, 3);
          f.quad(1, 2, 5, 4);
@@ -281,7 +281,7 @@ const std::vector<LoopCase> loopCases = {
      },
      {"01 03 12 25 36 58 67 78"}},
     {"ClosedSurfaceHasNone",
-     [](Fixture& f) {
+     [](QueriesFixture& f) {
          f.tri(0, 1, 9);
          f.tri(1, 3, 9);
          f.tri(3, 0, 9);
@@ -294,7 +294,7 @@ class BoundaryLoops : public Testing::MeshSession, public ::testing::WithParamIn
 
 TEST_P(BoundaryLoops, OneChainPerClosedLoop) {
     auto* mesh = new Tessellation();
-    Fixture f(*mesh);
+    QueriesFixture f(*mesh);
     GetParam().build(f);
     std::vector<std::unique_ptr<MeshChain>> chains;
     mesh->getBoundaryChains(chains, [] { return std::make_unique<CountedChain>(); });
@@ -334,7 +334,7 @@ using ChainComposer = Testing::MeshSession;
 
 TEST_F(ChainComposer, JoinsOpenChainsWithTheSameEnds) {
     auto* mesh = new Tessellation();
-    Fixture f(*mesh);
+    QueriesFixture f(*mesh);
     f.line(0, 1);
     f.line(1, 2);
     f.line(0, 3);

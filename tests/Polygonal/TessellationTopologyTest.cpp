@@ -22,7 +22,7 @@
 namespace Ormel::Polygonal {
 namespace {
 
-struct Fixture {
+struct TopologyFixture {
     Tessellation& mesh;
     std::vector<Vertex*> made = std::vector<Vertex*>(6, nullptr);
 
@@ -47,17 +47,17 @@ struct Fixture {
     }
 };
 
-struct Case {
+struct TopologyCase {
     const char* name;
-    std::function<std::string(Fixture&)> run;
+    std::function<std::string(TopologyFixture&)> run;
     std::string expected;
 };
 
 using Testing::errorOf;
 
-const std::vector<Case> cases = {
+const std::vector<TopologyCase> topologyCases = {
     {"TwoTrianglesShareAManifoldEdge",
-     [](Fixture& f) {
+     [](TopologyFixture& f) {
          f.tri(0, 1, 2);
          f.tri(0, 2, 3);
          std::ostringstream text;
@@ -68,7 +68,7 @@ const std::vector<Case> cases = {
      },
      "01 1 1111 4/5/2"},
     {"AClosedFanMakesItsCentreManifold",
-     [](Fixture& f) {
+     [](TopologyFixture& f) {
          for (int i = 0; i < 4; ++i)
              f.tri(4, i, (i + 1) % 4);
          f.tri(5, 1, 0);
@@ -82,14 +82,14 @@ const std::vector<Case> cases = {
      },
      "000000 1 2"},
     {"AnInconsistentNeighbourIsNotConsistentlyOriented",
-     [](Fixture& f) {
+     [](TopologyFixture& f) {
          f.tri(0, 1, 2);
          f.tri(0, 3, 2);
          return std::to_string(f.edge(0, 2)->isConsistentlyOriented()) + std::to_string(f.edge(0, 2)->getConnectivity());
      },
      "00"},
     {"ThreePolygonsOnAnEdgeMakeItNonManifold",
-     [](Fixture& f) {
+     [](TopologyFixture& f) {
          f.tri(0, 1, 4);
          f.tri(1, 0, 5);
          f.tri(0, 1, 2);
@@ -97,14 +97,14 @@ const std::vector<Case> cases = {
      },
      "2221"},
     {"TwoFansThroughOneVertexMakeItNonManifold",
-     [](Fixture& f) {
+     [](TopologyFixture& f) {
          f.tri(4, 0, 1);
          f.tri(4, 2, 3);
          return f.vertexCodes({4, 0});
      },
      "21"},
     {"TwoTrianglesGluedOnEveryEdgeCloseEveryFan",
-     [](Fixture& f) {
+     [](TopologyFixture& f) {
          f.tri(0, 1, 2);
          f.tri(0, 2, 1);
          return f.vertexCodes({0, 1, 2}) + " " + std::to_string(f.edge(0, 1)->getConnectivity()) +
@@ -112,7 +112,7 @@ const std::vector<Case> cases = {
      },
      "000 01"},
     {"RemovingAPolygonKeepsSharedEdgesAndCascadesTheRest",
-     [](Fixture& f) {
+     [](TopologyFixture& f) {
          Triangle* first = f.tri(0, 1, 2);
          f.tri(0, 2, 3);
          std::vector<Element*> removed;
@@ -128,7 +128,7 @@ const std::vector<Case> cases = {
      },
      "1012 3/3/1 111"},
     {"RemovingTheLastPolygonRemovesEverything",
-     [](Fixture& f) {
+     [](TopologyFixture& f) {
          f.tri(0, 1, 2)->remove(nullptr, true);
          std::ostringstream text;
          text << f.mesh.vertexCount() << '/' << f.mesh.edgeCount() << '/' << f.mesh.triangleCount();
@@ -136,7 +136,7 @@ const std::vector<Case> cases = {
      },
      "0/0/0"},
     {"RemovingAnEdgeRemovesItsPolygons",
-     [](Fixture& f) {
+     [](TopologyFixture& f) {
          f.tri(0, 1, 2);
          f.tri(0, 2, 3);
          std::vector<Element*> removed;
@@ -148,7 +148,7 @@ const std::vector<Case> cases = {
      },
      "11 0/0/0"},
     {"ARemovalWithoutDestructionLeavesDeletedElements",
-     [](Fixture& f) {
+     [](TopologyFixture& f) {
          Triangle* triangle = f.tri(0, 1, 2);
          std::vector<Element*> removed;
          triangle->remove(&removed, false);
@@ -160,7 +160,7 @@ const std::vector<Case> cases = {
      },
      "7 16 using a deleted element"},
     {"FreeEdgesAndFreeVerticesAreListedInCreationOrder",
-     [](Fixture& f) {
+     [](TopologyFixture& f) {
          FreeEdge* first = Tessellation::createFreeEdge(&f.mesh, f.v(0), f.v(1));
          Tessellation::createFreeEdge(&f.mesh, f.v(1), f.v(2));
          FreeVertex* a = Tessellation::createFreeVertex(&f.mesh, {5, 5, 5});
@@ -174,7 +174,7 @@ const std::vector<Case> cases = {
      },
      "111 310 101 22"},
     {"TrianglesAreListedNewestFirst",
-     [](Fixture& f) {
+     [](TopologyFixture& f) {
          Triangle* a = f.tri(0, 1, 2);
          Triangle* b = f.tri(0, 2, 3);
          Triangle* c = f.tri(4, 0, 1);
@@ -184,7 +184,7 @@ const std::vector<Case> cases = {
      },
      "111"},
     {"QuadranglesReuseEdgesInEitherDirection",
-     [](Fixture& f) {
+     [](TopologyFixture& f) {
          Quadrangle* quad = Tessellation::createQuadrangle(&f.mesh, f.v(0), f.v(1), f.v(2), f.v(3));
          Triangle* triangle = f.tri(0, 3, 4);
          std::ostringstream text;
@@ -196,7 +196,7 @@ const std::vector<Case> cases = {
      },
      "1111 10 1 61"},
     {"SplittingAnEdgeBetweenATriangleAndAQuadrangleGivesFiveTriangles",
-     [](Fixture& f) {
+     [](TopologyFixture& f) {
          Tessellation::createQuadrangle(&f.mesh, f.v(0), f.v(1), f.v(2), f.v(3));
          f.tri(1, 0, 5);
          Vertex* middle = f.edge(0, 1)->split(0.25, nullptr, false);
@@ -211,7 +211,7 @@ const std::vector<Case> cases = {
      // the triangle towards vertex 5 below the square faces down.
      "50 0.25 0 1 + + + - -"},
     {"SplitParametersOutsideTheEdgeOrNotANumberAreRefused",
-     [](Fixture& f) {
+     [](TopologyFixture& f) {
          f.tri(0, 1, 2);
          Edge* edge = f.edge(0, 1);
          return Testing::errorOf([&] { edge->split(std::nan(""), nullptr, false); }) + " / " +
@@ -220,7 +220,7 @@ const std::vector<Case> cases = {
      },
      "invalid argument / invalid argument / 1"},
     {"SplittingAFreeEdgeGivesTwoFreeEdges",
-     [](Fixture& f) {
+     [](TopologyFixture& f) {
          Tessellation::createFreeEdge(&f.mesh, f.v(0), f.v(1));
          Vertex* middle = f.mesh.getFreeEdges().first()->split(0.5, nullptr, false);
          std::ostringstream text;
@@ -230,7 +230,7 @@ const std::vector<Case> cases = {
      },
      "2 01 1"},
     {"SwappingTwiceRestoresTheDiagonal",
-     [](Fixture& f) {
+     [](TopologyFixture& f) {
          f.tri(0, 1, 2);
          f.tri(0, 2, 3);
          std::ostringstream text;
@@ -247,7 +247,7 @@ const std::vector<Case> cases = {
      },
      "011++ 101++ unable to swap edge"},
     {"CollapsingARimVertexIntoTheCentreOfAFan",
-     [](Fixture& f) {
+     [](TopologyFixture& f) {
          Vertex* centre = Tessellation::createVertex(&f.mesh, {0, 0, 0});
          std::vector<Vertex*> rim;
          for (int i = 0; i < 6; ++i)
@@ -265,7 +265,7 @@ const std::vector<Case> cases = {
      },
      "4 6 9 0 1 1"},
     {"CollapsingAcrossAQuadrangleLeavesItsOtherCorners",
-     [](Fixture& f) {
+     [](TopologyFixture& f) {
          Tessellation::createQuadrangle(&f.mesh, f.v(0), f.v(1), f.v(2), f.v(3));
          f.tri(1, 0, 5);
          Vertex* kept = f.v(1);
@@ -280,7 +280,7 @@ const std::vector<Case> cases = {
      },
      "10 3 3 1"},
     {"ANonManifoldVertexSplitsIntoOneVertexPerFan",
-     [](Fixture& f) {
+     [](TopologyFixture& f) {
          f.tri(4, 0, 1);
          f.tri(4, 2, 3);
          std::vector<Vertex*> created;
@@ -292,7 +292,7 @@ const std::vector<Case> cases = {
      },
      "1 11 6 1"},
     {"InvertingATriangleReversesItsCorners",
-     [](Fixture& f) {
+     [](TopologyFixture& f) {
          Triangle* triangle = f.tri(0, 1, 2);
          Quadrangle* quadrangle = Tessellation::createQuadrangle(&f.mesh, f.v(0), f.v(3), f.v(4), f.v(5));
          std::ostringstream text;
@@ -306,7 +306,7 @@ const std::vector<Case> cases = {
      },
      "1111 111"},
     {"CuttingADiagonalSeparatesTheTriangles",
-     [](Fixture& f) {
+     [](TopologyFixture& f) {
          f.tri(0, 1, 2);
          f.tri(0, 2, 3);
          std::vector<Edge*> created;
@@ -320,7 +320,7 @@ const std::vector<Case> cases = {
      },
      "2 11 6 6 11 6"},
     {"SplittingANonManifoldEdgeOfThreePolygonsKeepsTheBestPair",
-     [](Fixture& f) {
+     [](TopologyFixture& f) {
          // Two triangles folded over the edge 0-1 and a flat one; the folded
          // pair agree best and keep the edge.
          Triangle* up = f.tri(0, 1, 4);
@@ -336,7 +336,7 @@ const std::vector<Case> cases = {
      },
      "1 0 1 1 7 3"},
     {"PairingTwoTrianglesMakesAQuadrangle",
-     [](Fixture& f) {
+     [](TopologyFixture& f) {
          Triangle* first = f.tri(0, 1, 2);
          Triangle* second = f.tri(0, 2, 3);
          Triangle* partner = first->findMergePartner(std::numbers::pi / 4, 0.1, 3.0);
@@ -349,7 +349,7 @@ const std::vector<Case> cases = {
      },
      "11 01 111"},
     {"AFlatQuadrangleSplitsAlongTheDiagonalThroughCorner1",
-     [](Fixture& f) {
+     [](TopologyFixture& f) {
          Quadrangle* quadrangle = Tessellation::createQuadrangle(&f.mesh, f.v(0), f.v(1), f.v(2), f.v(3));
          quadrangle->splitIntoTriangles();
          std::ostringstream text;
@@ -359,7 +359,7 @@ const std::vector<Case> cases = {
      },
      "20 111"},
     {"AQuadrangleSplitsIntoAFanAroundAnInnerVertex",
-     [](Fixture& f) {
+     [](TopologyFixture& f) {
          Quadrangle* quadrangle = Tessellation::createQuadrangle(&f.mesh, f.v(0), f.v(1), f.v(2), f.v(3));
          Vertex* centre = Tessellation::createVertex(&f.mesh, {0.5, 0.5, 0});
          std::vector<Polygon*> created;
@@ -373,7 +373,7 @@ const std::vector<Case> cases = {
      },
      "4 40 01111"},
     {"PolygonsFromEdgesAndTheirRefusals",
-     [](Fixture& f) {
+     [](TopologyFixture& f) {
          Edge* e01 = Tessellation::createEdge(&f.mesh, f.v(0), f.v(1));
          Edge* e12 = Tessellation::createEdge(&f.mesh, f.v(1), f.v(2));
          Edge* e02 = Tessellation::createEdge(&f.mesh, f.v(0), f.v(2));
@@ -392,7 +392,7 @@ const std::vector<Case> cases = {
      },
      "edges.size() != orientations.size() / Not yet implemented / invalid polygon / 0 / 11 1 111 2 -1"},
     {"AFreeEdgeUnderATriangleBecomesAnOrdinaryEdge",
-     [](Fixture& f) {
+     [](TopologyFixture& f) {
          FreeEdge* free = Tessellation::createFreeEdge(&f.mesh, f.v(0), f.v(1));
          Triangle* triangle = f.tri(0, 1, 2);
          std::ostringstream text;
@@ -404,7 +404,7 @@ const std::vector<Case> cases = {
      },
      "1 10 0 3 1"},
     {"TheAngleSumOfAFlatInteriorVertexIsAFullTurn",
-     [](Fixture& f) {
+     [](TopologyFixture& f) {
          Vertex* centre = Tessellation::createVertex(&f.mesh, {0, 0, 0});
          std::vector<Vertex*> rim;
          for (int i = 0; i < 5; ++i)
@@ -422,7 +422,7 @@ const std::vector<Case> cases = {
      },
      "1 the vertex is not manifold 10 1"},
     {"BadCornersAreRefused",
-     [](Fixture& f) {
+     [](TopologyFixture& f) {
          const std::string errors =
              errorOf([&] { f.tri(0, 0, 1); }) + " / " +
              errorOf([&] { Tessellation::createTriangle(&f.mesh, f.v(0), nullptr, f.v(1)); }) + " / " +
@@ -435,18 +435,18 @@ const std::vector<Case> cases = {
      "invalid polygon / invalid argument / vertex1 == vertex2 / vertex1 == nullptr / 3"},
 };
 
-class TessellationTopology : public Testing::MeshSession, public ::testing::WithParamInterface<Case> {};
+class TessellationTopology : public Testing::MeshSession, public ::testing::WithParamInterface<TopologyCase> {};
 
 TEST_P(TessellationTopology, LeavesAConsistentMesh) {
     auto* mesh = new Tessellation();
-    Fixture fixture{*mesh};
+    TopologyFixture fixture{*mesh};
     EXPECT_EQ(GetParam().run(fixture), GetParam().expected);
     EXPECT_EQ(Testing::checkTessellation(*mesh), "");
     mesh->destroyIfRequested(Core::Entity::deletion);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TessellationTopology, ::testing::ValuesIn(cases),
-                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, TessellationTopology, ::testing::ValuesIn(topologyCases),
+                         [](const ::testing::TestParamInfo<TopologyCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace Ormel::Polygonal

@@ -10,6 +10,7 @@
 #include "Script/GilGuard.h"
 #include "Script/HelperModules.h"
 #include "Script/OrmelScript.h"
+#include "Script/ScriptTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -50,15 +51,7 @@ std::string evaluate(const std::string& code) {
     return host.evaluate(code);
 }
 
-// What the console shows while `body` runs.
-template <typename Body> std::string consoleOutputOf(Body body) {
-    std::ostringstream output;
-    Core::Console& console = Core::Logger::instance().getConsole();
-    console.setOutput(output);
-    body();
-    console.setOutput(std::cout);
-    return output.str();
-}
+using Testing::consoleOutputOf;
 
 struct ExecuteCase {
     const char* name;

@@ -111,7 +111,7 @@ void NURBSCurve::read(Core::Serializer& serializer) {
         poles.push_back(pole);
     }
     bool periodic = false;
-    if (!serializer.hasFormatVersion() || serializer.getFormatVersion() >= periodicFlagVersion)
+    if (serializer.readsFormatFrom(periodicFlagVersion))
         serializer.readBool(periodic);
     validate(degree, knots, poles);
     degree_ = degree;

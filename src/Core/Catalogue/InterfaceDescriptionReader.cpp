@@ -18,14 +18,6 @@ namespace Ormel::Core {
 
 namespace {
 
-// One use of the XML library for the length of a reading.
-class XmlUse {
-public:
-    XmlUse() { acquireXml(); }
-    XmlUse(const XmlUse&) = delete;
-    XmlUse& operator=(const XmlUse&) = delete;
-    ~XmlUse() { releaseXml(); }
-};
 
 // The include texts parsed on this thread while a shared-includes scope
 // lasts, by the address of the text in the table (with the text itself, to

@@ -21,14 +21,6 @@ namespace {
 constexpr const char* kEncoding = "utf-8";
 constexpr const char* kVersion = "1.0";
 
-// Holds one use of the XML library for the lifetime of a load.
-class XmlUse {
-public:
-    XmlUse() { acquireXml(); }
-    XmlUse(const XmlUse&) = delete;
-    XmlUse& operator=(const XmlUse&) = delete;
-    ~XmlUse() { releaseXml(); }
-};
 
 // Calls visit(module, function) for every function of the catalogue, modules,
 // groups and functions in name order.

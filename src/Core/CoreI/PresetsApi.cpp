@@ -2,17 +2,10 @@
 
 #include "Core/Catalogue/Presets.h"
 #include "Core/CoreI/ApiEntry.h"
+#include "Core/CoreI/CoreInstance.h"
 #include "Core/OrmelCore.h"
 
 namespace Ormel::CoreI {
-
-namespace {
-
-Core::OrmelCore& core() {
-    return *Core::OrmelCore::instance();
-}
-
-} // namespace
 
 void exportPresets(const String& fileName) {
     journalledEntry(

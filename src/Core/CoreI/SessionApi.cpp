@@ -1,6 +1,7 @@
 #include "Core/CoreI/SessionApi.h"
 
 #include "Core/CoreI/ApiEntry.h"
+#include "Core/CoreI/CoreInstance.h"
 #include "Core/CoreI/PropertyText.h"
 #include "Core/Exception.h"
 #include "Core/Logging/InterfaceLogger.h"
@@ -22,9 +23,6 @@ namespace {
 
 constexpr std::string_view projectExtension = ".olm";
 
-Core::OrmelCore& core() {
-    return *Core::OrmelCore::instance();
-}
 
 std::string projectPath(std::string_view fileName) {
     std::string path(fileName);

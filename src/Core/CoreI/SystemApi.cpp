@@ -2,6 +2,7 @@
 
 #include "Core/Analytics/AnalyticsSettings.h"
 #include "Core/CoreI/ApiEntry.h"
+#include "Core/CoreI/CoreInstance.h"
 #include "Core/OrmelCore.h"
 #include "Core/Logging/Questions.h"
 #include "Core/Network/SoftwareUpdate.h"
@@ -15,9 +16,6 @@ namespace Ormel::CoreI {
 
 namespace {
 
-Core::OrmelCore& core() {
-    return *Core::OrmelCore::instance();
-}
 
 // An entry without parameters.
 template <typename Body> auto plainEntry(const char* function, Body&& body) {

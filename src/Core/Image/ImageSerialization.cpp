@@ -39,7 +39,7 @@ void Image::read(Serializer& serializer) {
     bool newHdr = false;
     serializer.readInt32(newWidth).readInt32(newHeight).readInt32(newBits).readInt32(newChannels);
     serializer.readBool(newTransparency);
-    if (!serializer.hasFormatVersion() || serializer.getFormatVersion() >= HDR_FLAG_VERSION)
+    if (serializer.readsFormatFrom(HDR_FLAG_VERSION))
         serializer.readBool(newHdr);
 
     const bool emptyImage = newWidth == 0 && newHeight == 0 && newBits == 0 && newChannels == 0;

@@ -156,6 +156,9 @@ public:
     bool isLittleEndian() const override { return ownLittleEndian_; }
     bool hasFormatVersion() const override;
     int32_t getFormatVersion() const override;
+    // Whether the stream holds what the format has had since `version`: a
+    // stream without a format version is of the current format.
+    bool readsFormatFrom(int32_t version) const { return !hasFormatVersion() || getFormatVersion() >= version; }
 
     // Writer side: write counts the size, then forwards (a size of 0 is not
     // forwarded). tell and seek keep the writer's "Not yet implemented".

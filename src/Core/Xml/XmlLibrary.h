@@ -16,4 +16,13 @@ void acquireXml();
 // Removes a user of the library, stopping it when none is left.
 void releaseXml();
 
+// Holds one use of the library for its lifetime.
+class XmlUse {
+public:
+    XmlUse() { acquireXml(); }
+    XmlUse(const XmlUse&) = delete;
+    XmlUse& operator=(const XmlUse&) = delete;
+    ~XmlUse() { releaseXml(); }
+};
+
 } // namespace Ormel::Core

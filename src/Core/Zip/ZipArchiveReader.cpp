@@ -1,4 +1,5 @@
 #include "Core/Zip/ZipArchiveReader.h"
+#include "Core/Zip/ZipFailure.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -27,10 +28,6 @@ constexpr int COPY_CHUNK = 1024;
 // Entry names are read into a buffer of this size first; longer ones are read
 // again with a buffer of their own size.
 constexpr unsigned long NAME_BUFFER = 1024;
-
-[[noreturn]] void fail(const char* message) {
-    throw ExceptionFile(message, "", "", 0);
-}
 
 unzFile unz(void* handle) {
     return static_cast<unzFile>(handle);
@@ -81,7 +78,7 @@ void createFolder(const std::string& path) {
     try {
         createDirectory(path, false);
     } catch (const Exception&) {
-        fail("Zip extract error");
+        failZip("Zip extract error");
     }
 }
 
@@ -92,9 +89,9 @@ std::vector<std::string> segmentsBelow(const std::string& name, bool& isFolder) 
     std::string path = name;
     toSlashes(path);
     if (!path.empty() && path.front() == '/')
-        fail("Zip extract error");
+        failZip("Zip extract error");
     if (path.find('\0') != std::string::npos)
-        fail("Zip extract error");
+        failZip("Zip extract error");
     isFolder = !path.empty() && path.back() == '/';
     std::vector<std::string> segments;
     size_t start = 0;
@@ -104,7 +101,7 @@ std::vector<std::string> segmentsBelow(const std::string& name, bool& isFolder) 
             end = path.size();
         std::string segment = path.substr(start, end - start);
         if (segment == "..")
-            fail("Zip extract error");
+            failZip("Zip extract error");
         if (!segment.empty() && segment != ".")
             segments.push_back(std::move(segment));
         start = end + 1;
@@ -124,7 +121,7 @@ bool copyEntry(ZipFileRead& file, ReplacingFile& output, uint64_t allowed) {
         if (count < 0)
             return false;
         if (static_cast<uint64_t>(count) > allowed)
-            fail("Zip extract error: the archive expands beyond its limits");
+            failZip("Zip extract error: the archive expands beyond its limits");
         allowed -= static_cast<uint64_t>(count);
         if (!output.write(chunk, static_cast<size_t>(count)))
             return false;
@@ -141,15 +138,15 @@ void writeLeaf(ZipFileRead& file, int directory, const std::string& leaf, uint64
     try {
         output = std::make_unique<ReplacingFile>(directory, leaf);
     } catch (const ExceptionFile&) {
-        fail("Zip extract error");
+        failZip("Zip extract error");
     }
     if (!copyEntry(file, *output, allowed))
-        fail("Zip extract error");
+        failZip("Zip extract error");
     file.close();
     try {
         output->commit();
     } catch (const ExceptionFile&) {
-        fail("Zip extract error");
+        failZip("Zip extract error");
     }
 }
 
@@ -191,14 +188,14 @@ uint32_t ZipFileRead::getSize() {
 
 void ZipFileRead::open() {
     if (!valid_ || archive_.handle_ == nullptr)
-        fail("Zip file open error");
+        failZip("Zip file open error");
     select();
     if (archive_.selected_ != this)
-        fail("Zip file open error");
+        failZip("Zip file open error");
     // Minizip closes the data of any other entry first: only one is read at a time.
     archive_.reading_ = nullptr;
     if (unzOpenCurrentFile(unz(archive_.handle_)) != UNZ_OK)
-        fail("Zip file open error");
+        failZip("Zip file open error");
     archive_.reading_ = this;
 }
 
@@ -214,13 +211,13 @@ int ZipFileRead::read(void* buffer, int length) {
 
 void ZipFileRead::close() {
     if (archive_.openFiles_.count(this) == 0)
-        fail("File not found in zip archive");
+        failZip("File not found in zip archive");
     if (archive_.reading_ == this) {
         select();
         const int result = unzCloseCurrentFile(unz(archive_.handle_));
         archive_.reading_ = nullptr;
         if (result == UNZ_CRCERROR)
-            fail("Zip file close error");
+            failZip("Zip file close error");
     }
     archive_.release(this);
 }
@@ -240,16 +237,16 @@ ZipArchiveReader::~ZipArchiveReader() {
 
 void ZipArchiveReader::open(const std::string& path) {
     if (handle_ != nullptr)
-        fail("Zip file already open");
+        failZip("Zip file already open");
     if (!path.empty())
         path_ = path;
     if (path_.empty())
-        fail("Empty file name");
+        failZip("Empty file name");
     // Paths are UTF-8 here and go to the system as they are.
     handle_ = unzOpen64(toSystemPath(path_).c_str());
     if (handle_ == nullptr) {
         if (!isEmptyArchive(toSystemPath(path_)))
-            fail("Zip file open failed");
+            failZip("Zip file open failed");
         handle_ = &emptyArchive;
         entries_.clear();
         return;
@@ -268,12 +265,12 @@ void ZipArchiveReader::buildEntries() {
         entries_.clear();
         unzClose(unz(handle_));
         handle_ = nullptr;
-        fail("Zip file open failed: too many entries");
+        failZip("Zip file open failed: too many entries");
     };
     if (counted && global.number_entry > kMaxEntries)
         tooMany();
     if (unzGoToFirstFile(handle) != UNZ_OK)
-        fail("Zip archive error in unzGoToFirstFile");
+        failZip("Zip archive error in unzGoToFirstFile");
 
     // A central directory that breaks off after its first entry: the archive
     // is damaged, so it is not kept open with part of its table.
@@ -281,7 +278,7 @@ void ZipArchiveReader::buildEntries() {
         entries_.clear();
         unzClose(unz(handle_));
         handle_ = nullptr;
-        fail("Zip file open failed");
+        failZip("Zip file open failed");
     };
     std::vector<char> name(NAME_BUFFER);
     for (;;) {
@@ -352,7 +349,7 @@ void ZipArchiveReader::close() {
     const int result = unzClose(unz(handle_));
     handle_ = nullptr;
     if (result != UNZ_OK)
-        fail("Error while closing zip file");
+        failZip("Error while closing zip file");
 }
 
 void ZipArchiveReader::forget(ZipFileRead* file) {
@@ -368,7 +365,7 @@ void ZipArchiveReader::forget(ZipFileRead* file) {
 void ZipArchiveReader::extract(const std::string& name, const std::string& destination) {
     ZipFileRead* file = openFile(name);
     if (file == nullptr)
-        fail("Zip file not found");
+        failZip("Zip file not found");
     ScopeExit dropEntry([this, file]() { forget(file); });
 
     std::string target = destination;
@@ -388,7 +385,7 @@ void ZipArchiveReader::extract(const std::string& name, const std::string& desti
     createFolder(folder);
     FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (directory.get() < 0)
-        fail("Zip extract error");
+        failZip("Zip extract error");
     writeLeaf(*file, directory.get(), target.substr(slash + 1), entry.uncompressedSize);
 }
 
@@ -402,14 +399,14 @@ void ZipArchiveReader::extractBelow(int directory, const std::string& name) {
     const size_t folders = isFolder ? segments.size() : segments.size() - 1;
     FileDescriptor current(::dup(directory));
     if (current.get() < 0)
-        fail("Zip extract error");
+        failZip("Zip extract error");
     for (size_t i = 0; i < folders; ++i) {
         if (::mkdirat(current.get(), segments[i].c_str(), 0777) != 0 && errno != EEXIST)
-            fail("Zip extract error");
+            failZip("Zip extract error");
         const int next =
             ::openat(current.get(), segments[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (next < 0)
-            fail("Zip extract error");
+            failZip("Zip extract error");
         current.reset(next);
     }
     if (isFolder)
@@ -443,7 +440,7 @@ void ZipArchiveReader::checkDeclaredSizes(const ZipEntryPosition* entry) const {
         refused = refused || expandsTooMuch(compressed, uncompressed);
     }
     if (refused)
-        fail("Zip extract error: the archive expands beyond its limits");
+        failZip("Zip extract error: the archive expands beyond its limits");
 }
 
 void ZipArchiveReader::extractAll(const std::string& directory) {
@@ -475,7 +472,7 @@ void ZipArchiveReader::extractAll(const std::string& directory) {
         createFolder(directory);
     FileDescriptor folder(::open(toSystemPath(directory).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() < 0)
-        fail("Zip extract error");
+        failZip("Zip extract error");
     std::vector<std::string> names;
     names.reserve(entries_.size());
     for (const auto& entry : entries_)

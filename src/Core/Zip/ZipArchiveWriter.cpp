@@ -1,4 +1,5 @@
 #include "Core/Zip/ZipArchiveWriter.h"
+#include "Core/Zip/ZipFailure.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -16,10 +17,6 @@ namespace {
 
 // Large direct writes are handed to minizip in pieces its 32-bit length takes.
 constexpr size_t DIRECT_PIECE = size_t(1) << 30;
-
-[[noreturn]] void fail(const char* message) {
-    throw ExceptionFile(message, "", "", 0);
-}
 
 zipFile zip(void* handle) {
     return static_cast<zipFile>(handle);
@@ -62,7 +59,7 @@ void ZipFileWrite::writeBuffer() {
     bufferedBytes_ = 0;
     if (result != ZIP_OK) {
         archive_.markFailed();
-        fail("Zip archive doWrite failed");
+        failZip("Zip archive doWrite failed");
     }
 }
 
@@ -79,7 +76,7 @@ size_t ZipFileWrite::write(const void* data, size_t size) {
         if (zipWriteInFileInZip(zip(archive_.handle_), bytes + done, static_cast<unsigned>(piece)) !=
             ZIP_OK) {
             archive_.markFailed();
-            fail("Zip archive write failed");
+            failZip("Zip archive write failed");
         }
         done += piece;
     }
@@ -92,7 +89,7 @@ int ZipFileWrite::close() {
         // Closing minizip's entry now would end another one.
         archive.markFailed();
         delete this;
-        fail("Zip archive error");
+        failZip("Zip archive error");
     }
     bool buffered = true;
     try {
@@ -103,10 +100,10 @@ int ZipFileWrite::close() {
     const bool closed = !started_ || zipCloseFileInZip(zip(archive.handle_)) == ZIP_OK;
     archive.entryClosed(this);
     if (!buffered)
-        fail("Zip archive doWrite failed");
+        failZip("Zip archive doWrite failed");
     if (!closed) {
         archive.markFailed();
-        fail("Zip file close failed");
+        failZip("Zip file close failed");
     }
     return 0;
 }
@@ -131,11 +128,11 @@ ZipArchiveWriter::~ZipArchiveWriter() {
 
 void ZipArchiveWriter::create(const std::string& path) {
     if (handle_ != nullptr)
-        fail("Zip archive create error");
+        failZip("Zip archive create error");
     if (!path.empty())
         path_ = path;
     if (path_.empty())
-        fail("Empty file name");
+        failZip("Empty file name");
 
     // The archive grows in a new file beside the destination (same file system,
     // so close can rename it into place).
@@ -143,11 +140,11 @@ void ZipArchiveWriter::create(const std::string& path) {
     try {
         replacing = std::make_unique<ReplacingFile>(path_);
     } catch (const ExceptionFile&) {
-        fail("Zip file not open");
+        failZip("Zip file not open");
     }
     FILE* stream = ::fdopen(replacing->descriptor(), "wb");
     if (stream == nullptr)
-        fail("Zip file not open");
+        failZip("Zip file not open");
     replacing->release();
     zlib_filefunc64_def functions;
     fill_fopen64_filefunc(&functions);
@@ -156,7 +153,7 @@ void ZipArchiveWriter::create(const std::string& path) {
     handle_ = zipOpen2_64(replacing->temporaryPath().c_str(), APPEND_STATUS_CREATE, nullptr, &functions);
     if (handle_ == nullptr) {
         std::fclose(stream);
-        fail("Zip file not open");
+        failZip("Zip file not open");
     }
     replacing_ = std::move(replacing);
     failed_ = false;
@@ -201,11 +198,11 @@ void ZipArchiveWriter::close() {
     handle_ = nullptr;
     std::unique_ptr<ReplacingFile> replacing = std::move(replacing_);
     if (result != ZIP_OK || failed_)
-        fail("Zip close error");
+        failZip("Zip close error");
     try {
         replacing->commit();
     } catch (const ExceptionFile&) {
-        fail("Zip close error");
+        failZip("Zip close error");
     }
 }
 

@@ -252,7 +252,7 @@ void MaterialLibrary::read(Core::Serializer& serializer) {
     auto relink = std::make_unique<RelinkMaterials>(*this);
     readReferenceDeque(serializer, relink->materials);
     // Older projects store no count: the list is counted as it is relinked.
-    if (!serializer.hasFormatVersion() || serializer.getFormatVersion() >= firstVersionWithStoredCount) {
+    if (serializer.readsFormatFrom(firstVersionWithStoredCount)) {
         std::uint64_t storedCount = 0;
         serializer.readUInt64(storedCount);
     }

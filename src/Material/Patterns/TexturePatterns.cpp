@@ -73,7 +73,7 @@ void UnlitTextureMaterial::readValues(MaterialValues& values, Material&, Core::S
     values.emplace_back(new unlittexture_Virtual_Property(unlittexture_));
     values.back()->read(serializer);
     values.emplace_back(new exposed_Virtual_Property(exposed_));
-    if (!serializer.hasFormatVersion() || serializer.getFormatVersion() >= firstVersionWithExposed)
+    if (serializer.readsFormatFrom(firstVersionWithExposed))
         values.back()->read(serializer);
 }
 

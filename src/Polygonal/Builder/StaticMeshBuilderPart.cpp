@@ -29,7 +29,7 @@ bool weightsWithin(const Geom::Vector4F& a, const Geom::Vector4F& b, double tole
 }
 
 // The values given for one corner.
-struct CornerValues {
+struct GivenCornerValues {
     const Geom::Point3& normal;
     const std::vector<Geom::Point2>& uvs;
     const Geom::Point3& tangent;
@@ -100,7 +100,7 @@ std::int32_t StaticMeshBuilder::Part::setVertexAttributes(std::int32_t i, const 
         throw ExceptionPolygonal("invalid argument", "", "", 0);
     if (!hasValueLists())
         return i;
-    const CornerValues given{normal, givenUVs, tangent, color, curvature, givenJointIndices, givenJointWeights};
+    const GivenCornerValues given{normal, givenUVs, tangent, color, curvature, givenJointIndices, givenJointWeights};
     const auto vertex = static_cast<std::size_t>(i);
     growValueLists(vertexCount);
     if (valueSet_.size() < vertexCount)

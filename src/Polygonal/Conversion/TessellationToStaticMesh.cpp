@@ -80,7 +80,7 @@ bool hasOwnArray(std::int32_t code) {
 }
 
 // The values of one polygon corner.
-struct CornerValues {
+struct ConvertedCorner {
     Geom::Point3 normal;
     Geom::Point4 tangent;
     CoreI::ColorAlpha color{0, 0, 0, 0};
@@ -184,7 +184,7 @@ private:
         }
     }
 
-    void gather(Polygon* polygon, Vertex* vertex, CornerValues& values) const {
+    void gather(Polygon* polygon, Vertex* vertex, ConvertedCorner& values) const {
         values.normal = normals_ != nullptr
                             ? polygon->getVertexNormal(vertex, true, cornerNormalAngleLimit, false)
                             : Geom::Point3{0, 0, 0};
@@ -210,7 +210,7 @@ private:
     // The values stored at array vertex `index` equal the corner's; with
     // `normalFirst` the comparison order of a first copy (normal, then the
     // texture channels only when the normal agrees, then the rest).
-    bool sameValues(std::int32_t index, const CornerValues& values) const {
+    bool sameValues(std::int32_t index, const ConvertedCorner& values) const {
         const auto i = static_cast<std::size_t>(index);
         if (normals_ != nullptr && !equal(mesh_.getNormals()[i], values.normal))
             return false;
@@ -226,7 +226,7 @@ private:
         return true;
     }
 
-    void append(Vertex* vertex, std::int32_t merged, const CornerValues& values) {
+    void append(Vertex* vertex, std::int32_t merged, const ConvertedCorner& values) {
         mesh_.editVertices().push_back(vertex->position);
         mesh_.editVertexMerged().push_back(merged);
         copyLists_.emplace_back();
@@ -246,7 +246,7 @@ private:
             uvArrays_[c]->push_back(values.uvs[c]);
     }
 
-    std::int32_t cornerIndex(Polygon* polygon, Vertex* vertex, CornerValues& values) {
+    std::int32_t cornerIndex(Polygon* polygon, Vertex* vertex, ConvertedCorner& values) {
         gather(polygon, vertex, values);
         bool isNew = false;
         const std::int32_t number = vertexIndexer_->getIndex(vertex, &isNew);
@@ -275,7 +275,7 @@ private:
         // A polygon of several qualifying patches goes to the first one's range only.
         std::unordered_set<const Polygon*> written;
         const bool severalPatches = groups.size() > 1;
-        CornerValues values;
+        ConvertedCorner values;
         for (const auto& [attribute, polygons] : groups) {
             auto range = std::make_unique<StaticMesh::DressedPolys>();
             StaticMesh::DressedPolys* dressed = range.get();

@@ -16,14 +16,6 @@ namespace Ormel::Polygonal {
 
 namespace {
 
-// Keeps the parser library started for the read.
-struct XmlUse {
-    XmlUse() { Core::acquireXml(); }
-    ~XmlUse() { Core::releaseXml(); }
-    XmlUse(const XmlUse&) = delete;
-    XmlUse& operator=(const XmlUse&) = delete;
-};
-
 struct TessellationDeleter {
     void operator()(Tessellation* tessellation) const { tessellation->destroyIfRequested(Core::Entity::deletion); }
 };
@@ -66,7 +58,7 @@ void readPolygon(const Core::XmlNode& node, Tessellation* tessellation, const st
 } // namespace
 
 Tessellation* loadDebugTessellation(const std::string& path) {
-    XmlUse xml;
+    Core::XmlUse xml;
     std::unique_ptr<Core::XmlDocument> document;
     try {
         document = Core::XmlDocument::load(path);

@@ -1,5 +1,6 @@
 #include "Polygonal/Editing/GapFiller.h"
 
+#include "Geom/Angles.h"
 #include "Core/Logging/Log.h"
 
 #include <algorithm>
@@ -10,7 +11,6 @@ namespace Ormel::Polygonal {
 
 namespace {
 
-constexpr double twoPi = 6.283185307179586;
 
 Geom::Point3 unitOrZero(const Geom::Point3& v) {
     const double length = v.length();
@@ -24,7 +24,7 @@ double polarAngle(double x, double y) {
     if (length < 1e-12)
         return std::acos(0.0);
     const double alpha = std::acos(std::clamp(x / length, -1.0, 1.0));
-    return y >= 0 ? alpha : twoPi - alpha;
+    return y >= 0 ? alpha : Geom::fullTurn - alpha;
 }
 
 // The point in the frame (X, Y, Z) at `origin`, as the inverse of the

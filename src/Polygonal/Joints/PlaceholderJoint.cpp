@@ -25,7 +25,7 @@ void PlaceholderJoint::write(Core::Serializer& serializer) const {
 void PlaceholderJoint::read(Core::Serializer& serializer) {
     IJoint::read(serializer);
     serializer.readUInt64(storedValue_);
-    if (!serializer.hasFormatVersion() || serializer.getFormatVersion() >= firstVersionWithMatrix)
+    if (serializer.readsFormatFrom(firstVersionWithMatrix))
         transform_.deserialize(serializer);
 }
 

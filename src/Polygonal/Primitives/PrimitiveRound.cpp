@@ -2,6 +2,7 @@
 // vertices one angle at a time, each sector built as soon as its second rim
 // step exists, the last one closing onto the first (u = 1 there).
 
+#include "Geom/Angles.h"
 #include "Polygonal/Elements/Polygon.h"
 #include "Polygonal/Primitives/PrimitiveCorners.h"
 #include "Polygonal/Primitives/PrimitiveCounts.h"
@@ -15,7 +16,6 @@ namespace Ormel::Polygonal {
 
 namespace {
 
-constexpr double twoPi = 6.283185307179586;
 const Geom::Point3 down{0, -1, 0};
 const Geom::Point3 up{0, 1, 0};
 
@@ -60,12 +60,12 @@ struct SectorStep {
 template <class MakeRim, class MakeSector>
 void walkSectors(std::int32_t n, MakeRim makeRim, MakeSector makeSector) {
     for (std::int32_t i = 0; i <= n; ++i) {
-        const double theta = i * (twoPi / n);
+        const double theta = i * (Geom::fullTurn / n);
         if (i < n)
             makeRim(theta);
         if (i >= 1)
             makeSector(SectorStep{static_cast<std::size_t>(i % n), static_cast<std::size_t>(i - 1), theta,
-                                  (i - 1) * (twoPi / n)});
+                                  (i - 1) * (Geom::fullTurn / n)});
     }
 }
 
@@ -94,8 +94,8 @@ void PrimitiveMeshBuilder::createCylinder(Tessellation* tessellation, std::int32
         [&](const SectorStep& step) {
             const std::size_t I = step.current;
             const std::size_t previous = step.previous;
-            const double u = step.theta / twoPi;
-            const double previousU = step.previousTheta / twoPi;
+            const double u = step.theta / Geom::fullTurn;
+            const double previousU = step.previousTheta / Geom::fullTurn;
             Polygon* side = Tessellation::createQuadrangle(tessellation, bottom[I], bottom[previous],
                                                            top[previous], top[I]);
             writeCorner(attributes, side, bottom[I], sideNormal(bottom[I]), u, 0);
@@ -140,8 +140,8 @@ void PrimitiveMeshBuilder::createCone(Tessellation* tessellation, std::int32_t s
             const Geom::Point3 normalI = slantNormal(rim[I]);
             const Geom::Point3 normalPrevious = slantNormal(rim[previous]);
             Polygon* side = Tessellation::createTriangle(tessellation, rim[I], rim[previous], apex);
-            writeCorner(attributes, side, rim[I], normalI, step.theta / twoPi, 0);
-            writeCorner(attributes, side, rim[previous], normalPrevious, step.previousTheta / twoPi, 0);
+            writeCorner(attributes, side, rim[I], normalI, step.theta / Geom::fullTurn, 0);
+            writeCorner(attributes, side, rim[previous], normalPrevious, step.previousTheta / Geom::fullTurn, 0);
             writeCorner(attributes, side, apex, (normalI + normalPrevious).normalized(), 0.5, 1);
             Polygon* base = Tessellation::createTriangle(tessellation, rim[previous], rim[I], baseCentre);
             writeCap(attributes, base, rim[previous], step.previousTheta, rim[I], step.theta, baseCentre,

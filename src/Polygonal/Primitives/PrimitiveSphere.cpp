@@ -2,6 +2,7 @@
 // north; each sector is built as soon as its second ring exists, the last
 // one closing onto ring 0 (whose corners there carry u = 1).
 
+#include "Geom/Angles.h"
 #include "Core/Exception.h"
 #include "Polygonal/Elements/Polygon.h"
 #include "Polygonal/Primitives/PrimitiveCorners.h"
@@ -16,7 +17,6 @@ namespace Ormel::Polygonal {
 
 namespace {
 
-constexpr double twoPi = 6.283185307179586;
 constexpr double pi = 3.141592653589793;
 constexpr double halfPi = 1.5707963267948966;
 // u grows with the angle about Y and v towards the north pole: with the
@@ -60,7 +60,7 @@ void PrimitiveMeshBuilder::createSphere(std::int32_t sectors, std::int32_t bands
     };
     for (std::int32_t i = 0; i <= S; ++i) {
         if (i < S) {
-            const double theta = (twoPi / S) * i;
+            const double theta = (Geom::fullTurn / S) * i;
             auto& ring = rings[static_cast<std::size_t>(i)];
             for (std::int32_t j = 1; j <= B - 1; ++j) {
                 const double phi = (pi / B) * j - halfPi;
@@ -76,8 +76,8 @@ void PrimitiveMeshBuilder::createSphere(std::int32_t sectors, std::int32_t bands
         const auto& C = rings[static_cast<std::size_t>(i % S)];
         const double uC = static_cast<double>(i) / S;
         const double uP = static_cast<double>(i - 1) / S;
-        const Geom::Point3 tC = ringTangent((twoPi / S) * (i % S));
-        const Geom::Point3 tP = ringTangent((twoPi / S) * (i - 1));
+        const Geom::Point3 tC = ringTangent((Geom::fullTurn / S) * (i % S));
+        const Geom::Point3 tP = ringTangent((Geom::fullTurn / S) * (i - 1));
         auto onC = [&](std::int32_t m) {
             return SphereCorner{C[static_cast<std::size_t>(m)], uC, static_cast<double>(m + 1) / B, tC};
         };

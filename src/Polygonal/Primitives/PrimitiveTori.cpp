@@ -2,6 +2,7 @@
 // vertices over two angles, closed on itself in both directions (the
 // immersion's last column glued back onto the first with v reversed).
 
+#include "Geom/Angles.h"
 #include "Polygonal/Elements/Polygon.h"
 #include "Polygonal/Primitives/PrimitiveCorners.h"
 #include "Polygonal/Primitives/PrimitiveCounts.h"
@@ -16,7 +17,6 @@ namespace Ormel::Polygonal {
 
 namespace {
 
-constexpr double twoPi = 6.283185307179586;
 constexpr double pi = 3.141592653589793;
 
 // Two counts of a closed grid: none negative, none 1; a count of 0 builds
@@ -55,7 +55,7 @@ void PrimitiveMeshBuilder::createTorus(Tessellation* tessellation, std::int32_t 
     for (std::int32_t k = 0; k < R; ++k)
         for (std::int32_t i = 0; i < T; ++i) {
             const double alpha = 2 * k * pi / R;
-            const double beta = i * twoPi / T;
+            const double beta = i * Geom::fullTurn / T;
             const double reach = majorRadius + minorRadius * std::cos(beta);
             Vertex* vertex =
                 Tessellation::createVertex(tessellation, {reach * std::cos(alpha), reach * std::sin(alpha),
@@ -94,8 +94,8 @@ void PrimitiveMeshBuilder::createImmersion(Tessellation* tessellation, double ra
     grid.reserve(static_cast<std::size_t>(U) * static_cast<std::size_t>(V));
     for (std::int32_t i = 0; i < U; ++i)
         for (std::int32_t j = 0; j < V; ++j) {
-            const double u = i * twoPi / U;
-            const double v = j * twoPi / V;
+            const double u = i * Geom::fullTurn / U;
+            const double v = j * Geom::fullTurn / V;
             const double cu = std::cos(u / 2);
             const double su = std::sin(u / 2);
             const double w = radius + cu * std::sin(v) - su * std::sin(2 * v);

@@ -20,10 +20,6 @@ constexpr std::int32_t firstVersionWithInitialShape = 20000008;
 constexpr std::int32_t firstVersionWithVariantTransforms = 19020018;
 constexpr std::int32_t firstVersionWithTessellationParameters = 20000012;
 
-bool readsFrom(const Core::Serializer& serializer, std::int32_t version) {
-    return !serializer.hasFormatVersion() || serializer.getFormatVersion() >= version;
-}
-
 } // namespace
 
 bool TessellationParameters::differs(const TessellationParameters& other) const {
@@ -268,7 +264,7 @@ private:
 void Part::read(Core::Serializer& serializer) {
     Component::read(serializer);
     initial_ = nullptr;
-    if (readsFrom(serializer, firstVersionWithInitialShape))
+    if (serializer.readsFormatFrom(firstVersionWithInitialShape))
         serializer.readEntityRef(initial_);
     serializer.readEntityRef(modified_);
     serializer.readEntityRef(tessellated_);
@@ -276,7 +272,7 @@ void Part::read(Core::Serializer& serializer) {
     baseTransform_.reset();
     variantTransforms_.clear();
     std::unique_ptr<VariantTransformsCallback> variants;
-    if (readsFrom(serializer, firstVersionWithVariantTransforms)) {
+    if (serializer.readsFormatFrom(firstVersionWithVariantTransforms)) {
         bool hasBase = false;
         serializer.readBool(hasBase);
         if (hasBase) {
@@ -292,7 +288,7 @@ void Part::read(Core::Serializer& serializer) {
         }
     }
     parameters_.reset();
-    if (readsFrom(serializer, firstVersionWithTessellationParameters)) {
+    if (serializer.readsFormatFrom(firstVersionWithTessellationParameters)) {
         bool hasParameters = false;
         serializer.readBool(hasParameters);
         if (hasParameters) {

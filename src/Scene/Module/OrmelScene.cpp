@@ -23,10 +23,6 @@ constexpr std::int32_t firstVersionWithVariants = 19020002;
 constexpr std::int32_t firstVersionWithAnimations = 20000007;
 constexpr std::int32_t firstVersionKeepingRoot = 18040000;
 
-bool readsFrom(const Core::Serializer& serializer, std::int32_t version) {
-    return !serializer.hasFormatVersion() || serializer.getFormatVersion() >= version;
-}
-
 // Reads a list of references to scene lists this build does not hold yet:
 // an empty list reads, any entry fails.
 bool readEmptyReferenceList(Core::Serializer& serializer) {
@@ -88,18 +84,18 @@ void OrmelScene::readModule(Core::Serializer& serializer) {
     std::uint64_t measurements = 0;
     serializer.readUInt64(measurements);
     bool readable = measurements == 0;
-    if (readsFrom(serializer, firstVersionWithTrees)) {
+    if (serializer.readsFormatFrom(firstVersionWithTrees)) {
         readable = readEmptyReferenceList(serializer) && readable;
         std::uint32_t activeTree = 0;
         serializer.readUInt32(activeTree);
         readable = readable && activeTree == 0;
     }
-    if (readsFrom(serializer, firstVersionWithVariants)) {
+    if (serializer.readsFormatFrom(firstVersionWithVariants)) {
         std::uint32_t currentVariant = 0;
         serializer.readUInt32(currentVariant);
         readable = readEmptyReferenceList(serializer) && readable && currentVariant == 0;
     }
-    if (readsFrom(serializer, firstVersionWithAnimations)) {
+    if (serializer.readsFormatFrom(firstVersionWithAnimations)) {
         std::uint64_t animations = 0;
         serializer.readUInt64(animations);
         readable = readable && animations == 0;

@@ -5,6 +5,7 @@
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
+#include "Script/VisualScript/Faults.h"
 #include "Core/Catalogue/EventDesc.h"
 #include "Core/Catalogue/FunctionDesc.h"
 #include "Core/Catalogue/ModuleDesc.h"
@@ -22,10 +23,6 @@
 namespace Ormel::Script::Visual {
 
 namespace {
-
-[[noreturn]] void fault(const std::string& message) {
-    throw Core::VisualScriptException("%s", "", "", 0, message.c_str());
-}
 
 PyObject* newReference(PyObject* borrowed) {
     Py_XINCREF(borrowed);
@@ -53,7 +50,7 @@ private:
 // with two links is refused, as generation refuses it.
 PyObject* singleInput(Process& process, const Block& block, const InputSlot& input) {
     if (input.getLinkCount() > 1)
-        fault("Error : 2 or more connections on an input data of a " + block.getTypeName() + " function.");
+        scriptFault("Error : 2 or more connections on an input data of a " + block.getTypeName() + " function.");
     for (const auto& [id, link] : input.getLinks()) {
         const Slot* output = link->getOutputSlot();
         const Block* sender = output != nullptr ? process.getDocument().findBlock(output->blockId) : nullptr;
@@ -93,7 +90,7 @@ void storeResults(Process& process, const Block& block, PyObject* result) {
             value = PySequence_GetItem(result, static_cast<Py_ssize_t>(i));
         if (value == nullptr) {
             PyErr_Clear();
-            fault("Error in '" + block.getTypeName() + "' block: the result has no value for its output '" +
+            scriptFault("Error in '" + block.getTypeName() + "' block: the result has no value for its output '" +
                   outputs[i]->name + "'");
         }
         process.setValue(block.getId(), outputs[i]->name, value);
@@ -157,7 +154,7 @@ PyObject* OperatorBlock::getValue(Process& process, std::int32_t) const {
     PythonReference a(singleInput(process, *this, *inputs_[0]));
     PythonReference b(inputs_.size() > 1 ? singleInput(process, *this, *inputs_[1]) : nullptr);
     if (!a || (inputs_.size() > 1 && !b))
-        fault("Error: A non-optional input of '" + getTypeName() + "' block has no value.");
+        scriptFault("Error: A non-optional input of '" + getTypeName() + "' block has no value.");
     PyObject* result = nullptr;
     switch (operator_) {
     case AreEqual: result = PyObject_RichCompare(a.get(), b.get(), Py_EQ); break;
@@ -197,7 +194,7 @@ PyObject* OperatorBlock::getValue(Process& process, std::int32_t) const {
 
 void FunctionBlock::execute(Process& process) {
     if (function_ == nullptr || function_->module == nullptr)
-        fault("Error: '" + getTypeName() + "' block has no function");
+        scriptFault("Error: '" + getTypeName() + "' block has no function");
     GilGuard gil;
     PythonReference function(callable(function_->module->name, function_->name, getTypeName()));
     // By name: an optional input left without a link keeps its default.
@@ -216,17 +213,17 @@ void FunctionBlock::execute(Process& process) {
 
 void EventBlock::execute(Process& process) {
     if (event_ == nullptr || event_->module == nullptr)
-        fault("Error: '" + getTypeName() + "' block has no event");
+        scriptFault("Error: '" + getTypeName() + "' block has no event");
     std::vector<std::string> parts;
     Core::split(callback, ".", parts, true);
     if (parts.size() < 2)
-        fault("Error: the callback '" + callback + "' of '" + getTypeName() +
+        scriptFault("Error: the callback '" + callback + "' of '" + getTypeName() +
               "' block is not written as module.function");
     GilGuard gil;
     // The callback is looked up among the main module's names, never run.
     PyObject* module = PyDict_GetItemString(getMainDictionary(), toLowerCopy(parts[0]).c_str());
     if (module == nullptr)
-        fault("Error: the callback module '" + parts[0] + "' of '" + getTypeName() + "' block is not imported");
+        scriptFault("Error: the callback module '" + parts[0] + "' of '" + getTypeName() + "' block is not imported");
     PythonReference target(PyObject_GetAttrString(module, parts[1].c_str()));
     if (!target)
         throwPythonError(getTypeName());
@@ -240,7 +237,7 @@ void EventBlock::execute(Process& process) {
 
 void SetVariableBlock::execute(Process& process) {
     if (variable_ == nullptr)
-        fault("Error: '" + getTypeName() + "' block has no variable");
+        scriptFault("Error: '" + getTypeName() + "' block has no variable");
     GilGuard gil;
     PyObject* value = singleInput(process, *this, *inputs_[0]);
     process.setValue("Variables", variable_->getId(), value);
@@ -252,7 +249,7 @@ void AddToListBlock::execute(Process& process) {
     PythonReference list(singleInput(process, *this, *inputs_[0]));
     PythonReference element(singleInput(process, *this, *inputs_[1]));
     if (!list || !PyList_Check(list.get()))
-        fault("Error: the 'List' input of '" + getTypeName() + "' block is not a list");
+        scriptFault("Error: the 'List' input of '" + getTypeName() + "' block is not a list");
     PythonReference extended(PyList_GetSlice(list.get(), 0, PyList_GET_SIZE(list.get())));
     if (!extended || PyList_Append(extended.get(), element ? element.get() : Py_None) != 0)
         throwPythonError(getTypeName());
@@ -280,7 +277,7 @@ void CreateStructBlock::execute(Process& process) {
 }
 
 void ClassBlock::createInterfaceClass(Process& process) {
-    fault("Error: '" + getTypeName() + "' block cannot run: its class has no run-time implementation");
+    scriptFault("Error: '" + getTypeName() + "' block cannot run: its class has no run-time implementation");
 }
 
 void BeginBlock::createInterfaceClass(Process& process) {

@@ -3,6 +3,7 @@
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
+#include "Script/VisualScript/Faults.h"
 #include "Script/VisualScript/Generator.h"
 
 #include "Core/Catalogue/CatalogueNames.h"
@@ -27,23 +28,19 @@ namespace Ormel::Script::Visual {
 
 namespace {
 
-[[noreturn]] void fault(const std::string& message) {
-    throw Core::ExceptionVSGenerator("%s", "", "", 0, message.c_str());
-}
-
 // A value written as the repr() of the object its text stands for.
 std::string literalText(PythonReference value) {
     if (!value)
         return "None";
     PythonReference text(PyObject_Repr(value.get()));
     if (!text)
-        fault("Error: a constant cannot be written as Python: " + takeErrorText());
+        generatorFault("Error: a constant cannot be written as Python: " + takeErrorText());
     return toUtf8(text.get());
 }
 
 std::string modulePrefix(const Core::ModuleDesc* module) {
     if (module == nullptr)
-        fault("Error: a block refers to no module");
+        generatorFault("Error: a block refers to no module");
     requireIdentifier(module->name, "The module name");
     return module->isPlugin ? "olm." + module->name : toLowerCopy(module->name);
 }
@@ -87,13 +84,13 @@ std::string defaultExpression(const Core::FunctionDesc& function, const std::str
 
 void requireIdentifier(const std::string& name, const char* what) {
     if (!Core::isIdentifier(name))
-        fault(std::string(what) + " is not a valid Python name: " + name);
+        generatorFault(std::string(what) + " is not a valid Python name: " + name);
 }
 
 std::string resultName(const std::string& prefix, const Block& block) {
     const std::string& id = block.getId();
     if (id.size() < 3)
-        fault("Error: the block id '" + id + "' cannot name a Python result");
+        generatorFault("Error: the block id '" + id + "' cannot name a Python result");
     std::string name = prefix + "Result_" + id.substr(1, id.size() - 2);
     Core::replaceAll(name, "-", "");
     Core::replaceAll(name, " ", "");
@@ -103,14 +100,14 @@ std::string resultName(const std::string& prefix, const Block& block) {
 
 std::vector<std::string> VisualScript::collectInputExpressions(Block& block) {
     if (currentGenerator_ == nullptr)
-        fault("Error: no Python generation in progress");
+        generatorFault("Error: no Python generation in progress");
     std::vector<std::string> expressions;
     for (const auto& input : block.getInputs()) {
         if (input->getLinkCount() >= 2)
-            fault("Error : 2 or more connections on an input data of a " + block.getTypeName() + " function.");
+            generatorFault("Error : 2 or more connections on an input data of a " + block.getTypeName() + " function.");
         if (input->getLinkCount() == 0) {
             if (!input->isOptional())
-                fault("Error: a non-optional input is needed ");
+                generatorFault("Error: a non-optional input is needed ");
             expressions.emplace_back();
             continue;
         }
@@ -118,7 +115,7 @@ std::vector<std::string> VisualScript::collectInputExpressions(Block& block) {
         const Slot* output = link.getOutputSlot();
         Block* sender = output != nullptr ? findBlock(output->blockId) : nullptr;
         if (sender == nullptr)
-            fault("Error: a link of '" + block.getTypeName() + "' block has no sending block");
+            generatorFault("Error: a link of '" + block.getTypeName() + "' block has no sending block");
         if (sender->getKind() == Block::BeginKind) {
             requireIdentifier(output->name, "The parameter name");
             expressions.push_back(output->name);
@@ -172,13 +169,13 @@ std::string OlmConstBlock::generate(Generator&) {
 
 std::string GetVariableBlock::generate(Generator&) {
     if (variable_ == nullptr || !variable_->generated)
-        fault("Variable " + (variable_ != nullptr ? variable_->getId() : std::string()) + " is not generated.");
+        generatorFault("Variable " + (variable_ != nullptr ? variable_->getId() : std::string()) + " is not generated.");
     return variable_->getId();
 }
 
 std::string SetVariableBlock::generate(Generator& generator) {
     if (variable_ == nullptr || !variable_->generated)
-        fault("Variable " + (variable_ != nullptr ? variable_->getId() : std::string()) + " is not generated.");
+        generatorFault("Variable " + (variable_ != nullptr ? variable_->getId() : std::string()) + " is not generated.");
     const std::vector<std::string> expressions = owner_->collectInputExpressions(*this);
     for (const std::string& expression : expressions)
         if (!expression.empty())
@@ -208,7 +205,7 @@ std::string CreateStructBlock::generate(Generator& generator) {
 
 std::string FunctionBlock::generate(Generator& generator) {
     if (function_ == nullptr)
-        fault("Error: '" + getTypeName() + "' block has no function");
+        generatorFault("Error: '" + getTypeName() + "' block has no function");
     const std::string name = resultName(function_->name, *this);
     // Written once, where the execution links place it: a second call for a
     // later reader would run the function twice.
@@ -225,7 +222,7 @@ std::string FunctionBlock::generate(Generator& generator) {
             incomplete = incomplete || !input->isOptional();
         }
     if (incomplete)
-        fault(getTypeName() + " can't be executed. " + missing + " .missing.");
+        generatorFault(getTypeName() + " can't be executed. " + missing + " .missing.");
     const std::vector<std::string> expressions = owner_->collectInputExpressions(*this);
     bool used = false;
     for (const auto& output : outputs_)
@@ -238,11 +235,11 @@ std::string FunctionBlock::generate(Generator& generator) {
 
 std::string EventBlock::generate(Generator& generator) {
     if (event_ == nullptr)
-        fault("Error: '" + getTypeName() + "' block has no event");
+        generatorFault("Error: '" + getTypeName() + "' block has no event");
     std::vector<std::string> parts;
     Core::split(callback, ".", parts, true);
     if (parts.size() < 2)
-        fault("Error: the callback '" + callback + "' of '" + getTypeName() + "' block is not written as module.function");
+        generatorFault("Error: the callback '" + callback + "' of '" + getTypeName() + "' block is not written as module.function");
     requireIdentifier(parts[0], "The callback module");
     requireIdentifier(parts[1], "The callback name");
     const std::string name = resultName(event_->name, *this);
@@ -308,7 +305,7 @@ std::string generatePython(VisualScript& document) {
     FlowBlock* block = begin;
     while (block != nullptr && block != document.getEnd()) {
         if (!written.insert(block).second)
-            fault("Error: Execution Dependency cycle detected");
+            generatorFault("Error: Execution Dependency cycle detected");
         if (block != begin)
             block->generate(generator);
         FlowBlock* next = nullptr;
@@ -319,7 +316,7 @@ std::string generatePython(VisualScript& document) {
         block = next;
     }
     if (block == nullptr)
-        fault("Error: the execution links do not reach the EndBlock");
+        generatorFault("Error: the execution links do not reach the EndBlock");
 
     std::vector<std::string> results;
     FlowBlock* end = document.getEnd();

@@ -1,5 +1,6 @@
 // Checks of a document before it runs or is turned into Python.
 
+#include "Script/VisualScript/Faults.h"
 #include "Script/VisualScript/VisualScript.h"
 
 #include "Core/Exception.h"
@@ -10,10 +11,6 @@
 namespace Ormel::Script::Visual {
 
 namespace {
-
-[[noreturn]] void fault(const std::string& message) {
-    throw Core::VisualScriptException("%s", "", "", 0, message.c_str());
-}
 
 Block* receiverOf(const VisualScript& document, const RelationLink& link) {
     return link.getInputSlot() != nullptr ? document.findBlock(link.getInputSlot()->blockId) : nullptr;
@@ -27,15 +24,15 @@ Block* senderOf(const VisualScript& document, const RelationLink& link) {
 
 void VisualScript::validate() {
     if (begin_ == nullptr)
-        fault("Error: the visual script has no BeginBlock");
+        scriptFault("Error: the visual script has no BeginBlock");
     if (end_ == nullptr)
-        fault("Error: the visual script has no EndBlock");
+        scriptFault("Error: the visual script has no EndBlock");
 
     for (const auto& input : end_->getInputs())
         if (input->getLinkCount() == 0 && !input->isOptional())
-            fault("Error: need to connect all visualScript's returns.");
+            scriptFault("Error: need to connect all visualScript's returns.");
     if (end_->getInFlow().empty() || end_->getInFlow().front()->getLinkCount() == 0)
-        fault("Error: EndBlock's execution slot is not connected");
+        scriptFault("Error: EndBlock's execution slot is not connected");
 
     // Flags of an earlier walk would let a block read a function that this
     // walk has not reached.
@@ -80,18 +77,18 @@ void VisualScript::validate() {
         }
     }
     if (total != 0)
-        fault("Error: Execution Dependency cycle detected");
+        scriptFault("Error: Execution Dependency cycle detected");
 }
 
 void VisualScript::checkBlockInputs(const Block& block) {
     for (const auto& input : block.getInputs()) {
         if (input->getLinkCount() == 0 && !input->isOptional())
-            fault("Error: A non-optional input of '" + block.getTypeName() + "' block is not connected.");
+            scriptFault("Error: A non-optional input of '" + block.getTypeName() + "' block is not connected.");
         for (const auto& [id, link] : input->getLinks()) {
             const Block* sender = senderOf(*this, *link);
             if (sender != nullptr && sender->getKind() == Block::FunctionKind &&
                 !static_cast<const FlowBlock*>(sender)->visited)
-                fault("Error: A '" + block.getTypeName() +
+                scriptFault("Error: A '" + block.getTypeName() +
                       "' block depends on a function which will not be generated in time");
         }
     }

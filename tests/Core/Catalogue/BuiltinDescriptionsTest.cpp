@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 #include "SourcePaths.h"
+#include "Core/WholeFileText.h"
 
 namespace Ormel::Core {
 namespace {
@@ -45,10 +46,7 @@ std::string descriptionPath(const std::string& module) {
     return (root / "src" / module / (module + ".xml")).string();
 }
 
-std::string readWholeFile(const std::string& path) {
-    std::ifstream stream(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-}
+using Testing::readWholeFile;
 
 // The texts are read once for the whole suite and each module is read from
 // them when a test first asks for it (most tests need all fifteen, a few only

@@ -10,15 +10,11 @@
 
 #include <gtest/gtest.h>
 #include "SourcePaths.h"
+#include "Core/Catalogue/DescriptionFixtures.h"
 
 namespace Ormel::Core {
 namespace {
 
-std::string fixture(const std::string& name) {
-    return (Tests::sourcePath("tests/data/descriptions") /
-            name)
-        .string();
-}
 
 const char* const kCore = R"(<module name="Core">
     <decltype name="Int"/><decltype name="Double"/><decltype name="String"/>
@@ -200,21 +196,21 @@ TEST(InterfaceDescriptionReaderErrorsTest, DescriptionFileFaults) {
             ModuleDescReader(module).readFile(path, texts);
         });
     };
-    const std::string missing = fixture("missing %s %d.xml");
+    const std::string missing = Testing::descriptionFixture("missing %s %d.xml");
     const Failure absent = fileFailure(missing);
     EXPECT_EQ(absent.className, "Exception");
     EXPECT_EQ(absent.message, "File \"" + missing + "\" not found !");
     // A folder is no description file.
-    const std::string folder = fixture("");
+    const std::string folder = Testing::descriptionFixture("");
     EXPECT_EQ(fileFailure(folder).message, "File \"" + folder + "\" not found !");
 
-    const Failure noRoot = fileFailure(fixture("no-root.xml"));
+    const Failure noRoot = fileFailure(Testing::descriptionFixture("no-root.xml"));
     EXPECT_EQ(noRoot.className, "Exception");
     EXPECT_EQ(noRoot.message, "Empty description file !");
 
-    const Failure broken = fileFailure(fixture("broken-after-root.xml"));
+    const Failure broken = fileFailure(Testing::descriptionFixture("broken-after-root.xml"));
     EXPECT_EQ(broken.className, "ExceptionXml");
-    EXPECT_EQ(broken.message.rfind("XML API Exception parsing file " + fixture("broken-after-root.xml") +
+    EXPECT_EQ(broken.message.rfind("XML API Exception parsing file " + Testing::descriptionFixture("broken-after-root.xml") +
                                        " at line 5, column ",
                                    0),
               0u)

@@ -14,18 +14,15 @@
 
 #include <gtest/gtest.h>
 #include "SourcePaths.h"
+#include "Core/Catalogue/DescriptionFixtures.h"
+#include "Core/LogTestSupport.h"
 
 namespace Ormel::Core {
 namespace {
 
-std::string fixture(const std::string& name) {
-    return (Tests::sourcePath("tests/data/descriptions") /
-            name)
-        .string();
-}
 
 std::string fixtureText(const std::string& name) {
-    std::ifstream stream(fixture(name), std::ios::binary);
+    std::ifstream stream(Testing::descriptionFixture(name), std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
 }
 
@@ -53,16 +50,7 @@ const ParameterDesc& onlyParameter(const ModuleDesc& module) {
     return *function->getParameters().at(0);
 }
 
-// Collects what reaches the console while it lives.
-class ConsoleCapture {
-public:
-    ConsoleCapture() { Logger::instance().getConsole().setOutput(output_); }
-    ~ConsoleCapture() { Logger::instance().getConsole().setOutput(std::cout); }
-    std::string text() const { return output_.str(); }
-
-private:
-    std::ostringstream output_;
-};
+using Testing::ConsoleText;
 
 TEST(InterfaceDescriptionReaderTest, DocumentElementFillsTheModuleWithDefaults) {
     const auto plain = readModule(R"(<module name="Plain"/>)");
@@ -167,7 +155,7 @@ TEST(InterfaceDescriptionReaderTest, DecltypeCommonAttributes) {
 }
 
 TEST(InterfaceDescriptionReaderTest, MalformedAttributePiecesAreLoggedAndSkipped) {
-    const ConsoleCapture console;
+    const ConsoleText console;
     const auto module = readBody(R"(
         <decltype name="T" type="Double" attributes="a:1;b:2:3;c:;d:4"/>
         <function name="f"><parameters>
@@ -580,7 +568,7 @@ TEST(InterfaceDescriptionReaderTest, SharedIncludesStillGivePrivateCopiesOfTheCu
 
 TEST(InterfaceDescriptionReaderTest, ReadsAPluginDescriptionFile) {
     ModuleDesc module("placeholder", true);
-    ModuleDescReader(module).readFile(fixture("plugin.xml"), standardTexts());
+    ModuleDescReader(module).readFile(Testing::descriptionFixture("plugin.xml"), standardTexts());
     EXPECT_EQ(module.name, "MyPlugin");
     EXPECT_TRUE(module.isPlugin);
     EXPECT_EQ(module.state, Stability::Beta);

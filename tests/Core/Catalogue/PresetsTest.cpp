@@ -7,6 +7,7 @@
 
 #include "Core/Catalogue/CatalogueTestSupport.h"
 #include "Core/SystemTestSupport.h"
+#include "Core/LogTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -29,18 +30,7 @@ public:
     int count = 0;
 };
 
-// What the process-wide logger's console prints while the object lives.
-class ConsoleCapture {
-public:
-    ConsoleCapture() { Logger::instance().getConsole().setOutput(output_); }
-    ConsoleCapture(const ConsoleCapture&) = delete;
-    ConsoleCapture& operator=(const ConsoleCapture&) = delete;
-    ~ConsoleCapture() { Logger::instance().getConsole().setOutput(std::cout); }
-    std::string text() const { return output_.str(); }
-
-private:
-    std::ostringstream output_;
-};
+using Testing::ConsoleText;
 
 std::string presetFile(const std::string& presets) {
     return "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<Presets>\n" + presets + "</Presets>\n";
@@ -186,7 +176,7 @@ TEST_F(PresetsTest, FileWithoutRootElementWarnsAndAddsNothing) {
     for (const char* content : {"", "<?xml version=\"1.0\"?>\n", "not a preset file"}) {
         const std::string path = scratch / "bad.preset";
         writeText(path, content);
-        ConsoleCapture console;
+        ConsoleText console;
         EXPECT_NO_THROW(importPresets(catalogue, path, true, scratch / "presets")) << content;
         EXPECT_NE(console.text().find("Error while parsing presets from " + path + "\n"), std::string::npos)
             << console.text();
@@ -291,7 +281,7 @@ TEST_F(PresetsTest, StartUpLoadSkipsFilesItCannotRead) {
     writeText(folder + "/sub/Algo_tessellate.preset",
               presetFile("<Preset name=\"Deep\" module=\"Algo\" function=\"tessellate\"/>"));
 
-    ConsoleCapture console;
+    ConsoleText console;
     EXPECT_NO_THROW(loadPresetFolder(catalogue, folder));
     EXPECT_EQ(describe(*hull), (std::vector<std::string>{"Hull user Geom/hull"}));
     EXPECT_EQ(tessellate->getPresets().size(), 3u) << "sub-directories are not read";

@@ -11,6 +11,7 @@
 #include "Core/Documentation/DocumentationWriter.h"
 #include "Core/InterfaceLoggerTestSupport.h"
 #include "Core/SystemTestSupport.h"
+#include "Core/WholeFileText.h"
 
 #include <gtest/gtest.h>
 
@@ -121,10 +122,6 @@ inline ModuleDesc& addDescribedModule(ModuleDescList& catalogue, const std::stri
     return catalogue.addModule(std::move(module));
 }
 
-inline std::string readWholeFile(const std::string& path) {
-    std::ifstream stream(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-}
 
 // File name to content of every file of a folder (not recursive).
 inline std::map<std::string, std::string> folderContents(const std::string& folder) {

@@ -10,6 +10,7 @@
 #include "Core/Entities/PropertyKinds.h"
 #include "Core/Persistence/Serializer.h"
 #include "Core/Entities/UserProperties.h"
+#include "Core/CoreErrorTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ public:
     std::vector<std::string> events;
 };
 
-std::vector<std::string> listedNames(PropertiesOwner& owner) {
+std::vector<std::string> listedValues(PropertiesOwner& owner) {
     std::vector<PropertyHandle> list;
     owner.listProperties(list);
     std::vector<std::string> names;
@@ -58,20 +59,13 @@ std::vector<std::string> listedNames(PropertiesOwner& owner) {
     return names;
 }
 
-void expectCoreError(const std::function<void()>& action, const std::string& message) {
-    try {
-        action();
-        ADD_FAILURE() << "no error; expected: " << message;
-    } catch (const ExceptionCore& e) {
-        EXPECT_EQ(e.getMessage(), message);
-    }
-}
+using Testing::expectCoreError;
 
 TEST(CustomPropertiesTest, CustomPropertiesAreListedFirstInInsertionOrder) {
     TaggedOwner owner;
     owner.addUserProperty("Zeta", 0).setValueAsString("\"z\"", true, false);
     owner.addUserProperty("Alpha", 2).setValueAsString("12", true, false);
-    EXPECT_EQ(listedNames(owner), (std::vector<std::string>{"Zeta:0=\"z\"", "Alpha:2=12", "Name:0=\"\""}));
+    EXPECT_EQ(listedValues(owner), (std::vector<std::string>{"Zeta:0=\"z\"", "Alpha:2=12", "Name:0=\"\""}));
     EXPECT_EQ(owner.getUserPropertyCount(), 2);
 }
 
@@ -175,7 +169,7 @@ TEST(CustomPropertiesTest, StreamKeepsNamesTypesValuesAndOrder) {
 
     TaggedOwner target;
     target.read(serializer);
-    EXPECT_EQ(listedNames(target), listedNames(source));
+    EXPECT_EQ(listedValues(target), listedValues(source));
     EXPECT_TRUE(stream.eof());
     // Read values are set without notification.
     EXPECT_TRUE(target.events.empty());
@@ -212,7 +206,7 @@ TEST(CustomPropertiesTest, CopyOverwritesAnExistingValueInPlace) {
     target.addUserProperty("Part", 0).setValueAsString("\"old\"", false, false);
     target.addUserProperty("Own", 0);
     source.copyTo(target);
-    EXPECT_EQ(listedNames(target),
+    EXPECT_EQ(listedValues(target),
               (std::vector<std::string>{"Part:0=\"new\"", "Own:0=", "Extra:2=5", "Name:0=\"\""}));
 }
 

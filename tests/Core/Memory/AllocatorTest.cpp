@@ -1,4 +1,5 @@
 #include "Core/Memory/Allocator.h"
+#include "Core/LogTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +21,8 @@ struct alignas(Align) Blob {
     unsigned char bytes[Size];
 };
 
-// Runs the body on a new thread, whose free lists all start empty.
-template <typename Body> void onFreshThread(Body body) {
-    std::thread thread(body);
-    thread.join();
-}
+// A new thread's free lists all start empty.
+using Testing::onFreshThread;
 
 std::uintptr_t address(const void* pointer) {
     return reinterpret_cast<std::uintptr_t>(pointer);

@@ -7,6 +7,7 @@
 #include "Core/HttpsTestServer.h"
 #include "Core/ParallelTestSupport.h"
 #include "Core/Network/WebRequest.h"
+#include "Core/CoreErrorTestSupport.h"
 
 #include <curl/curl.h>
 #include <gtest/gtest.h>
@@ -31,19 +32,9 @@ std::string versionReply(const std::string& number, const std::string& extra = "
            "</number><url>https://example.invalid/get</url>" + extra + "</version>";
 }
 
-// Runs call, expecting ExceptionCore with exactly the given message.
-void expectCoreError(const std::function<void()>& call, const std::string& message) {
-    try {
-        call();
-        ADD_FAILURE() << "no exception, expected: " << message;
-    } catch (const ExceptionCore& error) {
-        EXPECT_EQ(error.getMessage(), message);
-    }
-}
+using Testing::expectCoreError;
 
-std::string transferError(CURLcode code) {
-    return std::string("unable to performe request: ") + curl_easy_strerror(code);
-}
+using Testing::transferError;
 
 class SoftwareUpdateTest : public ::testing::Test {
 protected:

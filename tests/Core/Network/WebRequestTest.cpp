@@ -6,6 +6,7 @@
 
 #include "Core/Exception.h"
 #include "Core/HttpsTestServer.h"
+#include "Core/CoreErrorTestSupport.h"
 
 #include <curl/curl.h>
 #include <gtest/gtest.h>
@@ -30,19 +31,9 @@ using Testing::HttpsTestServer;
 using Testing::HttpsTestSite;
 using Testing::TestCertificate;
 
-// Runs call, expecting ExceptionCore with exactly the given message.
-void expectCoreError(const std::function<void()>& call, const std::string& message) {
-    try {
-        call();
-        ADD_FAILURE() << "no exception, expected: " << message;
-    } catch (const ExceptionCore& error) {
-        EXPECT_EQ(error.getMessage(), message);
-    }
-}
+using Testing::expectCoreError;
 
-std::string transferError(CURLcode code) {
-    return std::string("unable to performe request: ") + curl_easy_strerror(code);
-}
+using Testing::transferError;
 
 WebRequestOptions trusting(const TestCertificate& certificate) {
     WebRequestOptions options;

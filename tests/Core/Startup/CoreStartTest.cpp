@@ -59,7 +59,7 @@ private:
     int exitingThread_;
 };
 
-void setSetting(const std::string& name, const std::string& text) {
+void setCoreSetting(const std::string& name, const std::string& text) {
     OrmelCore::instance()->getProperty(name).setValueAsString(text, true, false);
 }
 
@@ -96,7 +96,7 @@ void startAndExit(const StartCase& row) {
         CoreEventManager::instance()->addAtExitCallback(&recorder, nullptr);
         // Asynchronous firing would hand the at-exit call to the callback
         // thread, too late for a process that is ending.
-        setSetting("EnableEventManagerAsync", "True");
+        setCoreSetting("EnableEventManagerAsync", "True");
         try {
             core->start(row.product, "2020.2.2.18", row.tag);
         } catch (const Ormel::Exception& e) {

@@ -17,7 +17,7 @@
 namespace Ormel::CoreI {
 namespace {
 
-constexpr double pi = std::numbers::pi;
+using std::numbers::pi;
 
 void expectColor(const Color& actual, double r, double g, double b, double tolerance = 1e-12) {
     EXPECT_NEAR(actual.r, r, tolerance);

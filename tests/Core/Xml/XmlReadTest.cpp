@@ -16,24 +16,16 @@
 
 #include <gtest/gtest.h>
 #include "SourcePaths.h"
+#include "Core/Xml/XmlTestSupport.h"
 
 namespace Ormel::Core {
 namespace {
 
-std::string fixture(const std::string& name) {
+std::string xmlFixture(const std::string& name) {
     return (Tests::sourcePath("tests/data/xml") / name).string();
 }
 
-// Runs call, expecting ExceptionXml with exactly the given message.
-template <class Call> void expectXmlError(Call call, const std::string& message) {
-    try {
-        call();
-        ADD_FAILURE() << "no exception, expected \"" << message << "\"";
-    } catch (const ExceptionXml& error) {
-        EXPECT_EQ(error.getMessage(), message);
-        EXPECT_EQ(error.getClassName(), "ExceptionXml");
-    }
-}
+using Testing::expectXmlError;
 
 class XmlReadTest : public ::testing::Test {
 protected:
@@ -199,7 +191,7 @@ TEST_F(XmlReadTest, IntAttributesRefuseWhatIsNotA32BitNumber) {
 }
 
 TEST_F(XmlReadTest, TextsCrossAsUtf8) {
-    auto document = XmlDocument::load(fixture("non-ascii.xml"));
+    auto document = XmlDocument::load(xmlFixture("non-ascii.xml"));
     XmlNode root = document->getRoot();
     EXPECT_EQ(root.getAttribute("titre"), "\xC3\x9C"
                                           "ber caf\xC3\xA9");
@@ -263,8 +255,8 @@ TEST_F(XmlReadTest, PathsAreLocalFilesNeverUrls) {
 TEST_F(XmlReadTest, ExternalEntitiesAreNeverRead) {
     // Each would copy a neighbouring fixture into the document if it were read.
     for (const char* name : {"external-entity.xml", "external-parameter-entity.xml"})
-        expectXmlError([&] { XmlDocument::load(fixture(name)); },
-                       "XML API Exception parsing file " + fixture(name));
+        expectXmlError([&] { XmlDocument::load(xmlFixture(name)); },
+                       "XML API Exception parsing file " + xmlFixture(name));
 
     const char* texts[] = {
         "<!DOCTYPE r [<!ENTITY s SYSTEM '/etc/hostname'>]><r>&s;</r>",
@@ -280,7 +272,7 @@ TEST_F(XmlReadTest, SecurityFixturesWouldLeakWithTheLibraryDefaults) {
     // Guards the fixture itself: a parser left at the library's defaults does
     // read the neighbouring file, so the refusal above is not vacuous.
     using namespace xercesc;
-    const std::string path = fixture("external-entity.xml");
+    const std::string path = xmlFixture("external-entity.xml");
     XercesDOMParser parser;
     parser.setCreateEntityReferenceNodes(false);
     parser.parse(path.c_str());
@@ -292,15 +284,15 @@ TEST_F(XmlReadTest, SecurityFixturesWouldLeakWithTheLibraryDefaults) {
 TEST_F(XmlReadTest, ExternalDtdIsIgnored) {
     // The document itself is fine; its external subset (which would add a
     // default attribute) is simply not read.
-    auto document = XmlDocument::load(fixture("external-dtd.xml"));
+    auto document = XmlDocument::load(xmlFixture("external-dtd.xml"));
     XmlNode root = document->getRoot();
     EXPECT_EQ(root.getName(), "root");
     EXPECT_FALSE(root.hasAttribute("leaked"));
 }
 
 TEST_F(XmlReadTest, EntityDeclarationsAreRefused) {
-    expectXmlError([] { XmlDocument::load(fixture("billion-laughs.xml")); },
-                   "XML API Exception parsing file " + fixture("billion-laughs.xml"));
+    expectXmlError([] { XmlDocument::load(xmlFixture("billion-laughs.xml")); },
+                   "XML API Exception parsing file " + xmlFixture("billion-laughs.xml"));
 
     // One small entity referenced 50,000 times in an attribute value once
     // cost gigabytes; nested ones, long ones, parameter entities and harmless
@@ -350,7 +342,7 @@ TEST_F(XmlReadTest, DocumentsAndElementsHaveSizeLimits) {
 }
 
 TEST_F(XmlReadTest, ZipEntriesAreParsed) {
-    ZipArchiveReader archive(fixture("documents.zip"));
+    ZipArchiveReader archive(xmlFixture("documents.zip"));
     archive.open();
 
     auto document = XmlDocument::loadFromZip(archive.openFile("model/part.xml"));

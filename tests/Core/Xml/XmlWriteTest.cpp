@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 #include "SourcePaths.h"
+#include "Core/Xml/XmlTestSupport.h"
 
 namespace Ormel::Core {
 namespace {
@@ -32,14 +33,7 @@ public:
     size_t limit = SIZE_MAX;
 };
 
-template <class Call> void expectXmlError(Call call, const std::string& message) {
-    try {
-        call();
-        ADD_FAILURE() << "no exception, expected \"" << message << "\"";
-    } catch (const ExceptionXml& error) {
-        EXPECT_EQ(error.getMessage(), message);
-    }
-}
+using Testing::expectXmlError;
 
 TEST(XmlWriteTest, LayoutAndEscaping) {
     const struct {

@@ -69,12 +69,12 @@ protected:
     }
 };
 
-struct CallCase {
+struct ToyCallCase {
     const char* call;
     const char* outcome;
 };
 
-class GlueToyCalls : public GlueToy, public ::testing::WithParamInterface<CallCase> {};
+class GlueToyCalls : public GlueToy, public ::testing::WithParamInterface<ToyCallCase> {};
 
 TEST_P(GlueToyCalls, ConvertBothWays) {
     EXPECT_EQ(Testing::outcomeOf(GetParam().call), GetParam().outcome);
@@ -84,16 +84,16 @@ const char* const kSlab = "olm.toy.Slab(olm.geom.Point3(1.0, 2.0, 3.0), 4.0, \"a
 
 INSTANTIATE_TEST_SUITE_P(
     ScalarsAndDefaults, GlueToyCalls,
-    ::testing::Values(CallCase{"olm.toy.ping()", "None"}, CallCase{"olm.toy.add(2)", "12"},
-                      CallCase{"olm.toy.add(2, 3)", "5"}, CallCase{"olm.toy.add(b=-1, a=2)", "1"},
-                      CallCase{"olm.toy.add(2**31)", "Error: Invalid long"},
-                      CallCase{"olm.toy.add(1, None)", "Error: Invalid long"},
-                      CallCase{"olm.toy.add(2**70)", "Error: Invalid long"},
-                      CallCase{"olm.toy.describe(['count', 2**40])", "Error: Invalid long"},
-                      CallCase{"olm.toy.later(1)", "Error: Not yet implemented"},
+    ::testing::Values(ToyCallCase{"olm.toy.ping()", "None"}, ToyCallCase{"olm.toy.add(2)", "12"},
+                      ToyCallCase{"olm.toy.add(2, 3)", "5"}, ToyCallCase{"olm.toy.add(b=-1, a=2)", "1"},
+                      ToyCallCase{"olm.toy.add(2**31)", "Error: Invalid long"},
+                      ToyCallCase{"olm.toy.add(1, None)", "Error: Invalid long"},
+                      ToyCallCase{"olm.toy.add(2**70)", "Error: Invalid long"},
+                      ToyCallCase{"olm.toy.describe(['count', 2**40])", "Error: Invalid long"},
+                      ToyCallCase{"olm.toy.later(1)", "Error: Not yet implemented"},
                       // A standard-library error reaches the script as olm.Error.
-                      CallCase{"olm.toy.lookup(1)", "'b'"},
-                      CallCase{"olm.toy.lookup(7)",
+                      ToyCallCase{"olm.toy.lookup(1)", "'b'"},
+                      ToyCallCase{"olm.toy.lookup(7)",
                                "Error: vector::_M_range_check: __n (which is 7) >= this->size() (which is 3)"}));
 
 INSTANTIATE_TEST_SUITE_P(
@@ -101,34 +101,34 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // A list in field order, an instance of the generated class and any
         // object with the fields as attributes.
-        CallCase{"olm.toy.thicken([[1, 2, 3], 2, 'a'], 2)", kSlab},
-        CallCase{"olm.toy.thicken(olm.toy.Slab(label='b'), 3)",
+        ToyCallCase{"olm.toy.thicken([[1, 2, 3], 2, 'a'], 2)", kSlab},
+        ToyCallCase{"olm.toy.thicken(olm.toy.Slab(label='b'), 3)",
                  "olm.toy.Slab(olm.geom.Point3(0.0, 0.0, 0.0), 7.5, \"b\")"},
-        CallCase{"olm.toy.thicken(type('S', (), {'corner': [1, 2, 3], 'thickness': 1, 'label': 'a'})(), 4)", kSlab},
-        CallCase{"olm.toy.thicken([[1, 2, 3], 2], 2)", "Error: Invalid double"},
-        CallCase{"olm.toy.thicken([[1, 2, 3], 2, 'a'], -1)", "Error: negative factor"},
+        ToyCallCase{"olm.toy.thicken(type('S', (), {'corner': [1, 2, 3], 'thickness': 1, 'label': 'a'})(), 4)", kSlab},
+        ToyCallCase{"olm.toy.thicken([[1, 2, 3], 2], 2)", "Error: Invalid double"},
+        ToyCallCase{"olm.toy.thicken([[1, 2, 3], 2, 'a'], -1)", "Error: negative factor"},
         // The auto-value method parses and converts as thicken does.
-        CallCase{"olm.toy.getAutoValuesForthickenUsingguess([[1, 2, 3], 2, 'a'], 3)",
+        ToyCallCase{"olm.toy.getAutoValuesForthickenUsingguess([[1, 2, 3], 2, 'a'], 3)",
                  "olm.core.AutoValueReturn([olm.core.StringPair(\"factor\", \"2\")], \"a at 3\")"},
-        CallCase{"olm.toy.getAutoValuesForthickenUsingguess([[1, 2, 3], 2, 'a'], 'x')", "Error: Invalid double"}));
+        ToyCallCase{"olm.toy.getAutoValuesForthickenUsingguess([[1, 2, 3], 2, 'a'], 'x')", "Error: Invalid double"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Selects, GlueToyCalls,
-    ::testing::Values(CallCase{"olm.toy.describe(['count', 4])", "'count 4'"},
-                      CallCase{"olm.toy.describe(['slab', [[0, 0, 0], 1, 'x']])", "'slab x'"},
-                      CallCase{"olm.toy.describe(['other', 4])", "'nothing'"},
-                      CallCase{"olm.toy.describe(['count'])",
+    ::testing::Values(ToyCallCase{"olm.toy.describe(['count', 4])", "'count 4'"},
+                      ToyCallCase{"olm.toy.describe(['slab', [[0, 0, 0], 1, 'x']])", "'slab x'"},
+                      ToyCallCase{"olm.toy.describe(['other', 4])", "'nothing'"},
+                      ToyCallCase{"olm.toy.describe(['count'])",
                                "Error: Invalid select, must be a list with 2 elements"}));
 
 INSTANTIATE_TEST_SUITE_P(
     MatricesAndSeveralResults, GlueToyCalls,
     ::testing::Values(
-        CallCase{"olm.toy.transpose([[1, 2, 3, 4], [5, 6, 7, 8], [9, 10, 11, 12], [13, 14, 15, 16]])",
+        ToyCallCase{"olm.toy.transpose([[1, 2, 3, 4], [5, 6, 7, 8], [9, 10, 11, 12], [13, 14, 15, 16]])",
                  "[[1.0, 5.0, 9.0, 13.0], [2.0, 6.0, 10.0, 14.0], [3.0, 7.0, 11.0, 15.0], [4.0, 8.0, 12.0, 16.0]]"},
-        CallCase{"olm.toy.transpose([[1, 2, 3, 4]] * 3 + [[1, 2, 3]])", "Error: Invalid array size"},
-        CallCase{"olm.toy.measure([[[1, 2, 3], 4, 'a'], olm.toy.Slab(label='b')])",
+        ToyCallCase{"olm.toy.transpose([[1, 2, 3, 4]] * 3 + [[1, 2, 3]])", "Error: Invalid array size"},
+        ToyCallCase{"olm.toy.measure([[[1, 2, 3], 4, 'a'], olm.toy.Slab(label='b')])",
                  "{'count': 2, 'total': 6.5, 'thickest': olm.toy.Slab(olm.geom.Point3(1.0, 2.0, 3.0), 4.0, \"a\")}"},
-        CallCase{"olm.toy.measure([])",
+        ToyCallCase{"olm.toy.measure([])",
                  "{'count': 0, 'total': 0.0, 'thickest': olm.toy.Slab(olm.geom.Point3(0.0, 0.0, 0.0), 2.5, \"\")}"}));
 
 } // namespace

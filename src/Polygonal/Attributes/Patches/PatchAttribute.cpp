@@ -13,7 +13,7 @@ constexpr std::int32_t externalIdLayout = 19020004;
 } // namespace
 
 bool storesPatchExternalId(const Core::Serializer& serializer) {
-    return !serializer.hasFormatVersion() || serializer.getFormatVersion() >= externalIdLayout;
+    return serializer.readsFormatFrom(externalIdLayout);
 }
 
 void PatchAttribute::PatchStaticMeshPrivate::copyPatchTo(PatchStaticMeshPrivate& copy) const {
