@@ -17,7 +17,7 @@ namespace Ormel::Polygonal {
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
+constexpr double torusHalfTurn = 3.141592653589793;
 
 // Two counts of a closed grid: none negative, none 1; a count of 0 builds
 // nothing.
@@ -54,7 +54,7 @@ void PrimitiveMeshBuilder::createTorus(Tessellation* tessellation, std::int32_t 
     grid.reserve(static_cast<std::size_t>(R) * static_cast<std::size_t>(T));
     for (std::int32_t k = 0; k < R; ++k)
         for (std::int32_t i = 0; i < T; ++i) {
-            const double alpha = 2 * k * pi / R;
+            const double alpha = 2 * k * torusHalfTurn / R;
             const double beta = i * Geom::fullTurn / T;
             const double reach = majorRadius + minorRadius * std::cos(beta);
             Vertex* vertex =

@@ -63,7 +63,7 @@ void keepUncovered(const std::vector<Polygon>& source, std::vector<Polygon>& tar
         }
 }
 
-std::vector<std::int32_t> identityMap(std::size_t size) {
+std::vector<std::int32_t> identityRegroupMap(std::size_t size) {
     std::vector<std::int32_t> map(size);
     std::iota(map.begin(), map.end(), 0);
     return map;
@@ -126,9 +126,9 @@ void StaticMesh::regroupByMaterial(bool keepEveryRange) {
     }
     keepUncovered(triangles_, newTriangles, maps.triangles);
     keepUncovered(quadrangles_, newQuadrangles, maps.quadrangles);
-    maps.vertices = identityMap(vertices_.size());
-    maps.polylines = identityMap(lines_.size());
-    maps.lineVertices = identityMap(linesVertices_.size());
+    maps.vertices = identityRegroupMap(vertices_.size());
+    maps.polylines = identityRegroupMap(lines_.size());
+    maps.lineVertices = identityRegroupMap(linesVertices_.size());
 
     std::unordered_map<DressedPolys*, std::size_t> positions;
     for (std::size_t i = 0; i < dressedPolys_.size(); ++i)
