@@ -9,6 +9,8 @@
 #include "Polygonal/Attributes/Fields/VertexValueFields.h"
 #include "Polygonal/Attributes/Fields/VisibilityAttribute.h"
 #include "Polygonal/Attributes/Flags/TessellationFlagAttribute.h"
+#include "Polygonal/Attributes/GeometricSkin/GeometricSkinAttribute.h"
+#include "Polygonal/Attributes/GeometricSkin/PolyVertexFieldSkinAttribute.h"
 #include "Polygonal/Attributes/Mapping/IndexMappingAttribute.h"
 #include "Polygonal/Attributes/Patches/MaterialPatches.h"
 #include "Polygonal/Attributes/Patches/OtherPatches.h"
@@ -96,6 +98,12 @@ Core::Entity* createPolygonalEntity(std::int32_t typeCode) {
         return new VirtualTriangleAttribute(unregistered);
     case TypeCode::TessellationPolygonQuadricAttribute:
         return new TessellationPolygonQuadricAttribute(unregistered);
+    case TypeCode::GeometricSkinAttribute:
+        return new GeometricSkinAttribute(unregistered);
+    case TypeCode::NormalSkinAttribute:
+        return new NormalSkinAttribute(unregistered);
+    case TypeCode::TexCoordSkinAttribute:
+        return new TexCoordSkinAttribute(unregistered);
     default:
         // Abstract kinds, codes without a class, codes outside the module and
         // the attribute kinds not built yet.

@@ -25,6 +25,10 @@ inline constexpr std::int32_t TessellationElementAttribute = 4010;
 // Shared by the temporary vertex fields of the mesh-editing algorithms (the
 // segmentation's distortion values among them); never stored.
 inline constexpr std::int32_t SegmentationFieldAttribute = 4011;
+inline constexpr std::int32_t GeometricSkinAttribute = 4012;
+inline constexpr std::int32_t PolyVertexFieldSkinAttribute = 4013;
+inline constexpr std::int32_t TexCoordSkinAttribute = 4014;
+inline constexpr std::int32_t NormalSkinAttribute = 4015;
 inline constexpr std::int32_t TessellationFlagAttribute = 4016;
 inline constexpr std::int32_t TessellationEdgeFlagAttribute = 4017;
 inline constexpr std::int32_t LinesOfInterestAttribute = 4018;
