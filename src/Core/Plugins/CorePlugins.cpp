@@ -1,4 +1,5 @@
 #include "Core/Plugins/CorePlugins.h"
+#include "Core/Plugins/PluginNames.h"
 
 #include "Core/Catalogue/ModuleDesc.h"
 #include "Core/Catalogue/ModuleDescList.h"
@@ -23,7 +24,6 @@ namespace {
 constexpr int32_t kProgramFolderFlags = 5;
 constexpr int32_t kDataFolderFlags = 3;
 constexpr const char* kUnlistedProduct = "olmpublishplugin";
-constexpr const char* kModulesFolderName = "__modules__";
 
 // Guards the registry against the scripting layer's questions, which may
 // come from any thread; reloads hold it throughout.

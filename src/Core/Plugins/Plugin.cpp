@@ -1,6 +1,7 @@
 // Plug-ins read from folders; the package form is in PluginPackage.cpp.
 
 #include "Core/Plugins/Plugin.h"
+#include "Core/Plugins/PluginNames.h"
 
 #include "Core/Catalogue/MenuDesc.h"
 #include "Core/Catalogue/MenuReader.h"
@@ -24,7 +25,6 @@ namespace Ormel::Core {
 
 namespace {
 
-constexpr const char* kPackageSuffix = "olmext";
 // Descriptions and menus above this size are refused unread.
 constexpr uint64_t kDescriptionByteLimit = uint64_t(64) << 20;
 

@@ -1,4 +1,5 @@
 #include "Core/Plugins/Plugins.h"
+#include "Core/Plugins/PluginNames.h"
 
 #include "Core/Catalogue/ModuleDescList.h"
 #include "Core/Exception.h"
@@ -7,13 +8,6 @@
 #include "Core/System/Paths.h"
 
 namespace Ormel::Core {
-
-namespace {
-
-constexpr const char* kModulesFolderName = "__modules__";
-constexpr const char* kPackageSuffix = "olmext";
-
-} // namespace
 
 Plugins::~Plugins() {
     // Modules leave the catalogue with their plug-ins.
