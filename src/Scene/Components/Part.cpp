@@ -247,12 +247,19 @@ void Part::write(Core::Serializer& serializer) const {
 // read failed is gone.
 class VariantTransformsCallback : public Core::AfterDeserializationCallback {
 public:
-    explicit VariantTransformsCallback(Part* part) : part_(part), id_(part->getId()) {}
+    // The part is reached through a reference to its id in the stream: an
+    // import gives it a fresh id, and a read that fails leaves it none.
+    VariantTransformsCallback(Part* part, Core::Serializer& serializer) {
+        if (Core::Serializer::EntityResolver* resolver = serializer.getResolver())
+            resolver->resolve(part->getId(), part_);
+        else
+            part_ = part;
+    }
     std::deque<Core::Entity*> variants;
     std::deque<Geom::Matrix4> matrices;
 
     void run() override {
-        if (id_ == 0 || Core::getEntity(id_) != part_)
+        if (part_ == nullptr)
             return;
         for (std::size_t i = 0; i < variants.size() && i < matrices.size(); ++i)
             if (variants[i] != nullptr)
@@ -260,8 +267,7 @@ public:
     }
 
 private:
-    Part* part_;
-    std::uint32_t id_;
+    Part* part_ = nullptr;
 };
 
 void Part::read(Core::Serializer& serializer) {
@@ -281,7 +287,7 @@ void Part::read(Core::Serializer& serializer) {
         if (hasBase) {
             baseTransform_ = std::make_unique<Geom::Matrix4>();
             Geom::Matrix4Property::read(serializer, *baseTransform_);
-            variants = std::make_unique<VariantTransformsCallback>(this);
+            variants = std::make_unique<VariantTransformsCallback>(this, serializer);
             const std::uint64_t variantCount = serializer.readListCount();
             for (std::uint64_t i = 0; i < variantCount; ++i)
                 serializer.readEntityRef(variants->variants.emplace_back(nullptr));

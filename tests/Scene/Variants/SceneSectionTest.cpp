@@ -11,7 +11,9 @@
 #include "Core/Persistence/ReadBuffer.h"
 #include "Core/Persistence/WriteBuffer.h"
 #include "Core/SystemTestSupport.h"
+#include "Scene/Components/Part.h"
 #include "Scene/Components/VisualBehavior.h"
+#include "Geom/GeomProperties.h"
 #include "Scene/Persistence/ProjectBytes.h"
 
 #include <gtest/gtest.h>
@@ -296,6 +298,50 @@ TEST_F(SceneSection, ImportedComponentRebuildsItsDefinitions) {
     EXPECT_EQ(componentCopy->getDefinitions().begin()->first, variantCopy);
     EXPECT_EQ(componentCopy->getDefinitions().begin()->second, definitionCopy);
     EXPECT_TRUE(definitionCopy->equals(*component->getDefinitions().begin()->second));
+}
+
+// A part's per-variant transforms read with fresh ids (an import) pair with
+// the variants once the stream is read: the part is found under its new id.
+TEST_F(SceneSection, ImportedPartKeepsItsVariantTransforms) {
+    auto* variant = new Variant("V", "", false);
+    auto* part = new Part();
+    Core::WriteBuffer plain;
+    Core::Serializer plainWriter(nullptr, &plain);
+    part->saveTo(plainWriter, false);
+    Core::WriteBuffer oneBool;
+    Core::Serializer(nullptr, &oneBool).writeBool(false);
+
+    // The record of a part without base transform ends with two false flags
+    // (base transform, tessellation parameters): write the base transform
+    // and one variant's matrix in their place.
+    Core::WriteBuffer out;
+    Core::Serializer writer(nullptr, &out);
+    writer.write(plain.getData(), plain.getSize() - 2 * oneBool.getSize());
+    const Geom::Matrix4 moved = Geom::Matrix4::translation({1, 2, 3});
+    writer.writeBool(true);
+    Geom::Matrix4Property::write(writer, Geom::Matrix4());
+    writer.writeUInt64(1);
+    writer.writeEntityRef(variant);
+    writer.writeUInt64(1);
+    Geom::Matrix4Property::write(writer, moved);
+    writer.writeBool(false);
+    variant->saveTo(writer, false);
+
+    Core::ReadBuffer in(out.getData(), out.getSize());
+    Core::Serializer reader(&in, nullptr);
+    Core::Serializer::EntityResolver resolver(true);
+    reader.setResolver(&resolver);
+    auto* partCopy = dynamic_cast<Part*>(Core::readEntity(reader));
+    auto* variantCopy = dynamic_cast<Variant*>(Core::readEntity(reader));
+    ASSERT_NE(partCopy, nullptr);
+    ASSERT_NE(variantCopy, nullptr);
+    EXPECT_NE(partCopy->getId(), part->getId());
+    reader.runAfterDeserializationCallbacks();
+    ASSERT_NE(partCopy->getBaseTransform(), nullptr);
+    ASSERT_EQ(partCopy->getVariantTransforms().size(), 1u);
+    EXPECT_EQ(partCopy->getVariantTransforms().begin()->first, variantCopy);
+    EXPECT_TRUE(partCopy->getVariantTransforms().begin()->second.isEqual(moved));
+    EXPECT_TRUE(part->getVariantTransforms().empty());
 }
 
 } // namespace
