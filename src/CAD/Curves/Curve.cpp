@@ -51,30 +51,18 @@ Geom::AABB Curve::computeAABB() const {
 
 std::vector<CADEntity*> Curve::getReferencers() const {
     Core::ThreadLock lock(entityMutex());
-    std::vector<CADEntity*> list;
-    for (const Core::LinkedList<CADEntity*>* node = referencers_; node != nullptr; node = node->next)
-        list.push_back(node->value);
-    return list;
+    return Core::linkedListValues(referencers_);
 }
 
 void Curve::addReferencer(CADEntity* referencer) {
     Core::ThreadLock lock(entityMutex());
-    auto* node = new Core::LinkedList<CADEntity*>(referencer);
-    node->next = referencers_;
-    referencers_ = node;
+    Core::pushLinkedList(referencers_, referencer);
     markModified();
 }
 
 void Curve::removeReferencer(CADEntity* referencer) {
     Core::ThreadLock lock(entityMutex());
-    for (Core::LinkedList<CADEntity*>** link = &referencers_; *link != nullptr; link = &(*link)->next) {
-        if ((*link)->value == referencer) {
-            Core::LinkedList<CADEntity*>* node = *link;
-            *link = node->next;
-            delete node;
-            break;
-        }
-    }
+    Core::removeFromLinkedList(referencers_, referencer);
     markModified();
 }
 

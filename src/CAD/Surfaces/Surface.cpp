@@ -42,30 +42,18 @@ void Surface::read(Core::Serializer& serializer) {
 
 std::vector<CADEntity*> Surface::getReferencers() const {
     Core::ThreadLock lock(entityMutex());
-    std::vector<CADEntity*> result;
-    for (const Core::LinkedList<CADEntity*>* node = referencers_; node != nullptr; node = node->next)
-        result.push_back(node->value);
-    return result;
+    return Core::linkedListValues(referencers_);
 }
 
 void Surface::addReferencer(CADEntity* referencer) {
     Core::ThreadLock lock(entityMutex());
-    auto* node = new Core::LinkedList<CADEntity*>(referencer);
-    node->next = referencers_;
-    referencers_ = node;
+    Core::pushLinkedList(referencers_, referencer);
     markModified();
 }
 
 void Surface::removeReferencer(CADEntity* referencer) {
     Core::ThreadLock lock(entityMutex());
-    for (Core::LinkedList<CADEntity*>** link = &referencers_; *link != nullptr; link = &(*link)->next) {
-        if ((*link)->value == referencer) {
-            Core::LinkedList<CADEntity*>* node = *link;
-            *link = node->next;
-            delete node;
-            break;
-        }
-    }
+    Core::removeFromLinkedList(referencers_, referencer);
     markModified();
 }
 

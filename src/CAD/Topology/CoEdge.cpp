@@ -148,14 +148,7 @@ std::vector<CADEntity*> CoEdge::getReferencedEntities() const {
 
 void CoEdge::removeReferencer(CADEntity* referencer) {
     Core::ThreadLock lock(entityMutex());
-    for (Core::LinkedList<CADEntity*>** link = &referencers_; *link != nullptr; link = &(*link)->next) {
-        if ((*link)->value == referencer) {
-            Core::LinkedList<CADEntity*>* node = *link;
-            *link = node->next;
-            delete node;
-            break;
-        }
-    }
+    Core::removeFromLinkedList(referencers_, referencer);
     markModified();
 }
 

@@ -150,9 +150,7 @@ std::vector<CADEntity*> Domain::getReferencedEntities() const {
 void Domain::addReferencer(CADEntity* referencer) {
     {
         Core::ThreadLock lock(entityMutex());
-        auto* node = new Core::LinkedList<CADEntity*>(referencer);
-        node->next = referencers_;
-        referencers_ = node;
+        Core::pushLinkedList(referencers_, referencer);
     }
     markModified();
 }
@@ -160,14 +158,7 @@ void Domain::addReferencer(CADEntity* referencer) {
 void Domain::removeReferencer(CADEntity* referencer) {
     {
         Core::ThreadLock lock(entityMutex());
-        for (Core::LinkedList<CADEntity*>** link = &referencers_; *link != nullptr; link = &(*link)->next) {
-            if ((*link)->value == referencer) {
-                Core::LinkedList<CADEntity*>* node = *link;
-                *link = node->next;
-                delete node;
-                break;
-            }
-        }
+        Core::removeFromLinkedList(referencers_, referencer);
     }
     markModified();
 }

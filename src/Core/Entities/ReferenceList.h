@@ -55,6 +55,33 @@ template <typename T> std::size_t linkedListSize(const LinkedList<T>* head) noex
     return size;
 }
 
+// Puts value at the front of the list.
+template <typename T> void pushLinkedList(LinkedList<T>*& head, T value) {
+    auto* node = new LinkedList<T>(static_cast<T&&>(value));
+    node->next = head;
+    head = node;
+}
+
+// Removes the first node holding value, if any.
+template <typename T> void removeFromLinkedList(LinkedList<T>*& head, const T& value) noexcept {
+    for (LinkedList<T>** link = &head; *link != nullptr; link = &(*link)->next) {
+        if ((*link)->value == value) {
+            LinkedList<T>* node = *link;
+            *link = node->next;
+            delete node;
+            return;
+        }
+    }
+}
+
+// The values of the list, front first.
+template <typename T> std::vector<T> linkedListValues(const LinkedList<T>* head) {
+    std::vector<T> values;
+    for (; head != nullptr; head = head->next)
+        values.push_back(head->value);
+    return values;
+}
+
 // A group of polygons around a vertex that share one value (a normal, for
 // the normal attribute). The group owns its element list.
 template <typename V, typename E = Polygonal::Element> struct PolygonGroupValue {
