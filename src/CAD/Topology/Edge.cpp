@@ -184,15 +184,7 @@ void Edge::read(Core::Serializer& serializer) {
         readOldFormat(serializer);
         return;
     }
-    namedLinks_ = 0;
-    if (readNamedReference(serializer, start_))
-        namedLinks_ |= startBit;
-    if (readNamedReference(serializer, end_))
-        namedLinks_ |= endBit;
-    if (readNamedReference(serializer, curve_))
-        namedLinks_ |= curveBit;
-    serializer.readDouble(bounds_.min);
-    serializer.readDouble(bounds_.max);
+    readEndsCurveAndBounds(serializer);
     serializer.readEntityRefList(coedges_);
     if (readNamedReference(serializer, polyline_))
         namedLinks_ |= polylineBit;
@@ -258,6 +250,18 @@ private:
     std::uint32_t id_;
 };
 
+void Edge::readEndsCurveAndBounds(Core::Serializer& serializer) {
+    namedLinks_ = 0;
+    if (readNamedReference(serializer, start_))
+        namedLinks_ |= startBit;
+    if (readNamedReference(serializer, end_))
+        namedLinks_ |= endBit;
+    if (readNamedReference(serializer, curve_))
+        namedLinks_ |= curveBit;
+    serializer.readDouble(bounds_.min);
+    serializer.readDouble(bounds_.max);
+}
+
 void Edge::readOldFormat(Core::Serializer& serializer) {
     auto callback = std::make_unique<OldFormatCallback>(this);
     std::vector<std::uint32_t> loopIds;
@@ -269,15 +273,7 @@ void Edge::readOldFormat(Core::Serializer& serializer) {
         loopIds.push_back(id);
         callback->indices.push_back(index);
     }
-    namedLinks_ = 0;
-    if (readNamedReference(serializer, start_))
-        namedLinks_ |= startBit;
-    if (readNamedReference(serializer, end_))
-        namedLinks_ |= endBit;
-    if (readNamedReference(serializer, curve_))
-        namedLinks_ |= curveBit;
-    serializer.readDouble(bounds_.min);
-    serializer.readDouble(bounds_.max);
+    readEndsCurveAndBounds(serializer);
     struct DefinitionIds {
         std::uint32_t surface = 0, curve2D = 0, loop = 0;
     };

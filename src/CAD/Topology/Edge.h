@@ -124,6 +124,9 @@ private:
     // Registers the edge with its vertices and its curve, then computes the
     // polyline.
     void linkAndDiscretize();
+    // The vertices, the curve (each possibly named) and the bounds, read
+    // alike in every format.
+    void readEndsCurveAndBounds(Core::Serializer& serializer);
     void readOldFormat(Core::Serializer& serializer);
 
     Vertex* start_ = nullptr;
