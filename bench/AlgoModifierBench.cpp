@@ -85,9 +85,8 @@ void BM_DecimateThroughModifier(benchmark::State& state) {
         Algo::runModifier(&modifier);
         benchmark::DoNotOptimize(modifier.getStatistics().getFinalTriangleCount());
     }
-    state.counters["perPart"] =
-        benchmark::Counter(double(partCount) * double(state.iterations()),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["perPart"] = benchmark::Counter(double(partCount) * double(state.iterations()),
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     resetSession();
 }
 
@@ -106,8 +105,8 @@ void BM_DecimateRawLoop(benchmark::State& state) {
         auto decimate = [&](std::int64_t first, std::int64_t last) {
             for (std::int64_t index = first; index < last; ++index) {
                 Polygonal::Decimator decimator(*meshes[static_cast<std::size_t>(index)]);
-                decimator.configure(0.1, -1, Geom::Angle::fromDegrees(15), -1, Polygonal::Decimator::REMOVE_BOTH,
-                                    false);
+                decimator.configure(0.1, -1, Geom::Angle::fromDegrees(15), -1,
+                                    Polygonal::Decimator::REMOVE_BOTH, false);
                 decimator.run();
             }
         };
@@ -120,13 +119,17 @@ void BM_DecimateRawLoop(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(meshes.front()->triangleCount());
     }
-    state.counters["perPart"] =
-        benchmark::Counter(double(partCount) * double(state.iterations()),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["perPart"] = benchmark::Counter(double(partCount) * double(state.iterations()),
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     resetSession();
 }
 
-BENCHMARK(BM_DecimateThroughModifier)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_DecimateThroughModifier)
+    ->Arg(1)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 BENCHMARK(BM_DecimateRawLoop)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace

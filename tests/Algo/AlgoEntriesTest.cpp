@@ -60,7 +60,8 @@ std::vector<std::string> triangleTexts(Polygonal::Tessellation& mesh) {
 std::vector<std::string> decimatedDirectly(double surfacic, double lineic) {
     std::unique_ptr<Polygonal::Tessellation> mesh(bumpyGrid());
     Polygonal::Decimator decimator(*mesh);
-    decimator.configure(surfacic, lineic, Geom::Angle::fromDegrees(5), -1, Polygonal::Decimator::REMOVE_BOTH, false);
+    decimator.configure(surfacic, lineic, Geom::Angle::fromDegrees(5), -1, Polygonal::Decimator::REMOVE_BOTH,
+                        false);
     decimator.run();
     return triangleTexts(*mesh);
 }

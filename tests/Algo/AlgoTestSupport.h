@@ -106,8 +106,9 @@ public:
 
 private:
     static void enable(bool on) {
-        Core::OrmelCore::instance()->getProperty("EnableAnalytics").setValueAsString(on ? "True" : "False", false,
-                                                                                    false);
+        Core::OrmelCore::instance()
+            ->getProperty("EnableAnalytics")
+            .setValueAsString(on ? "True" : "False", false, false);
     }
     Core::Testing::FakeMetering metering_;
 };

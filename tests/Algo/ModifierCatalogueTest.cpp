@@ -51,7 +51,8 @@ TEST_F(ModifierCatalogue, EveryClassHasOneRowAndEveryParameterListAClass) {
     EXPECT_STREQ(findCatalogueRow("RetopologyModifier")->label, "Retopologize");
     EXPECT_STREQ(findCatalogueRow("BasicRetopologyModifier")->label, "Retopologize");
     EXPECT_STREQ(findCatalogueRow("DecimateQuadricTargetModifier")->label, "Decimating");
-    EXPECT_STREQ(findCatalogueRow("TessellationAttributesDestructor")->label, "Deleting visibility attributes");
+    EXPECT_STREQ(findCatalogueRow("TessellationAttributesDestructor")->label,
+                 "Deleting visibility attributes");
     EXPECT_STREQ(findCatalogueRow("ReplaceByOccurrenceModifier")->base, "InstanceModifier");
     EXPECT_EQ(findCatalogueRow("ReplaceByOccurrenceModifier")->flags, Row::KeepsInput | Row::ByInstance);
     EXPECT_EQ(findCatalogueRow("SawWithOBBModifier")->flags, Row::AcceptsMesh | Row::ByOccurrence);

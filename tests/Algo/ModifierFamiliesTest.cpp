@@ -249,7 +249,8 @@ TEST_F(ModifierFamilies, ABRepFormExplosionRefusesATessellatedPart) {
         runModifier(&probe);
         ADD_FAILURE() << "the call succeeded";
     } catch (const ExceptionAlgo& error) {
-        EXPECT_EQ(error.getMessage(), "1 of 1 parts failed: Unable to split a part with no active BRep shape");
+        EXPECT_EQ(error.getMessage(),
+                  "1 of 1 parts failed: Unable to split a part with no active BRep shape");
     }
 }
 

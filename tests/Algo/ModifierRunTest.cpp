@@ -160,7 +160,8 @@ TEST_F(ModifierFailures, OnlyACallInWhichEveryPartFailedFails) {
     };
     for (const FailureCase& failureCase : cases) {
         core->resetSession(true);
-        SCOPED_TRACE(std::to_string(failureCase.parts) + " parts, " + std::to_string(failureCase.failing) + " failing");
+        SCOPED_TRACE(std::to_string(failureCase.parts) + " parts, " + std::to_string(failureCase.failing) +
+                     " failing");
         ProbeMeshModifier probe({root()});
         for (int index = 0; index < failureCase.parts; ++index) {
             Occurrence* occurrence = gridPart(root(), "part" + std::to_string(index));

@@ -38,7 +38,8 @@ TEST_F(OrmelAlgoModule, OversizedOrOverflowingRequestsAreRefused) {
         const char* message;
     };
     const RefusedCase refused[] = {
-        {std::uint64_t(1) << 33, std::uint64_t(1) << 31, "Requested size is too large (8589934592 x 2147483648 bytes)"},
+        {std::uint64_t(1) << 33, std::uint64_t(1) << 31,
+         "Requested size is too large (8589934592 x 2147483648 bytes)"},
         {std::uint64_t(1) << 40, 1u << 20, "Requested size is too large (1099511627776 x 1048576 bytes)"},
     };
     for (const RefusedCase& request : refused) {

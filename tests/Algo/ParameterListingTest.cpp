@@ -35,19 +35,28 @@ struct ExpectedKind {
 ExpectedKind expectedKind(char letter) {
     static const std::string zeroPoint = "[0.000000, 0.000000, 0.000000]";
     switch (letter) {
-    case 'S': return {0, 0, "\"\""};
-    case 'I': return {2, 0, "0"};
-    case 'B': return {9, 0, "False"};
-    case 'F': return {11, 0, "0.000000"};
-    case 'A': return {17, 0, "0.000000"};
-    case 'D': return {18, 0, "0.000000"};
-    case 'P': return {23, 0, "[0.000000, 0.000000, 0.000000]"};
-    case 'V': return {25, 0, "[0.000000, 0.000000, 0.000000]"};
+    case 'S':
+        return {0, 0, "\"\""};
+    case 'I':
+        return {2, 0, "0"};
+    case 'B':
+        return {9, 0, "False"};
+    case 'F':
+        return {11, 0, "0.000000"};
+    case 'A':
+        return {17, 0, "0.000000"};
+    case 'D':
+        return {18, 0, "0.000000"};
+    case 'P':
+        return {23, 0, "[0.000000, 0.000000, 0.000000]"};
+    case 'V':
+        return {25, 0, "[0.000000, 0.000000, 0.000000]"};
     case 'M':
         return {29, 0,
                 "[[1.000000, 0.000000, 0.000000, 0.000000], [0.000000, 1.000000, 0.000000, 0.000000], "
                 "[0.000000, 0.000000, 1.000000, 0.000000], [0.000000, 0.000000, 0.000000, 1.000000]]"};
-    case 'R': return {36, 11003, "0"};
+    case 'R':
+        return {36, 11003, "0"};
     case 'X':
         return {38, 0,
                 "[[1000000000000.000000, 1000000000000.000000, 1000000000000.000000],"
@@ -56,7 +65,8 @@ ExpectedKind expectedKind(char letter) {
         return {39, 0,
                 "[[0.000000, 0.000000, 0.000000],[0.000000, 0.000000, 0.000000],"
                 "[0.000000, 0.000000, 0.000000],[0.000000, 0.000000, 0.000000]]"};
-    case 'U': return {51, 0, "NoUV"};
+    case 'U':
+        return {51, 0, "NoUV"};
     }
     ADD_FAILURE() << "no kind " << letter;
     return {-1, 0, ""};
@@ -94,7 +104,8 @@ const ExpectedListing expectedListings[] = {
     {"PatchesRemoverModifier", "KeepOnePatchByMaterial:B"},
     {"PointCloudVoxelizationModifier", "VoxelSize:D"},
     {"RemoveHolesModifier", "ThroughHoles:B BlindHoles:B SurfacicHoles:B MaxDiameter:D"},
-    {"RepackUVModifier", "Channel:I ShareMap:B Resolution:I Padding:I UniformRatio:B Iterations:I RemoveOverlaps:B"},
+    {"RepackUVModifier",
+     "Channel:I ShareMap:B Resolution:I Padding:I UniformRatio:B Iterations:I RemoveOverlaps:B"},
     {"RepairCADModifier", "Tolerance:D Orient:B"},
     {"RepairModifier", "Tolerance:D CrackNonManifold:B Orient:B"},
     {"RequadifyModifier", "ForceFullQuad:B"},
@@ -108,12 +119,14 @@ const ExpectedListing expectedListings[] = {
     {"SurfacicHoleRemesherModifier", "MaxDiameter:D"},
     {"SweepModifier", "Radius:D Sides:I CreateNormals:B KeepLines:B GenerateUV:B"},
     {"TangentCreationModifier", "SharpAngle:A UVChannel:I"},
-    {"TessellateModifier", "MaxSag:D MaxLength:D MaxAngle:A CreateNormals:B UVMode:U UVChannel:I UVPadding:F "
-                           "CreateTangents:B CreateFreeEdges:B KeepBRepShape:B OverrideExistingTessellation:B"},
+    {"TessellateModifier",
+     "MaxSag:D MaxLength:D MaxAngle:A CreateNormals:B UVMode:U UVChannel:I UVPadding:F "
+     "CreateTangents:B CreateFreeEdges:B KeepBRepShape:B OverrideExistingTessellation:B"},
     {"TexCoordRemoverModifier", "Channel:I"},
     {"UVChannelSwapper", "FirstChannel:I SecondChannel:I"},
     {"UVCopyModifier", "SourceChannel:I DestinationChannel:I"},
-    {"UVMapGenerator", "Channel:I MaxAngleDistorsion:F MaxAreaDistorsion:F SharpToSeam:B ForbidOverlapping:B"},
+    {"UVMapGenerator",
+     "Channel:I MaxAngleDistorsion:F MaxAreaDistorsion:F SharpToSeam:B ForbidOverlapping:B"},
     {"UVMapperAABB", "UseLocalAABB:B UV3dSize:D Channel:I OverrideExistingUVs:B"},
     {"UVMapperBox", "Channel:I OverrideExistingUVs:B"},
     {"UVMapperCustomAABB", "AABB:X UV3dSize:D Channel:I OverrideExistingUVs:B"},
@@ -236,7 +249,7 @@ TEST_F(ParameterListing, TextFormsOfTheKinds) {
         const char* modifier;
         const char* parameter;
         const char* text;
-        const char* readBack;  // null: refused
+        const char* readBack; // null: refused
     };
     const TextCase cases[] = {
         {"EquilateralizeModifier", "MaxIterations", "007", "7"},
@@ -257,7 +270,8 @@ TEST_F(ParameterListing, TextFormsOfTheKinds) {
         {"MapBakerModifier", "MapSuffix", "\"a\\\"b\"", "\"a\\\"b\""},
         {"SawWithPlaneModifier", "PlaneOrigin", "[1, 2]", "[1.000000, 2.000000, 0.000000]"},
         {"SawWithPlaneModifier", "PlaneNormal", "[1, 2, 3, 4]", nullptr},
-        {"SawWithAABBModifier", "AABB", "[[0, 0, 0], [1, 2, 3]]", "[[0.000000, 0.000000, 0.000000],[1.000000, 2.000000, 3.000000]]"},
+        {"SawWithAABBModifier", "AABB", "[[0, 0, 0], [1, 2, 3]]",
+         "[[0.000000, 0.000000, 0.000000],[1.000000, 2.000000, 3.000000]]"},
         {"SawWithAABBModifier", "AABB", "[[0, 0, 0]]", nullptr},
         {"SawWithOBBModifier", "OBB", "[[0, 0, 0], [1, 0, 0], [0, 1, 0], [0, 0, 1]]",
          "[[0.000000, 0.000000, 0.000000],[1.000000, 0.000000, 0.000000],[0.000000, 1.000000, 0.000000],"

@@ -27,7 +27,8 @@ Scene::Occurrence* ExplosionModifier::makePiece(const Scene::Part* exploded, Mtl
     return piece;
 }
 
-Mtl::Material* ExplosionModifier::materialOf(const std::vector<Mtl::Material*>& materials, std::size_t index) {
+Mtl::Material* ExplosionModifier::materialOf(const std::vector<Mtl::Material*>& materials,
+                                             std::size_t index) {
     return index < materials.size() ? materials[index] : nullptr;
 }
 
@@ -70,7 +71,8 @@ void ExplosionModifier::processInstance(Info& info) {
 // Each occurrence that shows the owner lets the pieces show its own active
 // material. Only the pieces just linked are touched: the owner's other
 // children keep the materials they were given.
-void ExplosionModifier::alignMaterials(Scene::Occurrence* owner, const std::vector<Scene::Occurrence*>& pieces) {
+void ExplosionModifier::alignMaterials(Scene::Occurrence* owner,
+                                       const std::vector<Scene::Occurrence*>& pieces) {
     Scene::Occurrence* prototype = owner->getFinalPrototype();
     for (Scene::Occurrence* shown : prototype->collectInstances(Scene::getSceneRoot())) {
         Mtl::Material* material = shown->getActiveMaterial();

@@ -37,7 +37,8 @@ void Modifier::collectParts() {
     for (Scene::Occurrence* occurrence : occurrences) {
         if (occurrence == nullptr)
             continue;
-        std::vector<Scene::Occurrence*> below = Scene::findWithComponent(occurrence, Scene::TypeCode::Part, true);
+        std::vector<Scene::Occurrence*> below =
+            Scene::findWithComponent(occurrence, Scene::TypeCode::Part, true);
         found.insert(found.end(), below.begin(), below.end());
     }
     occurrences.clear();

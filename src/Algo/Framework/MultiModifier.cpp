@@ -12,7 +12,8 @@ void MultiModifier::apply() {
     const bool byOccurrence = processesByOccurrence();
     if (byOccurrence)
         for (std::size_t index = 0; index < occurrences.size(); ++index)
-            accepted.push_back(occurrences[index] != nullptr && acceptIndex(static_cast<std::uint32_t>(index)));
+            accepted.push_back(occurrences[index] != nullptr &&
+                               acceptIndex(static_cast<std::uint32_t>(index)));
     const std::vector<PartGroup> groups =
         groupOccurrencesByPart(occurrences, accepted, byOccurrence && detachesAccepted());
     if (processesByInstance())

@@ -85,7 +85,8 @@ std::vector<PartGroup> groupOccurrencesByPart(const std::vector<Scene::Occurrenc
 // The job of one part: an engine error is the part's alone.
 class InstanceJob : public Core::Parallel::CallBack {
 public:
-    InstanceJob(InstanceModifier& modifier, InstanceModifier::Info info) : modifier_(modifier), info_(std::move(info)) {}
+    InstanceJob(InstanceModifier& modifier, InstanceModifier::Info info)
+        : modifier_(modifier), info_(std::move(info)) {}
 
     void run() override {
         try {
@@ -104,7 +105,8 @@ private:
 
 class OccurrenceJob : public Core::Parallel::CallBack {
 public:
-    OccurrenceJob(OccurrenceModifier& modifier, OccurrenceModifier::Info info) : modifier_(modifier), info_(info) {}
+    OccurrenceJob(OccurrenceModifier& modifier, OccurrenceModifier::Info info)
+        : modifier_(modifier), info_(info) {}
 
     void run() override {
         try {
@@ -142,8 +144,8 @@ void ParallelModifier::apply() {
             accepted.push_back(occurrences[index] != nullptr && byOccurrence->acceptOccurrence(info));
         }
     }
-    const std::vector<PartGroup> groups =
-        groupOccurrencesByPart(occurrences, accepted, byOccurrence != nullptr && byOccurrence->detachesBranches());
+    const std::vector<PartGroup> groups = groupOccurrencesByPart(
+        occurrences, accepted, byOccurrence != nullptr && byOccurrence->detachesBranches());
 
     auto* byInstance = processesByInstance() ? dynamic_cast<InstanceModifier*>(this) : nullptr;
     if (byInstance == nullptr && byOccurrence == nullptr)
@@ -167,7 +169,8 @@ void ParallelModifier::apply() {
             jobs.startProgress(getProgressLabel(), static_cast<std::int32_t>(occurrences.size()));
             for (const PartGroup& group : groups)
                 for (std::uint32_t index : group.indices) {
-                    jobs.run(new OccurrenceJob(*byOccurrence, OccurrenceModifier::Info(occurrences[index], index)));
+                    jobs.run(new OccurrenceJob(*byOccurrence,
+                                               OccurrenceModifier::Info(occurrences[index], index)));
                     ++jobCount_;
                 }
         }

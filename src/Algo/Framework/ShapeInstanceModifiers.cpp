@@ -67,7 +67,8 @@ void TriangleStatistics::report() const {
     Core::ThreadLock lock(mutex_);
     Modifier::addStatistic("initialTriangleCount",
                            std::to_string(static_cast<unsigned long long>(initialTriangleCount_)));
-    Modifier::addStatistic("finalTriangleCount", std::to_string(static_cast<unsigned long long>(finalTriangleCount_)));
+    Modifier::addStatistic("finalTriangleCount",
+                           std::to_string(static_cast<unsigned long long>(finalTriangleCount_)));
 }
 
 void ShapeInstanceModifier::processInstance(Info& info) {

@@ -14,8 +14,9 @@ namespace Ormel::Algo {
 class DecimateModifier : public TessellationInstanceModifier {
 public:
     // Distances in scene units, the normal tolerance in radians.
-    DecimateModifier(std::vector<Scene::Occurrence*> occurrences, double surfacicTolerance, double lineicTolerance,
-                     double normalTolerance, double uvTolerance, bool releaseConstraintOnSmallArea);
+    DecimateModifier(std::vector<Scene::Occurrence*> occurrences, double surfacicTolerance,
+                     double lineicTolerance, double normalTolerance, double uvTolerance,
+                     bool releaseConstraintOnSmallArea);
 
     std::string getProgressLabel() const override { return "Decimating meshes"; }
     void listProperties(std::vector<Core::PropertyHandle>& list) override;

@@ -15,10 +15,11 @@ Polygonal::StaticMesh* tessellateModel(CAD::Model*, const TessellationRequest&) 
     throw ExceptionNotYetImplemented("Not yet implemented", "", "", 0);
 }
 
-TessellateModifier::TessellateModifier(std::vector<Scene::Occurrence*> occurrences, double maxSag, double maxLength,
-                                       double maxAngle, bool createNormals, std::int32_t uvMode,
-                                       std::int32_t uvChannel, double uvPadding, bool createTangents,
-                                       bool createFreeEdges, bool keepBRepShape, bool overrideExistingTessellation)
+TessellateModifier::TessellateModifier(std::vector<Scene::Occurrence*> occurrences, double maxSag,
+                                       double maxLength, double maxAngle, bool createNormals,
+                                       std::int32_t uvMode, std::int32_t uvChannel, double uvPadding,
+                                       bool createTangents, bool createFreeEdges, bool keepBRepShape,
+                                       bool overrideExistingTessellation)
     : InstanceModifier(std::move(occurrences)) {
     this->maxSag() = maxSag;
     this->maxLength() = maxLength;
@@ -71,8 +72,8 @@ void TessellateModifier::processInstance(Info& info) {
         if (initial != nullptr && brep != initial)
             brep->destroyIfRequested({true, true, true});
         part->setTessellationParameters(maxSag(), maxLength(), maxAngle().value, createNormals(),
-                                        UVGenerationModeProperty::toString(uvMode()), uvChannel(), uvPadding(),
-                                        createTangents(), createFreeEdges());
+                                        UVGenerationModeProperty::toString(uvMode()), uvChannel(),
+                                        uvPadding(), createTangents(), createFreeEdges());
     } else {
         brep->destroyIfRequested({true, true, true});
         if (Scene::BRepShape* initial = part->getBRepShapeInitial())

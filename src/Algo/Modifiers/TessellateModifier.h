@@ -41,9 +41,9 @@ Polygonal::StaticMesh* tessellateModel(CAD::Model* model, const TessellationRequ
 class TessellateModifier : public InstanceModifier {
 public:
     // Lengths in scene units, the angle in radians.
-    TessellateModifier(std::vector<Scene::Occurrence*> occurrences, double maxSag, double maxLength, double maxAngle,
-                       bool createNormals, std::int32_t uvMode, std::int32_t uvChannel, double uvPadding,
-                       bool createTangents, bool createFreeEdges, bool keepBRepShape,
+    TessellateModifier(std::vector<Scene::Occurrence*> occurrences, double maxSag, double maxLength,
+                       double maxAngle, bool createNormals, std::int32_t uvMode, std::int32_t uvChannel,
+                       double uvPadding, bool createTangents, bool createFreeEdges, bool keepBRepShape,
                        bool overrideExistingTessellation);
 
     std::string getProgressLabel() const override { return "Tesselating models"; }

@@ -37,7 +37,8 @@ std::uint64_t checkAllocationSize(std::uint64_t count, std::uint64_t bytesPerEle
                               ? static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize)
                               : UINT64_MAX;
     if (overflows || bytes > physical) {
-        const std::string requested = std::to_string(count) + " x " + std::to_string(bytesPerElement) + " bytes";
+        const std::string requested =
+            std::to_string(count) + " x " + std::to_string(bytesPerElement) + " bytes";
         throw ExceptionAlgo("Requested size is too large (%s)", "", "", 0, requested.c_str());
     }
     return bytes;

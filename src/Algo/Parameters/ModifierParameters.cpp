@@ -41,7 +41,8 @@ template <class Kind> class ParameterHolder : public Core::VirtualPropertyOf<Kin
 public:
     using Value = typename Kind::Value;
 
-    ParameterHolder(ParameterTool<Kind>& tool, const Value& value) : Core::VirtualPropertyOf<Kind>(value), tool_(tool) {}
+    ParameterHolder(ParameterTool<Kind>& tool, const Value& value)
+        : Core::VirtualPropertyOf<Kind>(value), tool_(tool) {}
 
     std::string getName() const override { return tool_.name(); }
     Core::VirtualProperty* clone() const override { return new ParameterHolder(tool_, this->value); }
@@ -73,7 +74,8 @@ Core::VirtualProperty* ParameterTool<Kind>::makeVirtualProperty(void* value, boo
 }
 
 template <class Kind>
-Core::PropertyHandle ParameterTool<Kind>::makeHandle(Core::PropertiesOwner* owner, void* value, bool isVirtual) {
+Core::PropertyHandle ParameterTool<Kind>::makeHandle(Core::PropertiesOwner* owner, void* value,
+                                                     bool isVirtual) {
     if (owner == nullptr)
         return Core::PropertyHandle();
     if (isVirtual)
@@ -84,19 +86,32 @@ Core::PropertyHandle ParameterTool<Kind>::makeHandle(Core::PropertiesOwner* owne
 // Calls `visit` with a null pointer to the kind struct of `kind`.
 template <class Visit> decltype(auto) withKind(ParameterKind kind, Visit&& visit) {
     switch (kind) {
-    case ParameterKind::String: return visit(static_cast<Core::StringProperty*>(nullptr));
-    case ParameterKind::Integer: return visit(static_cast<Core::IntegerProperty*>(nullptr));
-    case ParameterKind::Boolean: return visit(static_cast<Core::BooleanProperty*>(nullptr));
-    case ParameterKind::Double: return visit(static_cast<Core::DoubleProperty*>(nullptr));
-    case ParameterKind::Angle: return visit(static_cast<Geom::AngleProperty*>(nullptr));
-    case ParameterKind::Distance: return visit(static_cast<DistanceProperty*>(nullptr));
-    case ParameterKind::Point3: return visit(static_cast<Point3Property*>(nullptr));
-    case ParameterKind::Vector3: return visit(static_cast<Vector3Property*>(nullptr));
-    case ParameterKind::Matrix4: return visit(static_cast<Geom::Matrix4Property*>(nullptr));
-    case ParameterKind::Image: return visit(static_cast<ImageRefProperty*>(nullptr));
-    case ParameterKind::AABB: return visit(static_cast<AABBProperty*>(nullptr));
-    case ParameterKind::OBB: return visit(static_cast<OBBProperty*>(nullptr));
-    case ParameterKind::UVGenerationMode: return visit(static_cast<UVGenerationModeProperty*>(nullptr));
+    case ParameterKind::String:
+        return visit(static_cast<Core::StringProperty*>(nullptr));
+    case ParameterKind::Integer:
+        return visit(static_cast<Core::IntegerProperty*>(nullptr));
+    case ParameterKind::Boolean:
+        return visit(static_cast<Core::BooleanProperty*>(nullptr));
+    case ParameterKind::Double:
+        return visit(static_cast<Core::DoubleProperty*>(nullptr));
+    case ParameterKind::Angle:
+        return visit(static_cast<Geom::AngleProperty*>(nullptr));
+    case ParameterKind::Distance:
+        return visit(static_cast<DistanceProperty*>(nullptr));
+    case ParameterKind::Point3:
+        return visit(static_cast<Point3Property*>(nullptr));
+    case ParameterKind::Vector3:
+        return visit(static_cast<Vector3Property*>(nullptr));
+    case ParameterKind::Matrix4:
+        return visit(static_cast<Geom::Matrix4Property*>(nullptr));
+    case ParameterKind::Image:
+        return visit(static_cast<ImageRefProperty*>(nullptr));
+    case ParameterKind::AABB:
+        return visit(static_cast<AABBProperty*>(nullptr));
+    case ParameterKind::OBB:
+        return visit(static_cast<OBBProperty*>(nullptr));
+    case ParameterKind::UVGenerationMode:
+        return visit(static_cast<UVGenerationModeProperty*>(nullptr));
     }
     throw ExceptionShouldNotHappen("Should not happen", "", "", 0);
 }
@@ -112,7 +127,8 @@ template <class Kind> typename Kind::Value zeroValueOf() {
 // under one lock, read freely once made.
 struct ParameterToolRegistry {
     Core::Mutex mutex;
-    std::map<std::pair<const ModifierParameterList*, std::size_t>, std::unique_ptr<Core::_PropertyTool>> tools;
+    std::map<std::pair<const ModifierParameterList*, std::size_t>, std::unique_ptr<Core::_PropertyTool>>
+        tools;
 };
 
 ParameterToolRegistry& parameterToolRegistry() {
@@ -173,7 +189,8 @@ void* ModifierParameters::address(std::size_t index, const std::type_info& type)
     return slots_[index]->address();
 }
 
-void ModifierParameters::listProperties(Core::PropertiesOwner* owner, std::vector<Core::PropertyHandle>& list) {
+void ModifierParameters::listProperties(Core::PropertiesOwner* owner,
+                                        std::vector<Core::PropertyHandle>& list) {
     for (std::size_t index = 0; index < slots_.size(); ++index)
         list.push_back(parameterTool(*list_, index)->makeHandle(owner, slots_[index]->address(), false));
 }

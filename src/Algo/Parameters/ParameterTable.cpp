@@ -33,9 +33,12 @@ constexpr ParameterSpec toleranceOnly[] = {{"Tolerance", K::Distance}};
 constexpr ParameterSpec maxIterationsOnly[] = {{"MaxIterations", K::Integer}};
 constexpr ParameterSpec featureLister[] = {
     {"ThroughHoles", K::Boolean}, {"BlindHoles", K::Boolean}, {"MaxDiameter", K::Distance}};
-constexpr ParameterSpec identifyPatches[] = {{"UseAttributesFilter", K::Boolean}, {"UseSharpEdgeFilter", K::Boolean},
-                                             {"SharpAngle", K::Angle},            {"UseBoundaryFilter", K::Boolean},
-                                             {"UseNonManifoldFilter", K::Boolean}, {"UseLineEdgeFilter", K::Boolean},
+constexpr ParameterSpec identifyPatches[] = {{"UseAttributesFilter", K::Boolean},
+                                             {"UseSharpEdgeFilter", K::Boolean},
+                                             {"SharpAngle", K::Angle},
+                                             {"UseBoundaryFilter", K::Boolean},
+                                             {"UseNonManifoldFilter", K::Boolean},
+                                             {"UseLineEdgeFilter", K::Boolean},
                                              {"UseQuadLineFilter", K::Boolean}};
 constexpr ParameterSpec radiusOnly[] = {{"Radius", K::Distance}};
 constexpr ParameterSpec mapBaker[] = {{"Channel", K::Integer},
@@ -78,7 +81,8 @@ constexpr ParameterSpec repair[] = {
 constexpr ParameterSpec requadify[] = {{"ForceFullQuad", K::Boolean}};
 constexpr ParameterSpec sawWithAABB[] = {
     {"AABB", K::AABB}, {"InnerSuffix", K::String}, {"OuterSuffix", K::String}};
-constexpr ParameterSpec sawWithOBB[] = {{"OBB", K::OBB}, {"InnerSuffix", K::String}, {"OuterSuffix", K::String}};
+constexpr ParameterSpec sawWithOBB[] = {
+    {"OBB", K::OBB}, {"InnerSuffix", K::String}, {"OuterSuffix", K::String}};
 constexpr ParameterSpec sawWithPlane[] = {{"PlaneOrigin", K::Point3},
                                           {"PlaneNormal", K::Vector3},
                                           {"InnerSuffix", K::String},
@@ -127,8 +131,9 @@ constexpr ParameterSpec uvMapperMBB[] = {{"UseLocalOBB", K::Boolean},
 constexpr ParameterSpec uvSmooth[] = {{"Channel", K::Integer}, {"Iterations", K::Integer}};
 constexpr ParameterSpec uvTransformer[] = {{"Matrix", K::Matrix4}, {"Channel", K::Integer}};
 constexpr ParameterSpec vertexAttributeBaker[] = {{"SkinnedMesh", K::Boolean}, {"Positions", K::Boolean}};
-constexpr ParameterSpec vertexCountExplode[] = {
-    {"MaxVertexCount", K::Integer}, {"MaxTriangleCount", K::Integer}, {"CountMergedVerticesOnce", K::Boolean}};
+constexpr ParameterSpec vertexCountExplode[] = {{"MaxVertexCount", K::Integer},
+                                                {"MaxTriangleCount", K::Integer},
+                                                {"CountMergedVerticesOnce", K::Boolean}};
 constexpr ParameterSpec vertexMerger[] = {{"MaxDistance", K::Distance}};
 constexpr ParameterSpec vertexOffset[] = {{"Offset", K::Distance}};
 
@@ -207,19 +212,32 @@ const ModifierParameterList* findModifierParameters(std::string_view modifier) {
 
 std::int32_t typeCodeOf(ParameterKind kind) {
     switch (kind) {
-    case K::String: return Core::StringProperty::typeCode;
-    case K::Integer: return Core::IntegerProperty::typeCode;
-    case K::Boolean: return Core::BooleanProperty::typeCode;
-    case K::Double: return Core::DoubleProperty::typeCode;
-    case K::Angle: return Geom::AngleProperty::typeCode;
-    case K::Distance: return DistanceProperty::typeCode;
-    case K::Point3: return Point3Property::typeCode;
-    case K::Vector3: return Vector3Property::typeCode;
-    case K::Matrix4: return Geom::Matrix4Property::typeCode;
-    case K::Image: return ImageRefProperty::typeCode;
-    case K::AABB: return AABBProperty::typeCode;
-    case K::OBB: return OBBProperty::typeCode;
-    case K::UVGenerationMode: return UVGenerationModeProperty::typeCode;
+    case K::String:
+        return Core::StringProperty::typeCode;
+    case K::Integer:
+        return Core::IntegerProperty::typeCode;
+    case K::Boolean:
+        return Core::BooleanProperty::typeCode;
+    case K::Double:
+        return Core::DoubleProperty::typeCode;
+    case K::Angle:
+        return Geom::AngleProperty::typeCode;
+    case K::Distance:
+        return DistanceProperty::typeCode;
+    case K::Point3:
+        return Point3Property::typeCode;
+    case K::Vector3:
+        return Vector3Property::typeCode;
+    case K::Matrix4:
+        return Geom::Matrix4Property::typeCode;
+    case K::Image:
+        return ImageRefProperty::typeCode;
+    case K::AABB:
+        return AABBProperty::typeCode;
+    case K::OBB:
+        return OBBProperty::typeCode;
+    case K::UVGenerationMode:
+        return UVGenerationModeProperty::typeCode;
     }
     return Core::PropertyTypeCode::None;
 }
@@ -230,19 +248,31 @@ std::int32_t secondTypeCodeOf(ParameterKind kind) {
 
 std::string defaultTextOf(ParameterKind kind) {
     switch (kind) {
-    case K::String: return Core::StringProperty::toString({});
-    case K::Integer: return Core::IntegerProperty::toString(0);
-    case K::Boolean: return Core::BooleanProperty::toString(false);
-    case K::Double: return Core::DoubleProperty::toString(0.0);
-    case K::Angle: return Geom::AngleProperty::toString(Geom::Angle{});
-    case K::Distance: return DistanceProperty::toString(0.0);
+    case K::String:
+        return Core::StringProperty::toString({});
+    case K::Integer:
+        return Core::IntegerProperty::toString(0);
+    case K::Boolean:
+        return Core::BooleanProperty::toString(false);
+    case K::Double:
+        return Core::DoubleProperty::toString(0.0);
+    case K::Angle:
+        return Geom::AngleProperty::toString(Geom::Angle{});
+    case K::Distance:
+        return DistanceProperty::toString(0.0);
     case K::Point3:
-    case K::Vector3: return Point3Property::toString(Geom::Point3());
-    case K::Matrix4: return Geom::Matrix4Property::toString(Geom::Matrix4());
-    case K::Image: return ImageRefProperty::toString(nullptr);
-    case K::AABB: return AABBProperty::toString(AABBProperty::zeroValue());
-    case K::OBB: return OBBProperty::toString(Geom::OBB());
-    case K::UVGenerationMode: return UVGenerationModeProperty::toString(0);
+    case K::Vector3:
+        return Point3Property::toString(Geom::Point3());
+    case K::Matrix4:
+        return Geom::Matrix4Property::toString(Geom::Matrix4());
+    case K::Image:
+        return ImageRefProperty::toString(nullptr);
+    case K::AABB:
+        return AABBProperty::toString(AABBProperty::zeroValue());
+    case K::OBB:
+        return OBBProperty::toString(Geom::OBB());
+    case K::UVGenerationMode:
+        return UVGenerationModeProperty::toString(0);
     }
     return {};
 }
