@@ -5,12 +5,14 @@
 
 #include "AlgoTestSupport.h"
 
+#include "Algo/Framework/ConnectedTessellationInstanceModifier.h"
 #include "Algo/Framework/ExceptionAlgo.h"
 #include "Algo/Framework/ShapeInstanceModifiers.h"
 #include "CAD/Topology/Model.h"
 #include "Core/Threads/Mutex.h"
 #include "Scene/Shapes/BRepShape.h"
 
+#include <atomic>
 #include <stdexcept>
 
 namespace Ormel::Algo {
@@ -240,6 +242,37 @@ TEST_F(ModifierRun, ABRepFamilyCopiesTheInitialBRepOnlyOnce) {
     runModifier(&second);
     EXPECT_EQ(part->getBRepShapeModified(), copy);
     EXPECT_EQ(second.models, first.models);
+}
+
+} // namespace
+} // namespace Ormel::Algo
+
+namespace Ormel::Algo {
+namespace {
+
+class ProbeConnectedModifier : public ConnectedTessellationInstanceModifier {
+public:
+    using ConnectedTessellationInstanceModifier::ConnectedTessellationInstanceModifier;
+    std::string getProgressLabel() const override { return "Probing connected meshes"; }
+    void processConnectedMesh(Polygonal::Tessellation*, Info&) override { ++pieces; }
+    std::atomic<int> pieces{0};
+};
+
+// The connected split is not there yet: the part fails before any piece is
+// processed and keeps its mesh.
+TEST_F(ModifierRun, AConnectedModifierFailsThePartWhileTheSplitIsMissing) {
+    Occurrence* occurrence = gridPart(root(), "part");
+    Polygonal::Mesh* mesh = partOf(occurrence)->getTessellatedShape()->getMesh();
+    ProbeConnectedModifier probe({root()});
+    try {
+        runModifier(&probe);
+        ADD_FAILURE() << "the call succeeded";
+    } catch (const ExceptionAlgo& error) {
+        EXPECT_EQ(error.getMessage(), "1 of 1 parts failed: Not yet implemented");
+    }
+    EXPECT_EQ(probe.pieces, 0);
+    EXPECT_EQ(partOf(occurrence)->getTessellatedShape()->getMesh(), mesh);
+    EXPECT_EQ(mesh->triangleCount(), 4);
 }
 
 } // namespace
