@@ -277,3 +277,39 @@ TEST_F(ModifierRun, AConnectedModifierFailsThePartWhileTheSplitIsMissing) {
 
 } // namespace
 } // namespace Ormel::Algo
+
+namespace Ormel::Algo {
+namespace {
+
+// Deletes the polygons of parts listed in `emptied`, and removes parts left
+// empty.
+class PolygonEraser : public MeshInstanceModifier {
+public:
+    using MeshInstanceModifier::MeshInstanceModifier;
+    std::string getProgressLabel() const override { return "Erasing polygons"; }
+    bool removesEmptiedParts() const override { return true; }
+    void processMesh(Polygonal::Mesh* mesh, Info&) override { mesh->removePolygons(); }
+};
+
+TEST_F(ModifierRun, APartLeftWithoutGeometryIsRemovedAndItsOccurrenceStays) {
+    Occurrence* emptied = gridPart(root(), "emptied");
+    Occurrence* withLines = child(root(), "with lines");
+    auto* mesh = new Polygonal::Tessellation();
+    Polygonal::Testing::makeDecimationGrid(mesh, 1, 1);
+    Polygonal::Tessellation::createFreeEdge(mesh, Polygonal::Tessellation::createVertex(mesh, {5, 0, 0}),
+                                            Polygonal::Tessellation::createVertex(mesh, {6, 0, 0}));
+    addMeshPart(withLines, mesh);
+
+    PolygonEraser eraser({root()});
+    StatisticsCapture capture;
+    const auto statistics = capture.run([&] { runModifier(&eraser); });
+    EXPECT_EQ(partOf(emptied), nullptr);
+    EXPECT_EQ(emptied->getParent(), root());
+    ASSERT_NE(partOf(withLines), nullptr);
+    EXPECT_EQ(partOf(withLines)->getTessellatedShape()->getMesh(), mesh);
+    EXPECT_EQ(statistics.at("initialTriangleCount"), "6");
+    EXPECT_EQ(statistics.at("finalTriangleCount"), "0");
+}
+
+} // namespace
+} // namespace Ormel::Algo

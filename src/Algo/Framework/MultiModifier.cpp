@@ -2,6 +2,7 @@
 
 #include "Algo/Framework/ExceptionAlgo.h"
 #include "Scene/Components/Part.h"
+#include "Scene/Module/OrmelScene.h"
 #include "Scene/Search/OccurrenceLookups.h"
 #include "Scene/Tree/Occurrence.h"
 
@@ -59,14 +60,18 @@ void MultiOccurrencesModifier::runOccurrences(const std::vector<PartGroup>& grou
 }
 
 void GlobalModifier::apply() {
-    resultOccurrence = new Scene::Occurrence(nullptr);
-    Scene::Occurrence* root = Scene::getSceneRoot();
-    if (root != nullptr) {
-        resultOccurrence->setParent(root);
-        resultOccurrence->setTransform(root->getGlobalMatrix().inverse());
+    Scene::Part* part = nullptr;
+    {
+        Scene::SceneWriteLock lock;
+        resultOccurrence = new Scene::Occurrence(nullptr);
+        Scene::Occurrence* root = Scene::getSceneRoot();
+        if (root != nullptr) {
+            resultOccurrence->setParent(root);
+            resultOccurrence->setTransform(root->getGlobalMatrix().inverse());
+        }
+        resultOccurrence->setName(getResultName() + std::to_string(resultOccurrence->getId()));
+        part = Scene::createPart(resultOccurrence);
     }
-    resultOccurrence->setName(getResultName() + std::to_string(resultOccurrence->getId()));
-    Scene::Part* part = Scene::createPart(resultOccurrence);
     compute(part);
 }
 

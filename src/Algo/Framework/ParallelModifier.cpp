@@ -4,6 +4,7 @@
 #include "Core/Logging/Log.h"
 #include "Core/Threads/Parallel.h"
 #include "Scene/Components/Part.h"
+#include "Scene/Module/OrmelScene.h"
 #include "Scene/Shapes/Shape.h"
 #include "Scene/Tree/Occurrence.h"
 
@@ -71,8 +72,10 @@ std::vector<PartGroup> groupOccurrencesByPart(const std::vector<Scene::Occurrenc
         Scene::Occurrence* occurrence = occurrences[index];
         if (occurrence == nullptr || (!accepted.empty() && !accepted[index]))
             continue;
-        if (detach)
+        if (detach) {
+            Scene::SceneWriteLock lock;
             occurrence->detachBranchFromPrototypes(true);
+        }
         Scene::Part* part = partOf(occurrence);
         auto [entry, inserted] = groupOfPart.emplace(part, groups.size());
         if (inserted)
