@@ -10,191 +10,205 @@ namespace Ormel::Algo {
 
 namespace {
 
-using K = ParameterKind;
+using SpecKind = ParameterKind;
 
 // Names and kinds as the modifiers list them. Deviations from what the
 // scripting arguments suggest are deliberate: MapBakerModifier's ShareMaps
 // is an Integer, IdentifyPatchesModifier lists SharpAngle third and
 // NormalMapConversionModifier lists ReplaceMap last.
-constexpr ParameterSpec assembleCAD[] = {{"Tolerance", K::Distance}, {"RemoveDuplicatedFaces", K::Boolean}};
-constexpr ParameterSpec bodyExplode[] = {{"GroupOpenShells", K::Boolean}};
-constexpr ParameterSpec boundarySewer[] = {{"Tolerance", K::Distance}};
-constexpr ParameterSpec crackEdges[] = {{"UseAttributesFilter", K::Boolean},
-                                        {"UseSharpEdgeFilter", K::Boolean},
-                                        {"SharpAngle", K::Angle},
-                                        {"UseNonManifoldFilter", K::Boolean}};
-constexpr ParameterSpec decimate[] = {{"SurfacicTolerance", K::Distance},
-                                      {"LineicTolerance", K::Distance},
-                                      {"NormalTolerance", K::Angle},
-                                      {"UvTolerance", K::Double},
-                                      {"ReleaseConstraintOnSmallArea", K::Boolean}};
-constexpr ParameterSpec maxDiameterOnly[] = {{"MaxDiameter", K::Distance}};
-constexpr ParameterSpec toleranceOnly[] = {{"Tolerance", K::Distance}};
-constexpr ParameterSpec maxIterationsOnly[] = {{"MaxIterations", K::Integer}};
-constexpr ParameterSpec featureLister[] = {
-    {"ThroughHoles", K::Boolean}, {"BlindHoles", K::Boolean}, {"MaxDiameter", K::Distance}};
-constexpr ParameterSpec identifyPatches[] = {{"UseAttributesFilter", K::Boolean},
-                                             {"UseSharpEdgeFilter", K::Boolean},
-                                             {"SharpAngle", K::Angle},
-                                             {"UseBoundaryFilter", K::Boolean},
-                                             {"UseNonManifoldFilter", K::Boolean},
-                                             {"UseLineEdgeFilter", K::Boolean},
-                                             {"UseQuadLineFilter", K::Boolean}};
-constexpr ParameterSpec radiusOnly[] = {{"Radius", K::Distance}};
-constexpr ParameterSpec mapBaker[] = {{"Channel", K::Integer},
-                                      {"Resolution", K::Integer},
-                                      {"Padding", K::Integer},
-                                      {"ShareMaps", K::Integer},
-                                      {"MapSuffix", K::String}};
-constexpr ParameterSpec moebiusStripCrack[] = {{"MaxEdgeCount", K::Integer}};
-constexpr ParameterSpec noiseMesh[] = {{"MaxAmplitude", K::Distance}};
-constexpr ParameterSpec normalCreation[] = {
-    {"SharpAngle", K::Angle}, {"Override", K::Boolean}, {"AreaWeighting", K::Boolean}};
-constexpr ParameterSpec normalMapConversion[] = {{"SourceMap", K::Image},
-                                                 {"Channel", K::Integer},
-                                                 {"SourceIsObjectSpace", K::Boolean},
-                                                 {"DestinationIsObjectSpace", K::Boolean},
-                                                 {"SourceIsRightHanded", K::Boolean},
-                                                 {"DestinationIsRightHanded", K::Boolean},
-                                                 {"Resolution", K::Integer},
-                                                 {"Padding", K::Integer},
-                                                 {"ReplaceMap", K::Boolean}};
-constexpr ParameterSpec normalizeUV[] = {{"SourceChannel", K::Integer},
-                                         {"DestinationChannel", K::Integer},
-                                         {"Uniform", K::Boolean},
-                                         {"Shared", K::Boolean},
-                                         {"IgnoreNullIslands", K::Boolean}};
-constexpr ParameterSpec orient[] = {{"MakeOrientable", K::Boolean}, {"UseArea", K::Boolean}};
-constexpr ParameterSpec patchesRemover[] = {{"KeepOnePatchByMaterial", K::Boolean}};
-constexpr ParameterSpec voxelSizeOnly[] = {{"VoxelSize", K::Distance}};
-constexpr ParameterSpec removeHoles[] = {{"ThroughHoles", K::Boolean},
-                                         {"BlindHoles", K::Boolean},
-                                         {"SurfacicHoles", K::Boolean},
-                                         {"MaxDiameter", K::Distance}};
-constexpr ParameterSpec repackUV[] = {{"Channel", K::Integer},       {"ShareMap", K::Boolean},
-                                      {"Resolution", K::Integer},    {"Padding", K::Integer},
-                                      {"UniformRatio", K::Boolean},  {"Iterations", K::Integer},
-                                      {"RemoveOverlaps", K::Boolean}};
-constexpr ParameterSpec repairCAD[] = {{"Tolerance", K::Distance}, {"Orient", K::Boolean}};
-constexpr ParameterSpec repair[] = {
-    {"Tolerance", K::Distance}, {"CrackNonManifold", K::Boolean}, {"Orient", K::Boolean}};
-constexpr ParameterSpec requadify[] = {{"ForceFullQuad", K::Boolean}};
-constexpr ParameterSpec sawWithAABB[] = {
-    {"AABB", K::AABB}, {"InnerSuffix", K::String}, {"OuterSuffix", K::String}};
-constexpr ParameterSpec sawWithOBB[] = {
-    {"OBB", K::OBB}, {"InnerSuffix", K::String}, {"OuterSuffix", K::String}};
-constexpr ParameterSpec sawWithPlane[] = {{"PlaneOrigin", K::Point3},
-                                          {"PlaneNormal", K::Vector3},
-                                          {"InnerSuffix", K::String},
-                                          {"OuterSuffix", K::String}};
-constexpr ParameterSpec segmentation[] = {
-    {"CrackSharpEdges", K::Boolean}, {"PreSegment", K::Boolean}, {"SegmentationMethod", K::Integer}};
-constexpr ParameterSpec iterationsOnly[] = {{"Iterations", K::Integer}};
-constexpr ParameterSpec channelOnly[] = {{"Channel", K::Integer}};
-constexpr ParameterSpec sweep[] = {{"Radius", K::Distance},
-                                   {"Sides", K::Integer},
-                                   {"CreateNormals", K::Boolean},
-                                   {"KeepLines", K::Boolean},
-                                   {"GenerateUV", K::Boolean}};
-constexpr ParameterSpec tangentCreation[] = {{"SharpAngle", K::Angle}, {"UVChannel", K::Integer}};
-constexpr ParameterSpec tessellate[] = {{"MaxSag", K::Distance},
-                                        {"MaxLength", K::Distance},
-                                        {"MaxAngle", K::Angle},
-                                        {"CreateNormals", K::Boolean},
-                                        {"UVMode", K::UVGenerationMode},
-                                        {"UVChannel", K::Integer},
-                                        {"UVPadding", K::Double},
-                                        {"CreateTangents", K::Boolean},
-                                        {"CreateFreeEdges", K::Boolean},
-                                        {"KeepBRepShape", K::Boolean},
-                                        {"OverrideExistingTessellation", K::Boolean}};
-constexpr ParameterSpec uvChannelSwapper[] = {{"FirstChannel", K::Integer}, {"SecondChannel", K::Integer}};
-constexpr ParameterSpec uvCopy[] = {{"SourceChannel", K::Integer}, {"DestinationChannel", K::Integer}};
-constexpr ParameterSpec uvMapGenerator[] = {{"Channel", K::Integer},
-                                            {"MaxAngleDistorsion", K::Double},
-                                            {"MaxAreaDistorsion", K::Double},
-                                            {"SharpToSeam", K::Boolean},
-                                            {"ForbidOverlapping", K::Boolean}};
-constexpr ParameterSpec uvMapperAABB[] = {{"UseLocalAABB", K::Boolean},
-                                          {"UV3dSize", K::Distance},
-                                          {"Channel", K::Integer},
-                                          {"OverrideExistingUVs", K::Boolean}};
-constexpr ParameterSpec channelAndOverride[] = {{"Channel", K::Integer}, {"OverrideExistingUVs", K::Boolean}};
-constexpr ParameterSpec uvMapperCustomAABB[] = {{"AABB", K::AABB},
-                                                {"UV3dSize", K::Distance},
-                                                {"Channel", K::Integer},
-                                                {"OverrideExistingUVs", K::Boolean}};
-constexpr ParameterSpec uvMapperMBB[] = {{"UseLocalOBB", K::Boolean},
-                                         {"UV3dSize", K::Distance},
-                                         {"Channel", K::Integer},
-                                         {"OverrideExistingUVs", K::Boolean}};
-constexpr ParameterSpec uvSmooth[] = {{"Channel", K::Integer}, {"Iterations", K::Integer}};
-constexpr ParameterSpec uvTransformer[] = {{"Matrix", K::Matrix4}, {"Channel", K::Integer}};
-constexpr ParameterSpec vertexAttributeBaker[] = {{"SkinnedMesh", K::Boolean}, {"Positions", K::Boolean}};
-constexpr ParameterSpec vertexCountExplode[] = {{"MaxVertexCount", K::Integer},
-                                                {"MaxTriangleCount", K::Integer},
-                                                {"CountMergedVerticesOnce", K::Boolean}};
-constexpr ParameterSpec vertexMerger[] = {{"MaxDistance", K::Distance}};
-constexpr ParameterSpec vertexOffset[] = {{"Offset", K::Distance}};
+constexpr ParameterSpec assembleCADParameters[] = {{"Tolerance", SpecKind::Distance},
+                                                   {"RemoveDuplicatedFaces", SpecKind::Boolean}};
+constexpr ParameterSpec bodyExplodeParameters[] = {{"GroupOpenShells", SpecKind::Boolean}};
+constexpr ParameterSpec boundarySewerParameters[] = {{"Tolerance", SpecKind::Distance}};
+constexpr ParameterSpec crackEdgesParameters[] = {{"UseAttributesFilter", SpecKind::Boolean},
+                                                  {"UseSharpEdgeFilter", SpecKind::Boolean},
+                                                  {"SharpAngle", SpecKind::Angle},
+                                                  {"UseNonManifoldFilter", SpecKind::Boolean}};
+constexpr ParameterSpec decimateParameters[] = {{"SurfacicTolerance", SpecKind::Distance},
+                                                {"LineicTolerance", SpecKind::Distance},
+                                                {"NormalTolerance", SpecKind::Angle},
+                                                {"UvTolerance", SpecKind::Double},
+                                                {"ReleaseConstraintOnSmallArea", SpecKind::Boolean}};
+constexpr ParameterSpec maxDiameterOnlyParameters[] = {{"MaxDiameter", SpecKind::Distance}};
+constexpr ParameterSpec toleranceOnlyParameters[] = {{"Tolerance", SpecKind::Distance}};
+constexpr ParameterSpec maxIterationsOnlyParameters[] = {{"MaxIterations", SpecKind::Integer}};
+constexpr ParameterSpec featureListerParameters[] = {{"ThroughHoles", SpecKind::Boolean},
+                                                     {"BlindHoles", SpecKind::Boolean},
+                                                     {"MaxDiameter", SpecKind::Distance}};
+constexpr ParameterSpec identifyPatchesParameters[] = {{"UseAttributesFilter", SpecKind::Boolean},
+                                                       {"UseSharpEdgeFilter", SpecKind::Boolean},
+                                                       {"SharpAngle", SpecKind::Angle},
+                                                       {"UseBoundaryFilter", SpecKind::Boolean},
+                                                       {"UseNonManifoldFilter", SpecKind::Boolean},
+                                                       {"UseLineEdgeFilter", SpecKind::Boolean},
+                                                       {"UseQuadLineFilter", SpecKind::Boolean}};
+constexpr ParameterSpec radiusOnlyParameters[] = {{"Radius", SpecKind::Distance}};
+constexpr ParameterSpec mapBakerParameters[] = {{"Channel", SpecKind::Integer},
+                                                {"Resolution", SpecKind::Integer},
+                                                {"Padding", SpecKind::Integer},
+                                                {"ShareMaps", SpecKind::Integer},
+                                                {"MapSuffix", SpecKind::String}};
+constexpr ParameterSpec moebiusStripCrackParameters[] = {{"MaxEdgeCount", SpecKind::Integer}};
+constexpr ParameterSpec noiseMeshParameters[] = {{"MaxAmplitude", SpecKind::Distance}};
+constexpr ParameterSpec normalCreationParameters[] = {
+    {"SharpAngle", SpecKind::Angle}, {"Override", SpecKind::Boolean}, {"AreaWeighting", SpecKind::Boolean}};
+constexpr ParameterSpec normalMapConversionParameters[] = {{"SourceMap", SpecKind::Image},
+                                                           {"Channel", SpecKind::Integer},
+                                                           {"SourceIsObjectSpace", SpecKind::Boolean},
+                                                           {"DestinationIsObjectSpace", SpecKind::Boolean},
+                                                           {"SourceIsRightHanded", SpecKind::Boolean},
+                                                           {"DestinationIsRightHanded", SpecKind::Boolean},
+                                                           {"Resolution", SpecKind::Integer},
+                                                           {"Padding", SpecKind::Integer},
+                                                           {"ReplaceMap", SpecKind::Boolean}};
+constexpr ParameterSpec normalizeUVParameters[] = {{"SourceChannel", SpecKind::Integer},
+                                                   {"DestinationChannel", SpecKind::Integer},
+                                                   {"Uniform", SpecKind::Boolean},
+                                                   {"Shared", SpecKind::Boolean},
+                                                   {"IgnoreNullIslands", SpecKind::Boolean}};
+constexpr ParameterSpec orientParameters[] = {{"MakeOrientable", SpecKind::Boolean},
+                                              {"UseArea", SpecKind::Boolean}};
+constexpr ParameterSpec patchesRemoverParameters[] = {{"KeepOnePatchByMaterial", SpecKind::Boolean}};
+constexpr ParameterSpec voxelSizeOnlyParameters[] = {{"VoxelSize", SpecKind::Distance}};
+constexpr ParameterSpec removeHolesParameters[] = {{"ThroughHoles", SpecKind::Boolean},
+                                                   {"BlindHoles", SpecKind::Boolean},
+                                                   {"SurfacicHoles", SpecKind::Boolean},
+                                                   {"MaxDiameter", SpecKind::Distance}};
+constexpr ParameterSpec repackUVParameters[] = {
+    {"Channel", SpecKind::Integer},       {"ShareMap", SpecKind::Boolean},
+    {"Resolution", SpecKind::Integer},    {"Padding", SpecKind::Integer},
+    {"UniformRatio", SpecKind::Boolean},  {"Iterations", SpecKind::Integer},
+    {"RemoveOverlaps", SpecKind::Boolean}};
+constexpr ParameterSpec repairCADParameters[] = {{"Tolerance", SpecKind::Distance},
+                                                 {"Orient", SpecKind::Boolean}};
+constexpr ParameterSpec repairParameters[] = {{"Tolerance", SpecKind::Distance},
+                                              {"CrackNonManifold", SpecKind::Boolean},
+                                              {"Orient", SpecKind::Boolean}};
+constexpr ParameterSpec requadifyParameters[] = {{"ForceFullQuad", SpecKind::Boolean}};
+constexpr ParameterSpec sawWithAABBParameters[] = {
+    {"AABB", SpecKind::AABB}, {"InnerSuffix", SpecKind::String}, {"OuterSuffix", SpecKind::String}};
+constexpr ParameterSpec sawWithOBBParameters[] = {
+    {"OBB", SpecKind::OBB}, {"InnerSuffix", SpecKind::String}, {"OuterSuffix", SpecKind::String}};
+constexpr ParameterSpec sawWithPlaneParameters[] = {{"PlaneOrigin", SpecKind::Point3},
+                                                    {"PlaneNormal", SpecKind::Vector3},
+                                                    {"InnerSuffix", SpecKind::String},
+                                                    {"OuterSuffix", SpecKind::String}};
+constexpr ParameterSpec segmentationParameters[] = {{"CrackSharpEdges", SpecKind::Boolean},
+                                                    {"PreSegment", SpecKind::Boolean},
+                                                    {"SegmentationMethod", SpecKind::Integer}};
+constexpr ParameterSpec iterationsOnlyParameters[] = {{"Iterations", SpecKind::Integer}};
+constexpr ParameterSpec channelOnlyParameters[] = {{"Channel", SpecKind::Integer}};
+constexpr ParameterSpec sweepParameters[] = {{"Radius", SpecKind::Distance},
+                                             {"Sides", SpecKind::Integer},
+                                             {"CreateNormals", SpecKind::Boolean},
+                                             {"KeepLines", SpecKind::Boolean},
+                                             {"GenerateUV", SpecKind::Boolean}};
+constexpr ParameterSpec tangentCreationParameters[] = {{"SharpAngle", SpecKind::Angle},
+                                                       {"UVChannel", SpecKind::Integer}};
+constexpr ParameterSpec tessellateParameters[] = {{"MaxSag", SpecKind::Distance},
+                                                  {"MaxLength", SpecKind::Distance},
+                                                  {"MaxAngle", SpecKind::Angle},
+                                                  {"CreateNormals", SpecKind::Boolean},
+                                                  {"UVMode", SpecKind::UVGenerationMode},
+                                                  {"UVChannel", SpecKind::Integer},
+                                                  {"UVPadding", SpecKind::Double},
+                                                  {"CreateTangents", SpecKind::Boolean},
+                                                  {"CreateFreeEdges", SpecKind::Boolean},
+                                                  {"KeepBRepShape", SpecKind::Boolean},
+                                                  {"OverrideExistingTessellation", SpecKind::Boolean}};
+constexpr ParameterSpec uvChannelSwapperParameters[] = {{"FirstChannel", SpecKind::Integer},
+                                                        {"SecondChannel", SpecKind::Integer}};
+constexpr ParameterSpec uvCopyParameters[] = {{"SourceChannel", SpecKind::Integer},
+                                              {"DestinationChannel", SpecKind::Integer}};
+constexpr ParameterSpec uvMapGeneratorParameters[] = {{"Channel", SpecKind::Integer},
+                                                      {"MaxAngleDistorsion", SpecKind::Double},
+                                                      {"MaxAreaDistorsion", SpecKind::Double},
+                                                      {"SharpToSeam", SpecKind::Boolean},
+                                                      {"ForbidOverlapping", SpecKind::Boolean}};
+constexpr ParameterSpec uvMapperAABBParameters[] = {{"UseLocalAABB", SpecKind::Boolean},
+                                                    {"UV3dSize", SpecKind::Distance},
+                                                    {"Channel", SpecKind::Integer},
+                                                    {"OverrideExistingUVs", SpecKind::Boolean}};
+constexpr ParameterSpec channelAndOverrideParameters[] = {{"Channel", SpecKind::Integer},
+                                                          {"OverrideExistingUVs", SpecKind::Boolean}};
+constexpr ParameterSpec uvMapperCustomAABBParameters[] = {{"AABB", SpecKind::AABB},
+                                                          {"UV3dSize", SpecKind::Distance},
+                                                          {"Channel", SpecKind::Integer},
+                                                          {"OverrideExistingUVs", SpecKind::Boolean}};
+constexpr ParameterSpec uvMapperMBBParameters[] = {{"UseLocalOBB", SpecKind::Boolean},
+                                                   {"UV3dSize", SpecKind::Distance},
+                                                   {"Channel", SpecKind::Integer},
+                                                   {"OverrideExistingUVs", SpecKind::Boolean}};
+constexpr ParameterSpec uvSmoothParameters[] = {{"Channel", SpecKind::Integer},
+                                                {"Iterations", SpecKind::Integer}};
+constexpr ParameterSpec uvTransformerParameters[] = {{"Matrix", SpecKind::Matrix4},
+                                                     {"Channel", SpecKind::Integer}};
+constexpr ParameterSpec vertexAttributeBakerParameters[] = {{"SkinnedMesh", SpecKind::Boolean},
+                                                            {"Positions", SpecKind::Boolean}};
+constexpr ParameterSpec vertexCountExplodeParameters[] = {{"MaxVertexCount", SpecKind::Integer},
+                                                          {"MaxTriangleCount", SpecKind::Integer},
+                                                          {"CountMergedVerticesOnce", SpecKind::Boolean}};
+constexpr ParameterSpec vertexMergerParameters[] = {{"MaxDistance", SpecKind::Distance}};
+constexpr ParameterSpec vertexOffsetParameters[] = {{"Offset", SpecKind::Distance}};
 
 // Sorted by class name.
 constexpr ModifierParameterList parameterLists[] = {
-    {"AssembleCADModifier", assembleCAD},
-    {"BodyExplodeModifier", bodyExplode},
-    {"BoundarySewerModifier", boundarySewer},
-    {"CrackEdgesModifier", crackEdges},
-    {"DecimateModifier", decimate},
-    {"DefeatureModifier", maxDiameterOnly},
-    {"DegeneratedPolygonRemoverModifier", toleranceOnly},
-    {"EquilateralizeModifier", maxIterationsOnly},
-    {"FeatureLister", featureLister},
-    {"IdentifyPatchesModifier", identifyPatches},
-    {"LineToCydModifier", radiusOnly},
-    {"MapBakerModifier", mapBaker},
-    {"MoebiusStripCrackModifier", moebiusStripCrack},
-    {"NeutralAxisExtractorModifier", maxDiameterOnly},
-    {"NoiseMeshModifier", noiseMesh},
-    {"NormalCreationModifier", normalCreation},
-    {"NormalMapConversionModifier", normalMapConversion},
-    {"NormalizeUVModifier", normalizeUV},
-    {"OrientModifier", orient},
-    {"PatchesRemoverModifier", patchesRemover},
-    {"PointCloudVoxelizationModifier", voxelSizeOnly},
-    {"RemoveHolesModifier", removeHoles},
-    {"RepackUVModifier", repackUV},
-    {"RepairCADModifier", repairCAD},
-    {"RepairModifier", repair},
-    {"RequadifyModifier", requadify},
-    {"SawWithAABBModifier", sawWithAABB},
-    {"SawWithOBBModifier", sawWithOBB},
-    {"SawWithPlaneModifier", sawWithPlane},
-    {"SegmentationModifier", segmentation},
-    {"SmoothAngleModifier", maxIterationsOnly},
-    {"SmoothModifier", iterationsOnly},
-    {"StitchUVModifier", channelOnly},
-    {"SurfacicHoleRemesherModifier", maxDiameterOnly},
-    {"SweepModifier", sweep},
-    {"TangentCreationModifier", tangentCreation},
-    {"TessellateModifier", tessellate},
-    {"TexCoordRemoverModifier", channelOnly},
-    {"UVChannelSwapper", uvChannelSwapper},
-    {"UVCopyModifier", uvCopy},
-    {"UVMapGenerator", uvMapGenerator},
-    {"UVMapperAABB", uvMapperAABB},
-    {"UVMapperBox", channelAndOverride},
-    {"UVMapperCustomAABB", uvMapperCustomAABB},
-    {"UVMapperCylinder", channelAndOverride},
-    {"UVMapperMBB", uvMapperMBB},
-    {"UVMapperPlane", channelAndOverride},
-    {"UVMapperSphere", channelAndOverride},
-    {"UVRemoverModifier", channelOnly},
-    {"UVSmoothModifier", uvSmooth},
-    {"UVTransformer", uvTransformer},
-    {"VertexAttributeBakerModifier", vertexAttributeBaker},
-    {"VertexCountExplodeModifier", vertexCountExplode},
-    {"VertexMergerModifier", vertexMerger},
-    {"VertexOffsetModifier", vertexOffset},
-    {"VoxelExplodeModifier", voxelSizeOnly},
+    {"AssembleCADModifier", assembleCADParameters},
+    {"BodyExplodeModifier", bodyExplodeParameters},
+    {"BoundarySewerModifier", boundarySewerParameters},
+    {"CrackEdgesModifier", crackEdgesParameters},
+    {"DecimateModifier", decimateParameters},
+    {"DefeatureModifier", maxDiameterOnlyParameters},
+    {"DegeneratedPolygonRemoverModifier", toleranceOnlyParameters},
+    {"EquilateralizeModifier", maxIterationsOnlyParameters},
+    {"FeatureLister", featureListerParameters},
+    {"IdentifyPatchesModifier", identifyPatchesParameters},
+    {"LineToCydModifier", radiusOnlyParameters},
+    {"MapBakerModifier", mapBakerParameters},
+    {"MoebiusStripCrackModifier", moebiusStripCrackParameters},
+    {"NeutralAxisExtractorModifier", maxDiameterOnlyParameters},
+    {"NoiseMeshModifier", noiseMeshParameters},
+    {"NormalCreationModifier", normalCreationParameters},
+    {"NormalMapConversionModifier", normalMapConversionParameters},
+    {"NormalizeUVModifier", normalizeUVParameters},
+    {"OrientModifier", orientParameters},
+    {"PatchesRemoverModifier", patchesRemoverParameters},
+    {"PointCloudVoxelizationModifier", voxelSizeOnlyParameters},
+    {"RemoveHolesModifier", removeHolesParameters},
+    {"RepackUVModifier", repackUVParameters},
+    {"RepairCADModifier", repairCADParameters},
+    {"RepairModifier", repairParameters},
+    {"RequadifyModifier", requadifyParameters},
+    {"SawWithAABBModifier", sawWithAABBParameters},
+    {"SawWithOBBModifier", sawWithOBBParameters},
+    {"SawWithPlaneModifier", sawWithPlaneParameters},
+    {"SegmentationModifier", segmentationParameters},
+    {"SmoothAngleModifier", maxIterationsOnlyParameters},
+    {"SmoothModifier", iterationsOnlyParameters},
+    {"StitchUVModifier", channelOnlyParameters},
+    {"SurfacicHoleRemesherModifier", maxDiameterOnlyParameters},
+    {"SweepModifier", sweepParameters},
+    {"TangentCreationModifier", tangentCreationParameters},
+    {"TessellateModifier", tessellateParameters},
+    {"TexCoordRemoverModifier", channelOnlyParameters},
+    {"UVChannelSwapper", uvChannelSwapperParameters},
+    {"UVCopyModifier", uvCopyParameters},
+    {"UVMapGenerator", uvMapGeneratorParameters},
+    {"UVMapperAABB", uvMapperAABBParameters},
+    {"UVMapperBox", channelAndOverrideParameters},
+    {"UVMapperCustomAABB", uvMapperCustomAABBParameters},
+    {"UVMapperCylinder", channelAndOverrideParameters},
+    {"UVMapperMBB", uvMapperMBBParameters},
+    {"UVMapperPlane", channelAndOverrideParameters},
+    {"UVMapperSphere", channelAndOverrideParameters},
+    {"UVRemoverModifier", channelOnlyParameters},
+    {"UVSmoothModifier", uvSmoothParameters},
+    {"UVTransformer", uvTransformerParameters},
+    {"VertexAttributeBakerModifier", vertexAttributeBakerParameters},
+    {"VertexCountExplodeModifier", vertexCountExplodeParameters},
+    {"VertexMergerModifier", vertexMergerParameters},
+    {"VertexOffsetModifier", vertexOffsetParameters},
+    {"VoxelExplodeModifier", voxelSizeOnlyParameters},
 };
 
 } // namespace
@@ -212,66 +226,66 @@ const ModifierParameterList* findModifierParameters(std::string_view modifier) {
 
 std::int32_t typeCodeOf(ParameterKind kind) {
     switch (kind) {
-    case K::String:
+    case SpecKind::String:
         return Core::StringProperty::typeCode;
-    case K::Integer:
+    case SpecKind::Integer:
         return Core::IntegerProperty::typeCode;
-    case K::Boolean:
+    case SpecKind::Boolean:
         return Core::BooleanProperty::typeCode;
-    case K::Double:
+    case SpecKind::Double:
         return Core::DoubleProperty::typeCode;
-    case K::Angle:
+    case SpecKind::Angle:
         return Geom::AngleProperty::typeCode;
-    case K::Distance:
+    case SpecKind::Distance:
         return DistanceProperty::typeCode;
-    case K::Point3:
+    case SpecKind::Point3:
         return Point3Property::typeCode;
-    case K::Vector3:
+    case SpecKind::Vector3:
         return Vector3Property::typeCode;
-    case K::Matrix4:
+    case SpecKind::Matrix4:
         return Geom::Matrix4Property::typeCode;
-    case K::Image:
+    case SpecKind::Image:
         return ImageRefProperty::typeCode;
-    case K::AABB:
+    case SpecKind::AABB:
         return AABBProperty::typeCode;
-    case K::OBB:
+    case SpecKind::OBB:
         return OBBProperty::typeCode;
-    case K::UVGenerationMode:
+    case SpecKind::UVGenerationMode:
         return UVGenerationModeProperty::typeCode;
     }
     return Core::PropertyTypeCode::None;
 }
 
 std::int32_t secondTypeCodeOf(ParameterKind kind) {
-    return kind == K::Image ? ImageRefProperty::secondInteger : 0;
+    return kind == SpecKind::Image ? ImageRefProperty::secondInteger : 0;
 }
 
 std::string defaultTextOf(ParameterKind kind) {
     switch (kind) {
-    case K::String:
+    case SpecKind::String:
         return Core::StringProperty::toString({});
-    case K::Integer:
+    case SpecKind::Integer:
         return Core::IntegerProperty::toString(0);
-    case K::Boolean:
+    case SpecKind::Boolean:
         return Core::BooleanProperty::toString(false);
-    case K::Double:
+    case SpecKind::Double:
         return Core::DoubleProperty::toString(0.0);
-    case K::Angle:
+    case SpecKind::Angle:
         return Geom::AngleProperty::toString(Geom::Angle{});
-    case K::Distance:
+    case SpecKind::Distance:
         return DistanceProperty::toString(0.0);
-    case K::Point3:
-    case K::Vector3:
+    case SpecKind::Point3:
+    case SpecKind::Vector3:
         return Point3Property::toString(Geom::Point3());
-    case K::Matrix4:
+    case SpecKind::Matrix4:
         return Geom::Matrix4Property::toString(Geom::Matrix4());
-    case K::Image:
+    case SpecKind::Image:
         return ImageRefProperty::toString(nullptr);
-    case K::AABB:
+    case SpecKind::AABB:
         return AABBProperty::toString(AABBProperty::zeroValue());
-    case K::OBB:
+    case SpecKind::OBB:
         return OBBProperty::toString(Geom::OBB());
-    case K::UVGenerationMode:
+    case SpecKind::UVGenerationMode:
         return UVGenerationModeProperty::toString(0);
     }
     return {};
