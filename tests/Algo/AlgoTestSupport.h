@@ -36,6 +36,16 @@ protected:
         SceneSession::SetUp();
         OrmelAlgo::instance();
     }
+    // The scene is taken down branch by branch first: a session reset
+    // destroys entities in id order, and a shape destroyed that way before
+    // its mesh is still told of the mesh's end (a fault of the scene's
+    // shapes, not of what these tests check).
+    void TearDown() override {
+        if (Occurrence* top = root())
+            for (Occurrence* branch : top->getChildren())
+                branch->destroyIfRequested(Core::Entity::deletion);
+        SceneSession::TearDown();
+    }
 
     // A part on `occurrence` whose tessellated shape holds `mesh`.
     static Part* addMeshPart(Occurrence* occurrence, Polygonal::Tessellation* mesh) {

@@ -8,8 +8,12 @@
 #include "Algo/Framework/ExceptionAlgo.h"
 #include "Algo/Framework/ExplosionModifier.h"
 #include "Algo/Framework/MultiModifier.h"
+#include "CAD/Topology/Model.h"
 #include "Core/Threads/Mutex.h"
 #include "Material/Material.h"
+#include "Scene/Module/TypeCodes.h"
+#include "Scene/Search/OccurrenceLookups.h"
+#include "Scene/Shapes/BRepShape.h"
 
 namespace Ormel::Algo {
 namespace {
@@ -252,6 +256,53 @@ TEST_F(ModifierFamilies, ABRepFormExplosionRefusesATessellatedPart) {
         EXPECT_EQ(error.getMessage(),
                   "1 of 1 parts failed: Unable to split a part with no active BRep shape");
     }
+}
+
+// Splits an editable mesh into one new grid per cell count in `cells`.
+class ProbeTessellationExplosion : public TessellationExplosionModifier {
+public:
+    using TessellationExplosionModifier::TessellationExplosionModifier;
+    std::string getProgressLabel() const override { return "Probing editable explosions"; }
+    bool acceptsMeshParts() const override { return true; }
+    void splitMesh(Polygonal::Tessellation*, std::vector<Polygonal::Tessellation*>& results,
+                   std::vector<Mtl::Material*>&) override {
+        for (int count : cells) {
+            auto* mesh = new Polygonal::Tessellation();
+            Polygonal::Testing::makeDecimationGrid(mesh, count, 1);
+            results.push_back(mesh);
+        }
+    }
+    std::vector<int> cells{1, 3};
+};
+
+TEST_F(ModifierFamilies, EditablePiecesAreStoredInTheCompactForm) {
+    Occurrence* wheel = gridPart(root(), "Wheel");
+    ProbeTessellationExplosion probe({wheel});
+    runModifier(&probe);
+    std::vector<Occurrence*> pieces = wheel->getChildren();
+    ASSERT_EQ(pieces.size(), 2u);
+    for (std::size_t index = 0; index < pieces.size(); ++index) {
+        Polygonal::Mesh* mesh = partOf(pieces[index])->getTessellatedShape()->getMesh();
+        EXPECT_TRUE(mesh->isStatic());
+        EXPECT_EQ(mesh->triangleCount(), 2 * probe.cells[index]);
+    }
+}
+
+// The pieces of a part that also has a B-rep need the B-rep entities their
+// polygons came from, which B-rep tessellation provides: until then the
+// part stays whole and no piece is left behind.
+TEST_F(ModifierFamilies, AMeshExplosionOfAPartWithABRepLeavesItWhole) {
+    Occurrence* wheel = gridPart(root(), "Wheel");
+    Part* part = partOf(wheel);
+    new Scene::BRepShape(part, new CAD::Model(1e-6));
+    Occurrence* bare = gridPart(root(), "Bare");
+    ProbeExplosion probe({root()});
+    runModifier(&probe);
+    EXPECT_EQ(partOf(wheel), part);
+    EXPECT_EQ(wheel->getChildCount(), 0);
+    EXPECT_EQ(bare->getChildCount(), 2);
+    // The wheel and the bare part's two pieces: nothing else holds a part.
+    EXPECT_EQ(Scene::findWithComponent(root(), Scene::TypeCode::Part, true).size(), 3u);
 }
 
 } // namespace
