@@ -12,10 +12,12 @@
 #include "Polygonal/Decimation/Decimator.h"
 #include "Polygonal/Elements/Polygon.h"
 #include "Polygonal/Elements/Vertex.h"
+#include "Polygonal/StaticMesh/StaticMesh.h"
 #include "Scene/Shapes/BRepShape.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <sstream>
 
 namespace Ormel::Algo {
@@ -94,6 +96,22 @@ TEST_F(AlgoEntries, DecimateEqualsTheDecimatorInThePartsUnits) {
     AlgoInterfaceImpl::decimate({}, 0.1, 0.1, 5, -1, false);
     EXPECT_EQ(triangleTexts(*plainMesh), atOne);
     EXPECT_EQ(triangleTexts(*scaledMesh), atHalf);
+}
+
+// A part holding a static mesh is decimated through its editable form and
+// keeps its static mesh object, refilled with the decimator's result.
+TEST_F(AlgoEntries, DecimateReachesAStaticMeshThroughItsEditableForm) {
+    const std::vector<std::string> expected = decimatedDirectly(0.1, 0.1);
+    std::unique_ptr<Polygonal::Tessellation> source(bumpyGrid());
+    Polygonal::StaticMesh* mesh = Polygonal::StaticMesh::createFromTessellation(source.get());
+    Occurrence* occurrence = child(root(), "static");
+    Part* part = Scene::createPart(occurrence);
+    new Scene::TessellatedShape(part, mesh);
+
+    AlgoInterfaceImpl::decimate({}, 0.1, 0.1, 5, -1, false);
+    EXPECT_EQ(part->getTessellatedShape()->getMesh(), mesh);
+    std::unique_ptr<Polygonal::Tessellation> result(mesh->toTessellation());
+    EXPECT_EQ(triangleTexts(*result), expected);
 }
 
 TEST_F(AlgoEntries, AListNamingNoOccurrenceIsRefusedAndChangesNothing) {
