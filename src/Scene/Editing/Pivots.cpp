@@ -92,8 +92,15 @@ void removeSymmetryMatrices(Occurrence* occurrence) {
             node->detachBranchFromPrototypes(true);
             part = dynamic_cast<Part*>(node->getComponent(TypeCode::Part, false));
             if (part != nullptr && part->getTessellatedShape() != nullptr) {
+                // The mesh is seen through the part's own transform P: it
+                // takes P^-1 X P so that X P v stays where it was, and the
+                // children take X on their own transforms.
+                const Geom::Matrix4 mirror = node->getTransform();
+                const Geom::Matrix4 own = part->getTransform();
                 Geom::TransformedSet transformed;
-                part->getTessellatedShape()->applyTransform(node->getTransform(), transformed);
+                part->getTessellatedShape()->applyTransform(own.inverse() * mirror * own, transformed);
+                for (Occurrence* child : node->getChildren())
+                    child->setTransform(mirror * child->getTransform());
                 node->setTransform(Geom::Matrix4());
             }
         }

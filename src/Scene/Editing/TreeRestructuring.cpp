@@ -62,7 +62,11 @@ void moveOccurrence(Occurrence* occurrence, Occurrence* newParent, Occurrence* s
         if (newParent->getGlobalVisibility() != visibleNow)
             occurrence->setVisible(visibleValue(visibleNow));
     }
+    // The material shown must not change with the new parents either.
+    Mtl::Material* shown = occurrence->getActiveMaterial();
     newParent->addChildUnsafe(occurrence, sibling);
+    if (shown != nullptr && occurrence->getActiveMaterial() != shown)
+        occurrence->setMaterial(shown);
     scene->notifyAfterOccurrenceMoved(occurrence, newParent, sibling);
 }
 
@@ -93,12 +97,11 @@ Occurrence* compress(Occurrence* occurrence) {
             !node->hasComponent(TypeCode::LightComponent, true) &&
             !node->hasComponent(TypeCode::AnimationComponent, true)) {
             Occurrence* child = node->getFirstChild();
-            if (child != nullptr) {
-                const bool visible = node->getGlobalVisibility();
-                if (child->getGlobalVisibility() != visible)
-                    child->setVisible(visibleValue(visible));
+            // The move keeps the child's global visibility (the nearest
+            // explicit value counts, so forcing the assembly's value onto
+            // the child would change what it shows).
+            if (child != nullptr)
                 moveOccurrence(child, parent, nullptr);
-            }
             node->detachBranchFromPrototypes(true);
             node->destroyIfRequested(Core::Entity::deletion);
             taken = child;

@@ -19,7 +19,7 @@ enum class MergeHiddenPartsMode : std::int32_t {
 MergeHiddenPartsMode toMergeHiddenPartsMode(std::int32_t value);
 
 // Puts `occurrence` under `newParent` (before `sibling`, or last) keeping its
-// world transform and its global visibility. Moving it under itself or one
+// world transform, its global visibility and the material it shows. Moving it under itself or one
 // of its descendants fails before anything changes.
 void moveOccurrence(Occurrence* occurrence, Occurrence* newParent, Occurrence* sibling);
 // Post-order collapse of assemblies holding at most one child and no part,

@@ -133,7 +133,9 @@ void TessellatedShape::destroyIfRequested(const DestroyRequest& request) {
         // A session reset may already have deleted the mesh: it is left
         // alone then. Otherwise the observer leaves the mesh that outlives
         // the shape.
-        if (!sessionIsClearing())
+        // During the reset only a mesh still waiting in the entity table is
+        // alive (a taken one may be freed already).
+        if (!sessionIsClearing() || (meshId_ != 0 && Core::getEntity(meshId_) == mesh_))
             mesh_->detach(&observer_, false);
         mesh_ = nullptr;
     }
@@ -165,6 +167,7 @@ void TessellatedShape::propertyWillChange(const std::string& name) {
 void TessellatedShape::propertyChanged(const std::string& name) {
     Shape::propertyChanged(name);
     if (name == "Mesh") {
+        meshId_ = mesh_ != nullptr ? mesh_->getId() : 0;
         markModified();
         geometryChanged();
         if (mesh_ != nullptr)
