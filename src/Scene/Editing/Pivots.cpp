@@ -137,9 +137,12 @@ void movePivotToBoxCentre(Occurrence* occurrence) {
     // The box centre c is in the parent's frame: the new frame keeps the
     // local axes L and takes c as its origin, P = L x T(L^-1 c).
     const Geom::Matrix4 local = occurrence->getTransform();
-    const Geom::AABB box = occurrence->computeAABB();
-    if (!box.isValid())
+    // The occurrence's box is computed in its own frame; the centre is
+    // taken in the parent's.
+    const Geom::AABB own = occurrence->computeAABB();
+    if (!own.isValid())
         return;
+    const Geom::AABB box = local.isIdentity() ? own : own.transformed(local);
     const Geom::Point3 centre = box.center();
     const Geom::Point3 inLocal = local.inverse().transformPoint(centre);
     setPivot(occurrence, local * Geom::Matrix4::translation({inLocal.x, inLocal.y, inLocal.z}));
