@@ -5,18 +5,8 @@
 #include "Core/Entities/CloneMap.h"
 #include "Core/Entities/EntityReference.h"
 #include "Core/Exception.h"
-#include "Core/OrmelCore.h"
 
 namespace Ormel::Scene {
-
-namespace {
-
-bool sessionIsClearing() {
-    Core::OrmelCore* core = Core::OrmelCore::existingInstance();
-    return core != nullptr && core->isResetting();
-}
-
-} // namespace
 
 // ------------------------------------------------ shape
 
@@ -130,13 +120,11 @@ void TessellatedShape::destroyIfRequested(const DestroyRequest& request) {
             mesh->destroyIfRequested(deletion);
         }
     } else if (mesh_ != nullptr) {
-        // A session reset may already have deleted the mesh: it is left
-        // alone then. Otherwise the observer leaves the mesh that outlives
-        // the shape.
-        // During the reset only a mesh still waiting in the entity table is
-        // alive (a taken one may be freed already).
-        if (!sessionIsClearing() || (meshId_ != 0 && Core::getEntity(meshId_) == mesh_))
-            mesh_->detach(&observer_, false);
+        // The mesh is alive: a deleted mesh detaches the observer, which
+        // clears mesh_. It may outlive the shape (a session reset deletes in
+        // id order, and a cloned shape is older than its mesh), so the
+        // observer leaves it now rather than be told of its end once freed.
+        mesh_->detach(&observer_, false);
         mesh_ = nullptr;
     }
     Shape::destroyIfRequested(request);
@@ -167,7 +155,6 @@ void TessellatedShape::propertyWillChange(const std::string& name) {
 void TessellatedShape::propertyChanged(const std::string& name) {
     Shape::propertyChanged(name);
     if (name == "Mesh") {
-        meshId_ = mesh_ != nullptr ? mesh_->getId() : 0;
         markModified();
         geometryChanged();
         if (mesh_ != nullptr)

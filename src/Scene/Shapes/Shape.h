@@ -137,9 +137,6 @@ private:
     friend class ShapeOwnerCallback;
 
     Polygonal::Mesh* mesh_ = nullptr;
-    // The mesh's id when it was set, to tell during a session reset whether
-    // the mesh is still alive.
-    std::uint32_t meshId_ = 0;
     MeshObserver observer_{*this};
     // The mesh reference read from a stream, set once the load ends.
     std::unique_ptr<Polygonal::Mesh*> meshRead_;
