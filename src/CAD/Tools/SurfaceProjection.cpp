@@ -54,11 +54,6 @@ void searchNearestFragment(FragmentNode* node, const Geom::Point3& point, double
                            Geom::Point2& uv, Geom::Point3& closest) {
     if (distanceToFragmentBox(node->box, point) >= best)
         return;
-    if (node->hasChildren()) {
-        for (const std::unique_ptr<FragmentNode>& child : node->children)
-            searchNearestFragment(child.get(), point, best, found, uv, closest);
-        return;
-    }
     Geom::Point3 q;
     const Geom::Point2 parameters = node->fragment->closestParameter(point, q);
     const double distance = q.distance(point);
@@ -75,11 +70,6 @@ void searchNearestRayHit(FragmentNode* node, const Geom::Ray& ray, double& best,
     double entry = 0;
     if (!rayEntersFragmentBox(node->box, ray, entry) || entry > best)
         return;
-    if (node->hasChildren()) {
-        for (const std::unique_ptr<FragmentNode>& child : node->children)
-            searchNearestRayHit(child.get(), ray, best, found, uv);
-        return;
-    }
     double t = 0;
     Geom::Point2 parameters;
     if (node->fragment->intersectRay(ray, t, parameters) && t < best) {
@@ -95,28 +85,72 @@ void searchNearestRayHit(FragmentNode* node, const Geom::Ray& ray, double& best,
 void polishProjection(const Surface& surface, const Geom::Point3& target, Geom::Point2& uv,
                       Geom::Point3& surfacePoint) {
     const Bounds2D bounds = surface.getBounds();
-    for (int iteration = 0; iteration < 8; ++iteration) {
+    double distance = surfacePoint.distance(target);
+    for (int iteration = 0; iteration < 20; ++iteration) {
         Geom::Point3 du, dv, duu, dvv, duv;
         const Geom::Point3 s = surface.evaluate(uv, &du, &dv, &duu, &dvv, &duv);
         const Geom::Point3 r = s - target;
         const double gu = r.dot(du), gv = r.dot(dv);
-        const double huu = du.dot(du) + r.dot(duu), hvv = dv.dot(dv) + r.dot(dvv), huv = du.dot(dv) + r.dot(duv);
-        const double determinant = huu * hvv - huv * huv;
-        if (!(std::fabs(determinant) > 1e-300) || !(huu > 0))
+        double huu = du.dot(du) + r.dot(duu), hvv = dv.dot(dv) + r.dot(dvv);
+        const double huv = du.dot(dv) + r.dot(duv);
+        double determinant = huu * hvv - huv * huv;
+        Geom::Point2 step;
+        if (huu > 0 && determinant > 1e-300) {
+            step = {-(hvv * gu - huv * gv) / determinant, -(huu * gv - huv * gu) / determinant};
+        } else {
+            // Not convex here: a gradient step scaled by the first derivatives.
+            huu = std::max(du.dot(du), 1e-300);
+            hvv = std::max(dv.dot(dv), 1e-300);
+            step = {-gu / huu, -gv / hvv};
+        }
+        // On a side of the rectangle, a step outwards is dropped and the other
+        // direction minimised alone.
+        const bool pinnedU = (uv.x <= bounds.u.min && step.x < 0) || (uv.x >= bounds.u.max && step.x > 0);
+        const bool pinnedV = (uv.y <= bounds.v.min && step.y < 0) || (uv.y >= bounds.v.max && step.y > 0);
+        if (pinnedU && pinnedV)
             return;
-        const Geom::Point2 next{uv.x - (hvv * gu - huv * gv) / determinant,
-                                uv.y - (huu * gv - huv * gu) / determinant};
-        if (!bounds.contains(next.x, next.y, 1e-12))
-            return;
-        const Geom::Point3 moved = surface.evaluate(next);
-        if (!(moved.distance(target) < surfacePoint.distance(target)))
-            return;
-        const bool settled = Geom::Point2::distance(next, uv) < 1e-15;
-        uv = next;
-        surfacePoint = moved;
-        if (settled)
+        if (pinnedU)
+            step = {0, hvv > 0 ? -gv / hvv : -gv / std::max(dv.dot(dv), 1e-300)};
+        else if (pinnedV)
+            step = {huu > 0 ? -gu / huu : -gu / std::max(du.dot(du), 1e-300), 0};
+        bool moved = false;
+        for (int halving = 0; halving < 12 && !moved; ++halving) {
+            const Geom::Point2 next{std::clamp(uv.x + step.x, bounds.u.min, bounds.u.max),
+                                    std::clamp(uv.y + step.y, bounds.v.min, bounds.v.max)};
+            const Geom::Point3 p = surface.evaluate(next);
+            const double d = p.distance(target);
+            if (d < distance) {
+                const bool settled = Geom::Point2::distance(next, uv) < 1e-15;
+                uv = next;
+                surfacePoint = p;
+                distance = d;
+                moved = !settled;
+                if (settled)
+                    return;
+            }
+            step = step * 0.5;
+        }
+        if (!moved)
             return;
     }
+}
+
+// The ends of the range and, inside an unbounded one, 0 and ±10^k.
+std::vector<double> fragmentationCuts(const Bounds1D& range) {
+    std::vector<double> cuts{range.min};
+    if (range.min < -1e11 || range.max > 1e11) {
+        std::vector<double> inner{0};
+        for (double power = 1; power < 1e12; power *= 10) {
+            inner.push_back(power);
+            inner.push_back(-power);
+        }
+        std::sort(inner.begin(), inner.end());
+        for (double cut : inner)
+            if (cut > range.min + 1e-12 && cut < range.max - 1e-12)
+                cuts.push_back(cut);
+    }
+    cuts.push_back(range.max);
+    return cuts;
 }
 
 std::size_t countFragmentLeaves(const FragmentNode& node) {
@@ -132,13 +166,42 @@ std::size_t countFragmentLeaves(const FragmentNode& node) {
 
 void FragmentTree::build(const Surface& surface, const Bounds2D& bounds, double tolerance) {
     roots_.clear();
-    for (std::unique_ptr<Fragment>& fragment : SurfaceFragmenter(surface, bounds, tolerance).run()) {
-        auto node = std::make_unique<FragmentNode>();
-        node->box = fragment->getBox();
-        node->fragment = std::move(fragment);
-        roots_.push_back(std::move(node));
-    }
+    buildTolerance_ = tolerance;
+    const std::vector<double> cutsU = fragmentationCuts(bounds.u);
+    const std::vector<double> cutsV = fragmentationCuts(bounds.v);
+    for (std::size_t i = 0; i + 1 < cutsU.size(); ++i)
+        for (std::size_t j = 0; j + 1 < cutsV.size(); ++j)
+            for (std::unique_ptr<Fragment>& fragment :
+                 SurfaceFragmenter(surface, {{cutsU[i], cutsU[i + 1]}, {cutsV[j], cutsV[j + 1]}}, tolerance).run()) {
+                auto node = std::make_unique<FragmentNode>();
+                node->box = fragment->getBox();
+                node->fragment = std::move(fragment);
+                roots_.push_back(std::move(node));
+            }
     built_ = true;
+}
+
+std::vector<FragmentTree::Candidate> FragmentTree::findNearCandidates(const Geom::Point3& point, double slack) const {
+    // Among the roots only: the answer must not depend on which fragments
+    // earlier queries refined (their children are reused, not searched).
+    std::vector<std::pair<double, Candidate>> near;
+    double best = 1e300;
+    for (const std::unique_ptr<FragmentNode>& root : roots_) {
+        if (distanceToFragmentBox(root->box, point) > best + slack)
+            continue;
+        Geom::Point3 q;
+        const Geom::Point2 parameters = root->fragment->closestParameter(point, q);
+        const double distance = q.distance(point);
+        best = std::min(best, distance);
+        near.push_back({distance, {root.get(), parameters, q}});
+    }
+    std::stable_sort(near.begin(), near.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Candidate> candidates;
+    for (const auto& [distance, candidate] : near)
+        if (distance <= best + slack)
+            candidates.push_back(candidate);
+    return candidates;
 }
 
 void FragmentTree::clear() {
@@ -189,34 +252,54 @@ std::size_t FragmentTree::countLeaves() const {
 }
 
 void SurfacePointProjection::run(double tolerance) {
-    Geom::Point3 closest;
-    FragmentNode* node = fragments_.findNearest(point_, uv, closest);
-    if (node == nullptr)
+    // The flat images lie within the build tolerance of the surface: the
+    // nearest surface point lies under one of the fragments whose image comes
+    // that close to the nearest image.
+    const std::vector<FragmentTree::Candidate> candidates =
+        fragments_.findNearCandidates(point_, fragments_.getBuildTolerance());
+    if (candidates.empty())
         throw ExceptionCAD("no fragment found on surface\n", "", "", 0);
-    surfacePoint = surface_.evaluate(uv);
     double uTolerance = 0, vTolerance = 0;
     surface_.getParametricTolerances(tolerance, uTolerance, vTolerance);
-    for (int step = 0; step < maximumRefinementSteps && surfacePoint.distance(closest) > tolerance; ++step) {
-        const Fragment& fragment = *node->fragment;
-        if (fragment.uRange.length() < 2 * uTolerance || fragment.vRange.length() < 2 * vTolerance)
+    // Refinement brings (u, v) near the answer, Newton steps finish it.
+    const double refinement = std::max(tolerance, 1e-3 * fragments_.getBuildTolerance());
+    double best = 1e300;
+    for (const FragmentTree::Candidate& candidate : candidates) {
+        // Sorted by the distance of their images: the rest cannot do better.
+        if (candidate.closest.distance(point_) - fragments_.getBuildTolerance() > best)
             break;
-        fragments_.split(*node);
-        double best = 1e12;
-        FragmentNode* parent = node;
-        for (const std::unique_ptr<FragmentNode>& child : parent->children) {
-            Geom::Point3 q;
-            const Geom::Point2 parameters = child->fragment->closestParameter(point_, q);
-            const double distance = q.distance(point_);
-            if (distance < best) {
-                best = distance;
-                node = child.get();
-                uv = parameters;
-                closest = q;
+        FragmentNode* node = candidate.node;
+        Geom::Point2 parameters = candidate.uv;
+        Geom::Point3 closest = candidate.closest;
+        Geom::Point3 onSurface = surface_.evaluate(parameters);
+        for (int step = 0; step < maximumRefinementSteps && onSurface.distance(closest) > refinement; ++step) {
+            const Fragment& fragment = *node->fragment;
+            if (fragment.uRange.length() < 2 * uTolerance || fragment.vRange.length() < 2 * vTolerance)
+                break;
+            fragments_.split(*node);
+            double nearest = 1e12;
+            FragmentNode* parent = node;
+            for (const std::unique_ptr<FragmentNode>& child : parent->children) {
+                Geom::Point3 q;
+                const Geom::Point2 childUV = child->fragment->closestParameter(point_, q);
+                const double distance = q.distance(point_);
+                if (distance < nearest) {
+                    nearest = distance;
+                    node = child.get();
+                    parameters = childUV;
+                    closest = q;
+                }
             }
+            onSurface = surface_.evaluate(parameters);
         }
-        surfacePoint = surface_.evaluate(uv);
+        polishProjection(surface_, point_, parameters, onSurface);
+        const double distance = onSurface.distance(point_);
+        if (distance < best) {
+            best = distance;
+            uv = parameters;
+            surfacePoint = onSurface;
+        }
     }
-    polishProjection(surface_, point_, uv, surfacePoint);
     if (snapToSeams(surface_, tolerance, uv))
         surfacePoint = surface_.evaluate(uv);
 }

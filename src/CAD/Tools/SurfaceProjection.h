@@ -29,12 +29,24 @@ struct FragmentNode {
 class FragmentTree {
 public:
     bool isBuilt() const { return built_; }
-    // The fragmenter's leaves over the bounds become the roots.
+    // The fragmenter's leaves over the bounds become the roots. An unbounded
+    // direction is first cut at 0 and ±10^k, so that the pieces near the
+    // origin have a useful size.
     void build(const Surface& surface, const Bounds2D& bounds, double tolerance);
+    // The deviation the roots were built with.
+    double getBuildTolerance() const { return buildTolerance_; }
     void clear();
     // The deepest fragment whose flat image is nearest to the point, with
     // the parameters and the point of that image; null without fragments.
     FragmentNode* findNearest(const Geom::Point3& point, Geom::Point2& uv, Geom::Point3& closest) const;
+    // Every deepest fragment whose flat image comes within `slack` of the
+    // nearest one: the surface may be nearest under any of them.
+    struct Candidate {
+        FragmentNode* node;
+        Geom::Point2 uv;
+        Geom::Point3 closest;
+    };
+    std::vector<Candidate> findNearCandidates(const Geom::Point3& point, double slack) const;
     // The deepest fragment with the nearest hit in front of the ray origin.
     FragmentNode* findNearestRayHit(const Geom::Ray& ray, double& t, Geom::Point2& uv) const;
     // Gives the node its four children (once) and grows the boxes above.
@@ -43,6 +55,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<FragmentNode>> roots_;
+    double buildTolerance_ = 0;
     bool built_ = false;
 };
 
