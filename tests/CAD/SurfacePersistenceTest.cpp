@@ -9,6 +9,7 @@
 #include "CAD/Surfaces/ConeSurface.h"
 #include "CAD/Surfaces/CylinderSurface.h"
 #include "CAD/Surfaces/PlaneSurface.h"
+#include "CAD/Curves/Analytic/LineCurves.h"
 #include "CAD/Topology/Edge.h"
 #include "CAD/Topology/Vertex.h"
 #include "Core/Persistence/ProjectFile.h"
@@ -186,6 +187,43 @@ TEST_F(SurfacePersistence, OldReferencerListsKeepWhatIsNoEdge) {
         EXPECT_EQ(surface->getReferencers().size(), 1u) << version << ": a referencer that is no edge stays";
         EXPECT_DOUBLE_EQ(surface->getRadius(), 2) << version;
         core->resetSession(true);
+    }
+}
+
+TEST_F(SurfacePersistence, EdgesAmongTheReferencersOfOldFilesAreDroppedAfterTheLoad) {
+    auto* edge = new Edge(new SegmentCurve({0, 0, 0}, {1, 0, 0}), {0, 1}, new Vertex({0, 0, 0}), new Vertex({1, 0, 0}));
+    auto* keeper = new CylinderSurface(3, Geom::Matrix4());
+    for (const std::int32_t version : {19999999, 20000000}) {
+        // A cylinder record after its type code: the entity id, the
+        // referencers (edge, keeper), the extent, the placement, the radius.
+        Core::Testing::MemoryStream stream;
+        Core::Serializer writer(&stream);
+        writer.writeUInt32(0).writeUInt32(2).writeUInt32(edge->getId()).writeUInt32(keeper->getId());
+        writer.writeDouble(1e12).writeDouble(1e12).writeDouble(-1e12).writeDouble(-1e12);
+        for (int k = 0; k < 2; ++k)
+            for (int i = 0; i < 16; ++i)
+                writer.writeDouble(i % 5 == 0 ? 1 : 0);
+        writer.writeDouble(2);
+        stream.formatVersion = version;
+        stream.position = 0;
+        Core::Serializer reader(&stream);
+        Core::Serializer::EntityResolver resolver;
+        reader.setResolver(&resolver);
+        // The two referencers as if read from the same file.
+        resolver.entityRead(edge);
+        resolver.entityRead(keeper);
+        auto* surface = new CylinderSurface(Core::Entity::Unregistered{});
+        surface->read(reader);
+        reader.runAfterDeserializationCallbacks();
+        const std::vector<CADEntity*> referencers = surface->getReferencers();
+        if (version < 20000000)
+            EXPECT_EQ(referencers, std::vector<CADEntity*>{keeper}) << version;
+        else
+            EXPECT_EQ(referencers.size(), 2u) << version;
+        EXPECT_DOUBLE_EQ(surface->getRadius(), 2);
+        surface->removeReferencer(edge);
+        surface->removeReferencer(keeper);
+        delete surface;
     }
 }
 
