@@ -2,6 +2,7 @@
 
 #include "CAD/Module/OrmelCAD.h"
 #include "CAD/Module/TypeCodes.h"
+#include "CAD/Tools/SurfaceCurveProjector.h"
 #include "CAD/Tools/SurfaceFragments.h"
 #include "CAD/Topology/Edge.h"
 #include "CAD/Topology/Face.h"
@@ -227,6 +228,15 @@ Bounds2D Surface::getParametricExtent() const {
             extent.extend(box.u.max, box.v.max);
         }
     return extent;
+}
+
+PolylineCurve* Surface::projectCurve(const Curve& curve, const Bounds1D& bounds, double tolerance) const {
+    return SurfaceCurveProjector(curve, bounds, *this, tolerance, false, true).project();
+}
+
+PolylineCurve* Surface::projectCurve(const Curve& curve, const Bounds1D& bounds, double tolerance,
+                                     bool sameSense) const {
+    return SurfaceCurveProjector(curve, bounds, *this, tolerance, true, sameSense).project();
 }
 
 double Surface::getParametricTolerance(double tolerance3D) const {

@@ -20,9 +20,11 @@
 
 namespace Ormel::CAD {
 
+class Curve;
 class Edge;
 class Loop;
 class NURBSSurface;
+class PolylineCurve;
 
 class Surface : public CADEntity {
 public:
@@ -118,6 +120,13 @@ public:
     // The stored extent when valid, else the union of the parameter boxes of
     // the faces on this surface (possibly empty).
     Bounds2D getParametricExtent() const;
+
+    // The image of the curve over the bounds in the (u, v) plane: a new
+    // polyline of (u, v, 0) points with the curve's parameters (the caller
+    // owns it). The second form projects each sample on the seam side the
+    // curve follows, `sameSense` telling whether it runs the face's way.
+    PolylineCurve* projectCurve(const Curve& curve, const Bounds1D& bounds, double tolerance) const;
+    PolylineCurve* projectCurve(const Curve& curve, const Bounds1D& bounds, double tolerance, bool sameSense) const;
 
     // The smaller of the two parametric tolerances.
     double getParametricTolerance(double tolerance3D) const;
