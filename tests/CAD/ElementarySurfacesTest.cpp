@@ -4,6 +4,7 @@
 
 #include "SurfaceTestSupport.h"
 
+#include "CAD/Curves/PolylineCurve.h"
 #include "CAD/Surfaces/ConeSurface.h"
 #include "CAD/Surfaces/CylinderSurface.h"
 #include "CAD/Surfaces/PlaneSurface.h"
@@ -274,6 +275,26 @@ TEST_F(ElementarySurfaces, PlacementChangesKeepEveryAnswerInStep) {
     EXPECT_TRUE(copy->isKindOf(TypeCode::PeriodicSurface));
     EXPECT_TRUE(copy->isKindOf(TypeCode::LimitedSurface));
     EXPECT_FALSE(copy->isKindOf(TypeCode::ConeSurface));
+}
+
+TEST_F(ElementarySurfaces, ParameterCurvesMoveIntoTheFirstPeriod) {
+    CylinderSurface cylinder(1, Geom::Matrix4());
+    const double period = 2 * elementaryPi;
+    const struct {
+        double low, high, expectedLow;
+        const char* label;
+    } rows[] = {
+        {7, 8, 7 - period, "past the period: down by one"},
+        {-15, -14, -15 + 3 * period, "wholly below 0, beyond a period: up until its end is past 0"},
+        {-1, -0.5, -1 + period, "just below 0: up by one"},
+        {1, 2, 1, "inside: unchanged"},
+    };
+    for (const auto& row : rows) {
+        PolylineCurve curve({{row.low, 0.2, 0}, {row.high, 0.7, 0}}, {0, 1});
+        cylinder.moveIntoFirstPeriod(curve);
+        EXPECT_NEAR(curve.evaluate(0).x, row.expectedLow, 1e-12) << row.label;
+        EXPECT_NEAR(curve.evaluate(0).y, 0.2, 1e-12) << row.label << ": v is not periodic";
+    }
 }
 
 TEST_F(ElementarySurfaces, BoundsTextForm) {
