@@ -454,6 +454,11 @@ Geom::Point2 LimitedSurface::projectEdgePointInBounds(const Bounds2D& bounds, Ed
     return r;
 }
 
+Geom::Point2 LimitedSurface::projectCoEdgePoint(const CoEdge& coEdge, double t, bool sameDirection) const {
+    return projectEdgePointInBounds(getBounds(), coEdge.getEdge(), coEdge.getOrientation(), t, coEdge.getLoop(),
+                                    sameDirection);
+}
+
 Geom::Point2 LimitedSurface::getEdgePointParameters(const Bounds2D& bounds, Edge* edge, bool edgeOrientation,
                                                     double t, Loop* loop, bool faceOrientation) const {
     return projectEdgePointInBounds(bounds, edge, edgeOrientation, t, loop, faceOrientation);

@@ -20,6 +20,7 @@
 
 namespace Ormel::CAD {
 
+class CoEdge;
 class Curve;
 
 class LimitedSurface : public Surface {
@@ -70,6 +71,9 @@ public:
     // when the edge ends on the seam.
     Geom::Point2 projectEdgePointInBounds(const Bounds2D& bounds, Edge* edge, bool orientation, double t,
                                           Loop* loop, bool sameDirection) const;
+    // projectEdgePointInBounds over the bounds with the coedge's edge,
+    // orientation and loop.
+    Geom::Point2 projectCoEdgePoint(const CoEdge& coEdge, double t, bool sameDirection) const;
 
     // The number of leaf fragments, building them when needed.
     std::size_t countFragments() const;

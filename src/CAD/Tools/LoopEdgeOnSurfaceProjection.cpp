@@ -74,8 +74,7 @@ LoopEdgeOnSurfaceProjection::LoopEdgeOnSurfaceProjection(CoEdge* coEdge, const S
 Geom::Point2 LoopEdgeOnSurfaceProjection::projectParameter(double t) {
     Edge* edge = coEdge_->getEdge();
     if (const auto* limited = dynamic_cast<const LimitedSurface*>(surface_))
-        return limited->projectEdgePointInBounds(limited->getBounds(), edge, coEdge_->getOrientation(), t,
-                                                 coEdge_->getLoop(), sameSense_);
+        return limited->projectCoEdgePoint(*coEdge_, t, sameSense_);
     return surface_->projectPoint(edge->evaluate(t), tolerance_, nullptr);
 }
 
