@@ -26,7 +26,7 @@ struct SectionVertexOrder {
 };
 
 // The mean of the face normals of the edge's polygons.
-Geom::Point3 surfaceNormalAcross(const Edge* edge) {
+Geom::Point3 sectionSurfaceNormalAcross(const Edge* edge) {
     Geom::Point3 sum{0, 0, 0};
     for (const Core::LinkedList<Element*>* node = edge->getIncidentElements(); node != nullptr; node = node->next)
         sum = sum + static_cast<const Polygon*>(node->value)->computeNormal();
@@ -35,7 +35,7 @@ Geom::Point3 surfaceNormalAcross(const Edge* edge) {
 
 // The smallest distance between the polygon's corners and the segment, and
 // between the segment's ends and the polygon.
-double polygonDistanceToSegment(Polygon* polygon, const Geom::Point3& a, const Geom::Point3& b) {
+double sectionPolygonDistanceToSegment(Polygon* polygon, const Geom::Point3& a, const Geom::Point3& b) {
     double best = std::min(polygon->distanceTo(a), polygon->distanceTo(b));
     for (std::int32_t i = 0; i < polygon->edgeCount(); ++i)
         best = std::min(best, Geom::distanceToSegment(polygon->getVertex(i)->position, a, b));
@@ -90,7 +90,7 @@ double Section::alignmentScore() const {
     int count = 0;
     for (const auto& [edge, t] : cutEdges_) {
         ++count;
-        mean = (mean * (count - 1) + (1 - std::abs(normal.dot(surfaceNormalAcross(edge))))) / count;
+        mean = (mean * (count - 1) + (1 - std::abs(normal.dot(sectionSurfaceNormalAcross(edge))))) / count;
     }
     return mean;
 }
@@ -114,7 +114,7 @@ void Section::collectPolygons() {
                  node = node->next) {
                 auto* neighbour = static_cast<Polygon*>(node->value);
                 if (neighbour == polygon || !neighbour->hasProcessFlag(availableMark()) ||
-                    polygonDistanceToSegment(neighbour, from, to) > reach)
+                    sectionPolygonDistanceToSegment(neighbour, from, to) > reach)
                     continue;
                 neighbour->clearProcessFlag(availableMark());
                 if (polygons_.insert(neighbour).second)

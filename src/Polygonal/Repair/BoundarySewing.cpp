@@ -73,7 +73,7 @@ namespace {
 
 // The parameter (from the edge's first vertex) of the point of the edge
 // nearest to `point`.
-double nearestEdgeParameter(const Edge& edge, const Geom::Point3& point) {
+double sewNearestEdgeParameter(const Edge& edge, const Geom::Point3& point) {
     const Geom::Point3 origin = edge.getFirstVertex()->position;
     const Geom::Point3 along = edge.getSecondVertex()->position - origin;
     const double squared = along.dot(along);
@@ -127,7 +127,7 @@ void zipBoundaryLoop(SewingLoop& loop, double maxDistance, std::vector<Element*>
         loop.rotateToVertex(chosen->vertex);
         loop.steps.pop_back();
         loop.steps.pop_front();
-        Vertex* inserted = longer->split(nearestEdgeParameter(*longer, far->position), nullptr, false);
+        Vertex* inserted = longer->split(sewNearestEdgeParameter(*longer, far->position), nullptr, false);
         far->merge(inserted, &removed, false, nullptr, nullptr);
         if (loop.steps.size() == 1)
             return;

@@ -33,7 +33,7 @@ struct BoxSawSnap {
     double t = 0;
 };
 
-BoxSawSnap snapPolygonPoint(Polygon* polygon, const Geom::Point3& p, double tolerance) {
+BoxSawSnap boxSawSnapPolygonPoint(Polygon* polygon, const Geom::Point3& p, double tolerance) {
     for (std::int32_t i = 0; i < polygon->edgeCount(); ++i)
         if (polygon->getVertex(i)->position.distance(p) <= tolerance)
             return {polygon->getVertex(i), nullptr, 0};
@@ -50,7 +50,7 @@ BoxSawSnap snapPolygonPoint(Polygon* polygon, const Geom::Point3& p, double tole
     return {};
 }
 
-Vertex* snapEdgePoint(Edge* edge, double t, double tolerance) {
+Vertex* boxSawSnapEdgePoint(Edge* edge, double t, double tolerance) {
     const Geom::Point3 p = edge->getPoint(t, false);
     if (p.distance(edge->getFirstVertex()->position) <= tolerance)
         return edge->getFirstVertex();
@@ -61,7 +61,7 @@ Vertex* snapEdgePoint(Edge* edge, double t, double tolerance) {
 
 // Sorted parameters of one edge without those whose points lie within the
 // tolerance of the last one kept.
-std::vector<double> distinctEdgeParameters(const Edge* edge, std::vector<double> params, double tolerance) {
+std::vector<double> boxSawDistinctParameters(const Edge* edge, std::vector<double> params, double tolerance) {
     std::stable_sort(params.begin(), params.end());
     std::vector<double> kept;
     for (double t : params)
@@ -70,7 +70,7 @@ std::vector<double> distinctEdgeParameters(const Edge* edge, std::vector<double>
     return kept;
 }
 
-double largestMagnitude(const Geom::AABB& box) {
+double boxSawLargestMagnitude(const Geom::AABB& box) {
     double largest = 0;
     if (!box.isValid())
         return largest;
@@ -88,7 +88,7 @@ public:
         // box's, so both magnitudes count.
         const Geom::AABB own = mesh.computeAABB();
         const double scale =
-            std::max({1.0, largestMagnitude(box), largestMagnitude(own), largestMagnitude(own.transformed(toBox))});
+            std::max({1.0, boxSawLargestMagnitude(box), boxSawLargestMagnitude(own), boxSawLargestMagnitude(own.transformed(toBox))});
         snap_ = 2e-12 * scale;
         nearSplit_ = 1e-11 * scale;
         nearCrossing_ = 2e-12 * scale;
@@ -154,7 +154,7 @@ private:
                 continue;
             Pending pending{polygon, {}};
             for (const Geom::Point2& uv : params)
-                if (!settle(snapPolygonPoint(polygon, polygon->pointAt(uv.x, uv.y), snap_)))
+                if (!settle(boxSawSnapPolygonPoint(polygon, polygon->pointAt(uv.x, uv.y), snap_)))
                     pending.points.push_back(uv);
             if (!pending.points.empty())
                 pending_.push_back(pending);
@@ -193,7 +193,7 @@ private:
                 }
                 Polygon* candidate = candidates[chosen];
                 candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(chosen));
-                if (settle(snapPolygonPoint(candidate, position, snap_)))
+                if (settle(boxSawSnapPolygonPoint(candidate, position, snap_)))
                     continue;
                 Vertex* inserted = Tessellation::createVertex(&mesh_, position);
                 std::vector<Polygon*> created;
@@ -210,7 +210,7 @@ private:
             Vertex* end = edge->getSecondVertex();
             double previous = 0;
             bool reversed = false;
-            for (double t : distinctEdgeParameters(edge, params, nearSplit_)) {
+            for (double t : boxSawDistinctParameters(edge, params, nearSplit_)) {
                 if (current == nullptr || t <= previous || t >= 1)
                     continue;
                 const double s = (t - previous) / (1 - previous);
@@ -249,13 +249,13 @@ private:
                     Sawyer::mark(edge->getFirstVertex());
                 } else if (t > 0.999999999999) {
                     Sawyer::mark(edge->getSecondVertex());
-                } else if (Vertex* landed = snapEdgePoint(edge, t, snap_)) {
+                } else if (Vertex* landed = boxSawSnapEdgePoint(edge, t, snap_)) {
                     Sawyer::mark(landed);
                 } else {
                     kept.push_back(t);
                 }
             }
-            kept = distinctEdgeParameters(edge, kept, nearCrossing_);
+            kept = boxSawDistinctParameters(edge, kept, nearCrossing_);
             if (kept.empty())
                 continue;
             const std::size_t origin = lineage.count(edge) != 0 ? lineage.at(edge) : 0;

@@ -35,7 +35,7 @@ namespace {
 
 // The running mean of the saved positions of the far ends of the edges
 // (all of them, or only the feature edges).
-Geom::Point3 meanOfSavedNeighbours(const SavedPointField& saved, Vertex* vertex, bool featureEdgesOnly) {
+Geom::Point3 smootherNeighbourMean(const SavedPointField& saved, Vertex* vertex, bool featureEdgesOnly) {
     Geom::Point3 mean{0, 0, 0};
     int terms = 0;
     for (const Core::LinkedList<Element*>* node = vertex->getIncidentElements(); node != nullptr; node = node->next) {
@@ -48,7 +48,7 @@ Geom::Point3 meanOfSavedNeighbours(const SavedPointField& saved, Vertex* vertex,
     return mean;
 }
 
-int countFeatureEdges(const Vertex* vertex) {
+int smootherFeatureEdgeCount(const Vertex* vertex) {
     int count = 0;
     for (const Core::LinkedList<Element*>* node = vertex->getIncidentElements(); node != nullptr; node = node->next)
         count += node->value->hasFlag(Element::FeatureMark) ? 1 : 0;
@@ -80,9 +80,9 @@ void BarySmoother::smooth(std::int32_t iterations) {
                 if (vertex->getIncidentElements() == nullptr)
                     continue;
                 const bool onFeature = vertex->hasFlag(Element::FeatureMark);
-                if (onFeature && countFeatureEdges(vertex) != 2)
+                if (onFeature && smootherFeatureEdgeCount(vertex) != 2)
                     continue;
-                vertex->position = meanOfSavedNeighbours(*saved_, vertex, onFeature);
+                vertex->position = smootherNeighbourMean(*saved_, vertex, onFeature);
                 vertex->invalidateConnectivity(false, false);
             }
             if (pass + 1 < iterations)

@@ -26,18 +26,18 @@ namespace {
 
 constexpr double sweepFullTurn = 2 * M_PI;
 
-Geom::Point3 unitOf(const Geom::Point3& v) {
+Geom::Point3 sweepUnit(const Geom::Point3& v) {
     return v.normalized();
 }
 
 // The direction from the line through `origin` along `axis` to `p`.
-Geom::Point3 radialDirection(const Geom::Point3& p, const Geom::Point3& origin, const Geom::Point3& axis) {
+Geom::Point3 sweepRadialDirection(const Geom::Point3& p, const Geom::Point3& origin, const Geom::Point3& axis) {
     const double squared = axis.squaredLength();
     const double t = squared > 0 ? (p - origin).dot(axis) / squared : 0;
-    return unitOf(p - (origin + axis * t));
+    return sweepUnit(p - (origin + axis * t));
 }
 
-double mitreStretch(double halfAngle) {
+double sweepMitreStretch(double halfAngle) {
     const double c = std::cos(halfAngle);
     return c > 1 / Sweeper::maxMitreStretch ? 1 / c : Sweeper::maxMitreStretch;
 }
@@ -75,7 +75,7 @@ Vertex* Sweeper::Joint::newRingVertex(const Geom::Point3& position) {
 }
 
 Sweeper::Ring Sweeper::Joint::makeCircle(const Geom::Point3& centre, const Geom::Point3& direction) {
-    const Geom::Affine frame = Geom::Affine::fromOriginAndNormal(centre, unitOf(direction));
+    const Geom::Affine frame = Geom::Affine::fromOriginAndNormal(centre, sweepUnit(direction));
     Ring ring;
     for (std::int32_t i = 0; i < sides_; ++i) {
         const double theta = i * sweepFullTurn / sides_;
@@ -102,17 +102,17 @@ void Sweeper::Joint::makeBend(Edge* e1, Edge* e2) {
         prev = e1->getFirstVertex();
         next = e2->getFirstVertex();
     }
-    const Geom::Point3 a = unitOf(p->position - prev->position);
-    const Geom::Point3 b = unitOf(next->position - p->position);
+    const Geom::Point3 a = sweepUnit(p->position - prev->position);
+    const Geom::Point3 b = sweepUnit(next->position - p->position);
     Ring ring;
     if (std::abs(std::abs(a.dot(b)) - 1) <= 1e-12) {
         ring = makeCircle(p->position, p->position - prev->position);
     } else {
-        const Geom::Point3 x = unitOf((unitOf(next->position - p->position) + unitOf(prev->position - p->position)) / 2);
-        const Geom::Point3 z = unitOf((a + b) / 2);
+        const Geom::Point3 x = sweepUnit((sweepUnit(next->position - p->position) + sweepUnit(prev->position - p->position)) / 2);
+        const Geom::Point3 z = sweepUnit((a + b) / 2);
         const Geom::Point3 y = z.cross(x);
         const double bend = Geom::angleBetween(p->position - prev->position, next->position - p->position);
-        const double stretch = mitreStretch(bend / 2);
+        const double stretch = sweepMitreStretch(bend / 2);
         for (std::int32_t i = 0; i < sides_; ++i) {
             const double theta = i * sweepFullTurn / sides_;
             ring.push_back(newRingVertex(p->position + x * (radius_ * std::cos(theta) * stretch) +
@@ -128,7 +128,7 @@ Sweeper::Ring Sweeper::Joint::makeHalfRing(const Geom::Point3& axis, const Geom:
                                            double startAngle) {
     const Geom::Point3 x = axis.cross(planeNormal) * (flip ? -1.0 : 1.0);
     const Geom::Point3& y = axis;
-    const double stretch = mitreStretch(halfAngle);
+    const double stretch = sweepMitreStretch(halfAngle);
     Ring ring{firstApex};
     const std::int32_t half = (sides_ + 1) / 2;
     for (std::int32_t i = 1; i <= half - 1; ++i) {
@@ -160,7 +160,7 @@ void Sweeper::Joint::makeJunction(Edge* e0, Edge* e1, Edge* e2) {
     for (std::size_t k = 0; k < 3; ++k) {
         far[k] = edges[k]->getOtherVertex(vertex_)->position;
         d[k] = far[k] - p;
-        e[k] = unitOf(d[k]);
+        e[k] = sweepUnit(d[k]);
         endFlag[k] = edges[k]->getSecondVertex() == vertex_;
     }
     const auto next = [](std::size_t k) { return (k + 1) % 3; };
@@ -173,7 +173,7 @@ void Sweeper::Joint::makeJunction(Edge* e0, Edge* e1, Edge* e2) {
         for (const Geom::Point3& candidate : {e[2].cross(e[1]), e[0].cross(e[2])})
             if (candidate.length() > n.length())
                 n = candidate;
-        n = unitOf(n);
+        n = sweepUnit(n);
         std::array<double, 3> alpha;
         int negative = 0;
         for (std::size_t k = 0; k < 3; ++k) {
@@ -184,11 +184,11 @@ void Sweeper::Joint::makeJunction(Edge* e0, Edge* e1, Edge* e2) {
         Vertex* upper = newRingVertex(p + n * radius_);
         Vertex* lower = newRingVertex(p - n * radius_);
         for (std::size_t k = 0; k < 3; ++k) {
-            const Geom::Point3 m = unitOf((e[next(k)] + unitOf(d[k] * -1.0)) / 2);
+            const Geom::Point3 m = sweepUnit((e[next(k)] + sweepUnit(d[k] * -1.0)) / 2);
             halves[k] = makeHalfRing(n, m, orientation, lower, upper, alpha[k], -M_PI / 2);
         }
     } else {
-        const Geom::Point3 n = unitOf(e[0].cross(e[1]) + e[1].cross(e[2]) + e[2].cross(e[0]));
+        const Geom::Point3 n = sweepUnit(e[0].cross(e[1]) + e[1].cross(e[2]) + e[2].cross(e[0]));
         const double delta = Geom::angleBetween(p - far[0], d[1]);
         const double gamma = Geom::angleBetween(e[0].cross(e[1]), n);
         const double sinG = std::sin(gamma);
@@ -199,8 +199,8 @@ void Sweeper::Joint::makeJunction(Edge* e0, Edge* e1, Edge* e2) {
         Vertex* lower = newRingVertex(p - n * apex);
         for (std::size_t k = 0; k < 3; ++k) {
             const Geom::Point3 toHere = p - far[k];
-            const Geom::Point3 c = unitOf(e[k].cross(e[next(k)]));
-            const Geom::Point3 m = unitOf((unitOf(d[next(k)]) + unitOf(toHere)) / 2);
+            const Geom::Point3 c = sweepUnit(e[k].cross(e[next(k)]));
+            const Geom::Point3 m = sweepUnit((sweepUnit(d[next(k)]) + sweepUnit(toHere)) / 2);
             const double alpha = Geom::angleBetween(toHere, d[next(k)]) / 2;
             const bool forward = Geom::signedAngle(toHere, d[next(k)], n) >= -1e-12;
             const Geom::Point3 axis = forward ? c * -1.0 : c;
@@ -245,11 +245,11 @@ void Sweeper::sweep() {
             Ring b = getRing(edge->getSecondVertex(), edge);
             const Geom::Point3 origin = edge->getFirstVertex()->position;
             const Geom::Point3 axis = edge->getSecondVertex()->position - origin;
-            const Geom::Point3 reference = radialDirection(a[0]->position, origin, axis);
+            const Geom::Point3 reference = sweepRadialDirection(a[0]->position, origin, axis);
             std::size_t best = 0;
             double bestDot = -1;
             for (std::size_t i = 0; i < b.size(); ++i) {
-                const double dot = radialDirection(b[i]->position, origin, axis).dot(reference);
+                const double dot = sweepRadialDirection(b[i]->position, origin, axis).dot(reference);
                 if (dot > bestDot) {
                     bestDot = dot;
                     best = i;
@@ -296,7 +296,7 @@ void Sweeper::closeJunctionGap(Vertex* vertex, const Joint& joint) {
     NormalAttribute* normals = PrimitiveAttributes::acquire(&tessellation_, true, false, false).normals;
     for (std::int32_t corner = 0; corner < 3; ++corner) {
         Vertex* v = gap->getVertex(corner);
-        normals->setValue(gap, v, NormalizedVector3F(unitOf(v->position - p)));
+        normals->setValue(gap, v, NormalizedVector3F(sweepUnit(v->position - p)));
     }
 }
 
@@ -310,8 +310,8 @@ void Sweeper::buildSegment(const Ring& a, const Ring& b, Edge* edge) {
     const auto normalOf = [&](Vertex* p, bool onA) {
         const bool radial = onA ? radialAtS : radialAtT;
         if (radial)
-            return radialDirection(p->position, s->position, axis);
-        return unitOf(p->position - (onA ? s : t)->position);
+            return sweepRadialDirection(p->position, s->position, axis);
+        return sweepUnit(p->position - (onA ? s : t)->position);
     };
     const std::size_t n = a.size();
     for (std::size_t i = 0; i < n; ++i) {

@@ -17,7 +17,7 @@ namespace {
 
 // The rotation into the principal frame: the normalised axes as rows; a
 // flat object's missing third axis completes the right-handed frame.
-Geom::Matrix4 principalFrameOf(const std::vector<Geom::Point3>& points) {
+Geom::Matrix4 voxelPrincipalFrame(const std::vector<Geom::Point3>& points) {
     Geom::OBB box;
     Geom::computePrincipalAxes(box, points);
     std::array<Geom::Point3, 3> axes{box.xAxis.normalized(), box.yAxis.normalized(), box.zAxis.normalized()};
@@ -36,13 +36,13 @@ Geom::Matrix4 principalFrameOf(const std::vector<Geom::Point3>& points) {
     return frame;
 }
 
-double triangleAreaOf(const Geom::Point3& a, const Geom::Point3& b, const Geom::Point3& c) {
+double voxelTriangleArea(const Geom::Point3& a, const Geom::Point3& b, const Geom::Point3& c) {
     return 0.5 * (b - a).cross(c - a).length();
 }
 
 // Floods the outside from the empty voxels of the cube's faces through
 // empty voxels; what the flood does not reach is surface or enclosed.
-std::vector<double> filledVoxels(const std::vector<double>& surface, std::int32_t n) {
+std::vector<double> voxelFilledGrid(const std::vector<double>& surface, std::int32_t n) {
     const auto at = [n](std::int32_t i, std::int32_t j, std::int32_t k) {
         return static_cast<std::size_t>((std::int64_t(i) * n + j) * n + k);
     };
@@ -112,7 +112,7 @@ auto MeshDataAttributesExtractor::extract(std::int32_t n, bool dimensions, bool 
         return result;
 
     const Geom::Matrix4 normalising = rotation * Geom::Matrix4::scaling3(scaleFactor, scaleFactor, scaleFactor) *
-                                      principalFrameOf(representatives);
+                                      voxelPrincipalFrame(representatives);
     Geom::AABB box;
     for (Geom::Point3& point : points) {
         point = normalising.transformPoint(point);
@@ -132,7 +132,7 @@ auto MeshDataAttributesExtractor::extract(std::int32_t n, bool dimensions, bool 
         for (const Geom::VoxelIndex& v : geometry.voxelsOfTriangle(a, b, c))
             if (geometry.contains(v))
                 result.voxels[static_cast<std::size_t>((std::int64_t(v.i) * n + v.j) * n + v.k)] = 1.0;
-        total += triangleAreaOf(a, b, c);
+        total += voxelTriangleArea(a, b, c);
     };
     for (std::size_t m = 0; m < meshes_.size(); ++m) {
         const std::size_t base = offsets[m];
@@ -145,7 +145,7 @@ auto MeshDataAttributesExtractor::extract(std::int32_t n, bool dimensions, bool 
         }
     }
     if (fillMesh)
-        result.voxels = filledVoxels(result.voxels, n);
+        result.voxels = voxelFilledGrid(result.voxels, n);
     if (area)
         result.area = total;
     return result;

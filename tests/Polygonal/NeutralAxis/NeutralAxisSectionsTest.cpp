@@ -55,19 +55,19 @@ protected:
     std::vector<Vertex*> rings[5];
 };
 
-void expectNear(const Geom::Point3& actual, const Geom::Point3& expected) {
+void expectSectionPoint(const Geom::Point3& actual, const Geom::Point3& expected) {
     EXPECT_NEAR(actual.distance(expected), 0, 1e-12) << actual.x << " " << actual.y << " " << actual.z;
 }
 
 TEST_F(NeutralAxisSectionsTest, SideCentresAndAlignment) {
     std::unique_ptr<Section> middle = sectionAt(1.5, 1);
-    expectNear(middle->centerOfSide(1), {2, 0, 0});
-    expectNear(middle->centerOfSide(2), {1, 0, 0});
+    expectSectionPoint(middle->centerOfSide(1), {2, 0, 0});
+    expectSectionPoint(middle->centerOfSide(2), {1, 0, 0});
     EXPECT_NEAR(middle->alignmentScore(), 1, 1e-12);
     // Cut-edge ends on the plane belong to neither side.
     std::unique_ptr<Section> onRing = sectionAt(1, 0);
-    expectNear(onRing->centerOfSide(1), {0, 0, 0});
-    expectNear(onRing->centerOfSide(2), {0, 0, 0});
+    expectSectionPoint(onRing->centerOfSide(1), {0, 0, 0});
+    expectSectionPoint(onRing->centerOfSide(2), {0, 0, 0});
     // A tilted plane: each cut edge runs along a corner of the tube, where
     // the surface normal is the mean of two wall normals, (0, +-1, +-1)/sqrt 2.
     std::vector<std::pair<Edge*, double>> cuts;
@@ -84,8 +84,8 @@ TEST_F(NeutralAxisSectionsTest, CollectedPolygonsAndFreeEndsExtended) {
     // to x = 2; ring 3-4 does not.
     EXPECT_EQ(middle->getPolygons().size(), 12u);
     FreeEdge* axis = middle->getAxisEdge(mesh, true);
-    expectNear(axis->getFirstVertex()->position, {0, 0, 0});
-    expectNear(axis->getSecondVertex()->position, {3, 0, 0});
+    expectSectionPoint(axis->getFirstVertex()->position, {0, 0, 0});
+    expectSectionPoint(axis->getSecondVertex()->position, {3, 0, 0});
     EXPECT_EQ(middle->getAxisEdge(mesh, true), axis) << "made once";
     EXPECT_EQ(mesh->lineSegmentCount(), 1);
 }
@@ -95,8 +95,8 @@ TEST_F(NeutralAxisSectionsTest, EndsWithoutVertexOnTheirSideStayPut) {
     // keep the side centres instead of being thrown behind each other.
     std::unique_ptr<Section> bare = sectionAt(1.5, 1);
     FreeEdge* axis = bare->getAxisEdge(mesh, true);
-    expectNear(axis->getFirstVertex()->position, {1, 0, 0});
-    expectNear(axis->getSecondVertex()->position, {2, 0, 0});
+    expectSectionPoint(axis->getFirstVertex()->position, {1, 0, 0});
+    expectSectionPoint(axis->getSecondVertex()->position, {2, 0, 0});
 }
 
 TEST_F(NeutralAxisSectionsTest, LinksOnOneSideShareTheJunctionVertex) {
@@ -120,14 +120,14 @@ TEST_F(NeutralAxisSectionsTest, LinksOnOneSideShareTheJunctionVertex) {
     EXPECT_EQ(junction->getLinks().size(), 2u);
     // Centres: left side 1 at x = 1, right side 2 at x = 2, other side 2
     // at x = 3.
-    expectNear(junction->computeCenter(), {2, 0, 0});
+    expectSectionPoint(junction->computeCenter(), {2, 0, 0});
 
     Vertex* shared = left->getEndVertex(1, mesh);
     EXPECT_EQ(right->getEndVertex(2, mesh), shared);
     EXPECT_EQ(other->getEndVertex(2, mesh), shared);
     left->getAxisEdge(mesh, true);
     // A junction end is not extended.
-    expectNear(shared->position, {2, 0, 0});
+    expectSectionPoint(shared->position, {2, 0, 0});
 
     delete junction;
     EXPECT_EQ(first->junction, nullptr);
@@ -147,8 +147,8 @@ TEST_F(NeutralAxisSectionsTest, LocationsOrderAndPositions) {
     EXPECT_TRUE(empty < onEdge);
     EXPECT_FALSE(onEdge < empty);
     EXPECT_FALSE(empty < empty);
-    expectNear(onEdge.getPosition(), {0.5, -1, -1});
-    expectNear(onPolygon.getPosition(), polygon->pointAt(0.25, 0.5));
+    expectSectionPoint(onEdge.getPosition(), {0.5, -1, -1});
+    expectSectionPoint(onPolygon.getPosition(), polygon->pointAt(0.25, 0.5));
     EXPECT_EQ(Testing::errorOf([&] { empty.getPosition(); }),
               "cannot get the position of an invalid VertexOrEdgePoint");
 }

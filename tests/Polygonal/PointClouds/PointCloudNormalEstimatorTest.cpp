@@ -16,7 +16,7 @@ namespace {
 
 class PointCloudNormalEstimatorTest : public Testing::MeshSession {};
 
-void expectUnitAndFinite(const Geom::Point3& n) {
+void expectFiniteCloudNormal(const Geom::Point3& n) {
     EXPECT_TRUE(std::isfinite(n.x) && std::isfinite(n.y) && std::isfinite(n.z));
     EXPECT_NEAR(n.length(), 1, 1e-9);
 }
@@ -66,7 +66,7 @@ TEST_F(PointCloudNormalEstimatorTest, TinyAndDegenerateCloudsGetFiniteUnitNormal
         PointCloudNormalEstimator(*mesh).computeNormals();
         ASSERT_EQ(mesh->getPointsNormals().size(), cloud.size());
         for (const Geom::Point3& n : mesh->getPointsNormals())
-            expectUnitAndFinite(n);
+            expectFiniteCloudNormal(n);
     }
 }
 

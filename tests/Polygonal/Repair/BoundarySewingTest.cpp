@@ -30,7 +30,7 @@ protected:
 
 // A fan around `centre` that leaves a notch of `notchDegrees` open between
 // its first and last rim vertex.
-Vertex* buildNotchedFan(Tessellation* mesh, double notchDegrees) {
+Vertex* buildSewingNotchedFan(Tessellation* mesh, double notchDegrees) {
     Vertex* centre = Tessellation::createVertex(mesh, {0, 0, 0});
     std::vector<Vertex*> rim;
     const int steps = 6;
@@ -57,7 +57,7 @@ TEST_F(BoundarySewingTest, OnlyCornersSharperThanARightAngleAreCandidates) {
     for (const NotchCase& c : {NotchCase{89.9, true}, NotchCase{90, false}, NotchCase{30, true}, NotchCase{120, false}}) {
         SCOPED_TRACE(c.degrees);
         mesh = new Tessellation();
-        Vertex* centre = buildNotchedFan(mesh, c.degrees);
+        Vertex* centre = buildSewingNotchedFan(mesh, c.degrees);
         const std::vector<SewingLoop> loops = collectBoundaryLoops(*mesh);
         ASSERT_EQ(loops.size(), 1u);
         const std::set<SewCandidate> candidates = collectSewCandidates(loops[0]);
@@ -140,7 +140,7 @@ TEST_F(BoundarySewingTest, TriangularHoleTakesOneZip) {
 }
 
 TEST_F(BoundarySewingTest, FarCracksAndRightCornersStayOpen) {
-    buildNotchedFan(mesh, 30);
+    buildSewingNotchedFan(mesh, 30);
     // The notch's far point lies 0.5 from the other edge.
     sewBoundaries(*mesh, 0.4);
     EXPECT_EQ(boundaryEdges().size(), 8u);

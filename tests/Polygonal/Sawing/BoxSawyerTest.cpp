@@ -31,13 +31,13 @@ protected:
     }
 };
 
-struct BoxCutCase {
+struct BoxSawCase {
     const char* name;
     std::function<std::unique_ptr<BoxSawyer>(std::int32_t)> make;
     double insideArea;
 };
 
-std::vector<BoxCutCase> boxCutCases() {
+std::vector<BoxSawCase> boxSawCases() {
     return {
         // A slab x in [-0.3, 0.7] through the whole cube: four 1 x 2 bands.
         {"slab", [](std::int32_t mode) { return std::make_unique<AABBSawyer>(Geom::AABB({-0.3, -2, -2}, {0.7, 2, 2}), mode); },
@@ -56,7 +56,7 @@ std::vector<BoxCutCase> boxCutCases() {
 }
 
 TEST_F(BoxSawyerTest, InnerAndOuterAreasAddUpToTheCube) {
-    for (const BoxCutCase& c : boxCutCases()) {
+    for (const BoxSawCase& c : boxSawCases()) {
         SCOPED_TRACE(c.name);
         struct ModeCase {
             std::int32_t mode;
@@ -82,7 +82,7 @@ TEST_F(BoxSawyerTest, InnerAndOuterAreasAddUpToTheCube) {
 
 TEST_F(BoxSawyerTest, FarFromTheOriginTheCutEndsWithTheSameTopology) {
     const Geom::Point3 far{1e5, -1e5, 1e5};
-    for (const BoxCutCase& c : boxCutCases()) {
+    for (const BoxSawCase& c : boxSawCases()) {
         SCOPED_TRACE(c.name);
         Tessellation* near = cube();
         c.make(SawOnly)->saw(*near, Geom::Matrix4());

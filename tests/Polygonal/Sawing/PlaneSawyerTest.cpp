@@ -34,16 +34,16 @@ protected:
 };
 
 // Below z = 0.3: the bottom face (4) and 1.3 of each side's height (4 x 2.6).
-constexpr double cubeAreaBelow = 4 + 4 * 2 * 1.3;
-constexpr double cubeArea = 24;
+constexpr double sawnCubeAreaBelowPlane = 4 + 4 * 2 * 1.3;
+constexpr double sawnCubeArea = 24;
 
 TEST_F(PlaneSawyerTest, CubeSidesAddUpAndMatchTheAnalyticAreas) {
     struct ModeCase {
         std::int32_t mode;
         double areaLeft;
     };
-    for (const ModeCase& c : {ModeCase{SawOnly, cubeArea}, ModeCase{KeepInside, cubeAreaBelow},
-                              ModeCase{KeepOutside, cubeArea - cubeAreaBelow}, ModeCase{SawAndSplit, cubeArea}}) {
+    for (const ModeCase& c : {ModeCase{SawOnly, sawnCubeArea}, ModeCase{KeepInside, sawnCubeAreaBelowPlane},
+                              ModeCase{KeepOutside, sawnCubeArea - sawnCubeAreaBelowPlane}, ModeCase{SawAndSplit, sawnCubeArea}}) {
         SCOPED_TRACE(c.mode);
         Tessellation* mesh = cube();
         PlaneSawyer sawyer(c.mode, {0, 0, 0.3}, {0, 0, 1});
@@ -55,8 +55,8 @@ TEST_F(PlaneSawyerTest, CubeSidesAddUpAndMatchTheAnalyticAreas) {
                 sawyer.getInside(), [](Tessellation* t) { t->destroyIfRequested(Core::Entity::deletion); });
             std::unique_ptr<Tessellation, void (*)(Tessellation*)> outside(
                 sawyer.getOutside(), [](Tessellation* t) { t->destroyIfRequested(Core::Entity::deletion); });
-            EXPECT_NEAR(inside->getTotalArea(), cubeAreaBelow, 1e-9);
-            EXPECT_NEAR(outside->getTotalArea(), cubeArea - cubeAreaBelow, 1e-9);
+            EXPECT_NEAR(inside->getTotalArea(), sawnCubeAreaBelowPlane, 1e-9);
+            EXPECT_NEAR(outside->getTotalArea(), sawnCubeArea - sawnCubeAreaBelowPlane, 1e-9);
             EXPECT_EQ(inside->triangleCount() + inside->quadrangleCount() + outside->triangleCount() +
                           outside->quadrangleCount(),
                       mesh->triangleCount() + mesh->quadrangleCount());
@@ -81,7 +81,7 @@ TEST_F(PlaneSawyerTest, FarFromTheOriginTheCutHasTheSameTopology) {
     // Same through the mesh's transform, with a normal not of unit length.
     Tessellation* moved = cube();
     PlaneSawyer(KeepInside, {0, 0, 10.3}, {0, 0, 7}).saw(*moved, Geom::Matrix4::translation({0, 0, 10}));
-    EXPECT_NEAR(moved->getTotalArea(), cubeAreaBelow, 1e-9);
+    EXPECT_NEAR(moved->getTotalArea(), sawnCubeAreaBelowPlane, 1e-9);
 }
 
 TEST_F(PlaneSawyerTest, NeedsSawingFollowsTheClassification) {

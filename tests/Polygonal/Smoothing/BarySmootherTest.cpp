@@ -35,7 +35,7 @@ protected:
     Vertex* grid[4][4] = {};
 };
 
-void expectAt(const Vertex* vertex, const Geom::Point3& expected) {
+void expectSmoothedAt(const Vertex* vertex, const Geom::Point3& expected) {
     EXPECT_NEAR(vertex->position.x, expected.x, 1e-12);
     EXPECT_NEAR(vertex->position.y, expected.y, 1e-12);
     EXPECT_NEAR(vertex->position.z, expected.z, 1e-12);
@@ -66,9 +66,9 @@ TEST_F(BarySmootherTest, GridBordersStayStraightAndCornersAreCutInwards) {
             EXPECT_EQ(mesh->getAttributeCount(), attributesBefore + 1);
             smoother.smooth(c.iterations);
         }
-        expectAt(grid[0][0], c.corner);
-        expectAt(grid[1][0], c.borderNext);
-        expectAt(grid[1][1], c.interior);
+        expectSmoothedAt(grid[0][0], c.corner);
+        expectSmoothedAt(grid[1][0], c.borderNext);
+        expectSmoothedAt(grid[1][1], c.interior);
         EXPECT_EQ(mesh->getAttributeCount(), attributesBefore) << "the saved positions are gone";
         for (Vertex* vertex : mesh->getVertices({}))
             EXPECT_FALSE(vertex->hasFlag(Element::FeatureMark));
@@ -81,10 +81,10 @@ TEST_F(BarySmootherTest, InteriorVertexGoesToTheMeanOfItsNeighbours) {
     grid[1][1]->position = {1.3, 0.6, 0.9};
     BarySmoother(*mesh).smooth(1);
     // Neighbours (0, 1), (2, 1), (1, 0), (1, 2): all where the grid put them.
-    expectAt(grid[1][1], {1, 1, 0});
+    expectSmoothedAt(grid[1][1], {1, 1, 0});
     // Its neighbour (2, 1) saw the moved vertex: mean of (1.3, 0.6, 0.9),
     // (3, 1, 0), (2, 0, 0), (2, 2, 0).
-    expectAt(grid[2][1], {(1.3 + 3 + 2 + 2) / 4, (0.6 + 1 + 0 + 2) / 4, 0.9 / 4});
+    expectSmoothedAt(grid[2][1], {(1.3 + 3 + 2 + 2) / 4, (0.6 + 1 + 0 + 2) / 4, 0.9 / 4});
 }
 
 TEST_F(BarySmootherTest, VerticesWhereOtherThanTwoFeatureEdgesMeetStay) {
@@ -99,11 +99,11 @@ TEST_F(BarySmootherTest, VerticesWhereOtherThanTwoFeatureEdgesMeetStay) {
     }
     FreeVertex* lonely = Tessellation::createFreeVertex(mesh, {7, 7, 7});
     BarySmoother(*mesh).smooth(3);
-    expectAt(a, {0, 0, 0});
-    expectAt(b, {0, 0, 1});
-    expectAt(lonely, {7, 7, 7});
+    expectSmoothedAt(a, {0, 0, 0});
+    expectSmoothedAt(b, {0, 0, 1});
+    expectSmoothedAt(lonely, {7, 7, 7});
     // A wing lies on two boundary edges: it moves to the middle of a and b.
-    expectAt(wings[0], {0, 0, 0.5});
+    expectSmoothedAt(wings[0], {0, 0, 0.5});
 }
 
 } // namespace
