@@ -7,6 +7,7 @@
 #include "Scene/Components/Component.h"
 #include "Scene/Components/Part.h"
 #include "Scene/Components/VisualBehavior.h"
+#include "Scene/Octree/OctreeUtilManager.h"
 #include "Scene/Shapes/BRepShape.h"
 #include "Scene/Selection/Clipboard.h"
 #include "Scene/Selection/IsolateManager.h"
@@ -145,6 +146,7 @@ void OrmelScene::readModule(Core::Serializer& serializer) {
 }
 
 void OrmelScene::clearSession() {
+    OctreeUtilManager::clearExisting();
     if (isolateManager_ != nullptr)
         isolateManager_->clearIsolated();
     AnimationLibrary::scene().clear(false);
@@ -332,6 +334,7 @@ void OrmelScene::initialize() {
 }
 
 void OrmelScene::finalize() {
+    OctreeUtilManager::clearExisting();
     clipboard_.reset();
     isolateManager_.reset();
     if (Core::OrmelCore* core = Core::OrmelCore::existingInstance())
