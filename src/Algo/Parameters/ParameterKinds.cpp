@@ -59,22 +59,6 @@ void DistanceProperty::read(Core::Serializer& serializer, Value& value) {
     serializer.readDouble(value);
 }
 
-std::string Point3Property::toString(const Value& value) {
-    return value.toString();
-}
-
-bool Point3Property::fromString(const std::string& text, Value& value) {
-    return value.fromString(text);
-}
-
-void Point3Property::write(Core::Serializer& serializer, const Value& value) {
-    value.serialize(serializer);
-}
-
-void Point3Property::read(Core::Serializer& serializer, Value& value) {
-    value.deserialize(serializer);
-}
-
 AABBProperty::Value AABBProperty::zeroValue() {
     return Geom::AABB::fromPoints({});
 }

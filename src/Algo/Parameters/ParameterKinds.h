@@ -1,14 +1,14 @@
 #pragma once
 // The property kinds of modifier parameters that the lower modules do not
-// provide yet: lengths, points and vectors read from up to three numbers,
-// boxes, oriented boxes, the UV generation mode and image references. Each
-// says once how a value is held, printed, parsed and streamed (see
-// Core/Entities/PropertyPair.h); angles and matrices use the Geom kinds.
+// provide yet: lengths, boxes, oriented boxes, the UV generation mode and
+// image references. Each says once how a value is held, printed, parsed and
+// streamed (see Core/Entities/PropertyPair.h); points, vectors, angles and
+// matrices use the Geom kinds.
 
 #include "Core/Entities/PropertyHandle.h"
 #include "Geom/AABB.h"
 #include "Geom/OBB.h"
-#include "Geom/Point3.h"
+#include "Geom/GeomProperties.h"
 
 #include <cstdint>
 #include <string>
@@ -22,6 +22,9 @@ class ImageRef;
 
 namespace Ormel::Algo {
 
+using Geom::Point3Property;
+using Geom::Vector3Property;
+
 // A length in scene units: "%lf"; read as a number, "#INF00" giving 1e12
 // by sign.
 struct DistanceProperty {
@@ -31,21 +34,6 @@ struct DistanceProperty {
     static bool fromString(const std::string& text, Value& value);
     static void write(Core::Serializer& serializer, const Value& value);
     static void read(Core::Serializer& serializer, Value& value);
-};
-
-// "[x, y, z]"; read from a bracketed list of at most three numbers, the
-// missing ones 0. Streamed as three doubles.
-struct Point3Property {
-    using Value = Geom::Point3;
-    static constexpr std::int32_t typeCode = Core::PropertyTypeCode::Point3;
-    static std::string toString(const Value& value);
-    static bool fromString(const std::string& text, Value& value);
-    static void write(Core::Serializer& serializer, const Value& value);
-    static void read(Core::Serializer& serializer, Value& value);
-};
-
-struct Vector3Property : Point3Property {
-    static constexpr std::int32_t typeCode = Core::PropertyTypeCode::Vector3;
 };
 
 // "[[low],[high]]"; read from exactly two point texts. Low then high.
