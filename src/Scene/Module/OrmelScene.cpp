@@ -7,6 +7,7 @@
 #include "Scene/Components/Component.h"
 #include "Scene/Components/Part.h"
 #include "Scene/Components/VisualBehavior.h"
+#include "Scene/Octree/OctreeUtilManager.h"
 #include "Scene/Shapes/BRepShape.h"
 #include "Scene/Selection/Clipboard.h"
 #include "Scene/Selection/IsolateManager.h"
@@ -156,6 +157,7 @@ void OrmelScene::readModule(Core::Serializer& serializer) {
 }
 
 void OrmelScene::clearSession() {
+    OctreeUtilManager::clearExisting();
     if (selection_ != nullptr)
         selection_->clear();
     if (measurements_ != nullptr)
@@ -349,6 +351,7 @@ void OrmelScene::initialize() {
 }
 
 void OrmelScene::finalize() {
+    OctreeUtilManager::clearExisting();
     selection_.reset();
     measurements_.reset();
     clipboard_.reset();
