@@ -178,10 +178,11 @@ public:
 
     // ------------------------------------------------ localizable
 
-    // The box in the parent's frame: the children's boxes and the geometry
-    // of the components (own or inherited), through the occurrence's
-    // transform. Computed on request, without a cache, so that readers on
-    // other threads never see a half-updated box.
+    // The box in the occurrence's own frame: the geometry of the components
+    // (own or inherited) and the children's boxes, each through the child's
+    // transform. A holder reaches the parent's frame through
+    // getTransformable. Computed on request, without a cache, so that
+    // readers on other threads never see a half-updated box.
     Geom::AABB computeAABB() const override;
     Geom::ITransformable* getTransformable() override { return this; }
     const Geom::ITransformable* getTransformable() const override { return this; }
