@@ -1,6 +1,7 @@
 #include "Scene/Editing/Pivots.h"
 
 #include "Geom/GeomEntity.h"
+#include "Scene/Animation/AnimPropertyBinder.h"
 #include "Scene/Components/Component.h"
 #include "Scene/Components/Part.h"
 #include "Scene/Module/OrmelScene.h"
@@ -51,9 +52,18 @@ void resetTransform(Occurrence* occurrence, const Geom::Matrix4& reset, bool mov
         const bool keepsFrame = isSharedOccurrence(node) || node->hasComponent(TypeCode::AnimationComponent, true) ||
                                 node->hasComponent(TypeCode::JointComponent, true);
         if (keepsFrame) {
-            // Animation components carry no keyframes to move yet.
             const Geom::Matrix4 matrix = frame.accumulated;
             pending.pop_back();
+            // Animated transforms take the accumulated frame too: their keys
+            // and their rest value.
+            if (auto* animations = dynamic_cast<AnimationComponent*>(
+                    node->getComponent(TypeCode::AnimationComponent, true)))
+                for (AnimPropertyBinder* binder : animations->getBinders())
+                    if (binder->getKind() == 1) {
+                        auto* matrixBinder = static_cast<AnimPropertyBinderMatrix4*>(binder);
+                        matrixBinder->premultiplyKeyframes(matrix);
+                        matrixBinder->premultiplyDefault(matrix);
+                    }
             node->freezeInstanceTransforms();
             node->setTransform(matrix * node->getTransform());
             continue;

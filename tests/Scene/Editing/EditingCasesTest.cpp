@@ -1,6 +1,8 @@
 // The editing operations on small hand-built scenes whose results are
 // worked out by hand: moves, collapses, pivots, mirrors and part merges.
 
+#include "Scene/Animation/AnimPropertyBinder.h"
+#include "Scene/Animation/Animation.h"
 #include "Scene/Editing/EditingTestSupport.h"
 
 #include "Scene/Editing/Pivots.h"
@@ -169,6 +171,28 @@ TEST_F(EditingCasesTest, ResetTransformPushesTheFrameIntoTheGeometry) {
     resetTransform(first, Geom::Matrix4(), true, true, Geom::Matrix4::translation({0, 0, 7}));
     EXPECT_EQ(first->getPrototype(), prototype);
     EXPECT_TRUE(nearlyEqual(first->getTransform(), Geom::Matrix4::translation({0, 0, 7})));
+}
+
+// An animated occurrence keeps its frame: the accumulated matrix lands on
+// its transform, on its animation's keys and on the animation's rest value.
+TEST_F(EditingCasesTest, ResetTransformMovesTheKeysOfAnAnimatedOccurrence) {
+    Occurrence* assembly = child(root(), "assembly");
+    assembly->setTransform(Geom::Matrix4::translation({1, 2, 3}));
+    Occurrence* moving = child(assembly, "moving");
+    Animation* animation = AnimationLibrary::scene().createAnimation("Slide", "");
+    auto* binder = dynamic_cast<AnimPropertyBinderMatrix4*>(animation->getOrCreateBinder(moving, "Transform"));
+    ASSERT_NE(binder, nullptr);
+    AnimChannelMatrix4* channel = binder->getMatrixChannel();
+    channel->getTranslation()->addKeyframes(0, {0, 0, 0}, 1);
+    channel->getTranslation()->addKeyframes(100, {10, 0, 0}, 1);
+
+    resetTransform(assembly, Geom::Matrix4(), true, true, Geom::Matrix4());
+    EXPECT_TRUE(nearlyEqual(assembly->getTransform(), Geom::Matrix4()));
+    EXPECT_TRUE(nearlyEqual(moving->getTransform(), Geom::Matrix4::translation({1, 2, 3})));
+    EXPECT_TRUE(nearlyEqual(channel->matrixAt(0), Geom::Matrix4::translation({1, 2, 3})));
+    EXPECT_TRUE(nearlyEqual(channel->matrixAt(100), Geom::Matrix4::translation({11, 2, 3})));
+    EXPECT_TRUE(nearlyEqual(channel->getDefaultMatrix(), Geom::Matrix4::translation({1, 2, 3})));
+    AnimationLibrary::scene().clear(false);
 }
 
 TEST_F(EditingCasesTest, OnlyMirroringTransformsAreBakedIntoMeshes) {
