@@ -270,7 +270,7 @@ TEST_F(VersionFixtures, EachVersionReadsItsOwnLayout) {
         EXPECT_EQ(static_cast<Core::Entity*>(coedge->getCurve2D()), Core::getEntity(21)) << version;
         EXPECT_EQ(edge->getCoEdges(), std::vector<CoEdge*>{coedge}) << version;
         EXPECT_EQ(edge->hasLineStyle(), version >= 20020037) << version;
-        EXPECT_EQ(face->getParametricDomain().getTolU(), version >= 19020017 ? 0.01 : 1e-12) << version;
+        EXPECT_EQ(face->getParametricDomain().getToleranceU(), version >= 19020017 ? 0.01 : 1e-12) << version;
         EXPECT_EQ(face->classify({0.5, 0.5}), 0) << version;
         core->resetSession(true);
     }

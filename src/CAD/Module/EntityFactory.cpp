@@ -6,6 +6,7 @@
 #include "CAD/Curves/Analytic/OpenConics.h"
 #include "CAD/Curves/BoundedCurve.h"
 #include "CAD/Curves/PolylineCurve.h"
+#include "CAD/Curves/SurfacicCurve.h"
 #include "CAD/Module/TypeCodes.h"
 #include "CAD/Topology/Body.h"
 #include "CAD/Topology/CoEdge.h"
@@ -41,6 +42,8 @@ Core::Entity* createCADEntity(std::int32_t typeCode) {
         return new HyperbolaCurve(unregistered);
     case TypeCode::PolylineCurve:
         return new PolylineCurve(unregistered);
+    case TypeCode::SurfacicCurve:
+        return new SurfacicCurve(unregistered);
     case TypeCode::Model:
         return new Model(unregistered);
     case TypeCode::Vertex:
