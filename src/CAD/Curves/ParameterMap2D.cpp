@@ -2,6 +2,9 @@
 
 #include "Core/Persistence/Serializer.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace Ormel::CAD {
 
 namespace {
@@ -14,10 +17,23 @@ CurvePairSampling indexSampling(const std::vector<double>& values) {
     return sampling;
 }
 
+// The span holding the value: before the first break the first span, at or
+// after the last break the last one (values outside extrapolate).
+double mapAxisValue(const std::vector<double>& from, const std::vector<double>& to, double value) {
+    const auto upper = std::upper_bound(from.begin(), from.end(), value);
+    const std::ptrdiff_t span = std::clamp<std::ptrdiff_t>(upper - from.begin() - 1, 0,
+                                                           static_cast<std::ptrdiff_t>(from.size()) - 2);
+    const auto k = static_cast<std::size_t>(span);
+    const double a = from[k];
+    const double d = from[k + 1] - a;
+    const double f = std::fabs(d) < 1e-12 ? 0.5 : (value - a) / d;
+    return to[k] + f * (to[k + 1] - to[k]);
+}
+
 double mapAxis(const CurvePairSampling& map, double value, bool forward) {
     if (map.first.size() < 2)
         return value;
-    return forward ? map.mapFirstToSecond(value) : map.mapSecondToFirst(value);
+    return forward ? mapAxisValue(map.first, map.second, value) : mapAxisValue(map.second, map.first, value);
 }
 
 } // namespace

@@ -23,6 +23,7 @@ EdgeSplitter::~EdgeSplitter() {
 }
 
 void EdgeSplitter::getSplitEdges(Edge* edge, std::vector<Edge*>& out) const {
+    Core::ThreadLock lock(mutex_);
     auto found = pieces_.find(edge);
     if (found == pieces_.end()) {
         out.push_back(edge);
@@ -78,8 +79,26 @@ Vertex* EdgeSplitter::splitAt(Edge* edge, double t) {
 }
 
 void EdgeSplitter::entityDestroyed(Core::Entity* entity) {
-    Core::ThreadLock lock(splitMutex_);
-    splitEdges_.erase(static_cast<Edge*>(entity));
+    auto* edge = static_cast<Edge*>(entity);
+    {
+        Core::ThreadLock lock(splitMutex_);
+        splitEdges_.erase(edge);
+    }
+    // The record must not keep the edge: a split edge hands its place to its
+    // pieces, a piece simply leaves its parent's list.
+    Core::ThreadLock lock(mutex_);
+    std::vector<Edge*> replacement;
+    if (auto found = pieces_.find(edge); found != pieces_.end()) {
+        replacement = std::move(found->second);
+        pieces_.erase(found);
+    }
+    for (auto& [parent, list] : pieces_) {
+        auto at = std::find(list.begin(), list.end(), edge);
+        if (at == list.end())
+            continue;
+        at = list.erase(at);
+        list.insert(at, replacement.begin(), replacement.end());
+    }
 }
 
 } // namespace Ormel::CAD

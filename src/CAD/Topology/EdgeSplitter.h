@@ -1,7 +1,8 @@
 #pragma once
 // The record of one run of edge splitting: which edge was replaced by which
-// pieces. Destroyed edges leave it; the edges it split stay alive while it
-// lives and are destroyed with it.
+// pieces. Destroyed edges leave it (a destroyed split edge hands its place
+// to its pieces); the edges it split stay alive while it lives and are
+// destroyed with it.
 
 #include "CAD/Topology/Edge.h"
 #include "Core/Entities/DestroyedDispatcher.h"
