@@ -27,8 +27,6 @@ SurfacicCurve::SurfacicCurve(Ormel::CAD::Surface* surface, LimitedCurve* curve2D
     : surface_{nullptr, this}, curve2D_{nullptr, this} {
     if (surface == nullptr || curve2D == nullptr)
         throw ExceptionCAD("A surfacic curve needs a surface and a 2D curve", "", "", 0);
-    if (CADEntity::reaches(curve2D, this))
-        throw ExceptionCAD("A surfacic curve cannot be its own 2D curve", "", "", 0);
     relinkSurface(surface_, surface);
     relinkCurve(curve2D_, curve2D);
 }

@@ -12,10 +12,11 @@ class Surface;
 
 class SurfacicCurve : public LimitedCurve {
 public:
-    // Writes move the referencer links; a 2D curve leading back to this
+    // Not editable; forced writes move the referencer links, and a 2D
+    // curve leading back to this
     // curve is refused.
-    ORMEL_PROPERTY(Surface, SurfaceReferenceProperty, true, "", "0");
-    ORMEL_PROPERTY(Curve2D, CurveReferenceProperty, true, "", "0");
+    ORMEL_PROPERTY(Surface, SurfaceReferenceProperty, false, "", "0");
+    ORMEL_PROPERTY(Curve2D, CurveReferenceProperty, false, "", "0");
 
     // Registers with the surface, then with the 2D curve.
     SurfacicCurve(Ormel::CAD::Surface* surface, LimitedCurve* curve2D);

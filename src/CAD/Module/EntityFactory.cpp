@@ -5,6 +5,7 @@
 #include "CAD/Curves/Analytic/LineCurves.h"
 #include "CAD/Curves/Analytic/OpenConics.h"
 #include "CAD/Curves/BoundedCurve.h"
+#include "CAD/Curves/CompositeCurve.h"
 #include "CAD/Curves/PolylineCurve.h"
 #include "CAD/Curves/SurfacicCurve.h"
 #include "CAD/Module/TypeCodes.h"
@@ -42,6 +43,8 @@ Core::Entity* createCADEntity(std::int32_t typeCode) {
         return new HyperbolaCurve(unregistered);
     case TypeCode::PolylineCurve:
         return new PolylineCurve(unregistered);
+    case TypeCode::CompositeCurve:
+        return new CompositeCurve(unregistered);
     case TypeCode::SurfacicCurve:
         return new SurfacicCurve(unregistered);
     case TypeCode::Model:
