@@ -261,6 +261,22 @@ Core::Entity* Face::clone(Core::CloneMap& cloneMap) const {
     return copy;
 }
 
+Core::Entity* Face::cloneShape(Core::CloneMap& cloneMap) const {
+    std::vector<Loop*> loops;
+    for (const Loop* loop : getLoops())
+        loops.push_back(loop->copyOnClonedEdges(cloneMap));
+    auto* surface = static_cast<Surface*>(Core::CloneMap::getOrClone(surface_, cloneMap));
+    auto* copy = new Face(surface, {}, true, false);
+    copy->parametricDomain_ = parametricDomain_;
+    for (Loop* loop : loops)
+        copy->addLoop(loop);
+    if (copy->getOrientation() != getOrientation())
+        copy->reverse(false);
+    if (hasMaterial())
+        copy->setDomainMaterial(getInheritedMaterial());
+    return copy;
+}
+
 void Face::applyTransform(const Geom::Matrix4& matrix, Geom::TransformedSet& transformed) {
     Domain::applyTransform(matrix, transformed);
     if (surface_ != nullptr)

@@ -30,6 +30,9 @@ public:
     void write(Core::Serializer& serializer) const override;
     void read(Core::Serializer& serializer) override;
     Core::Entity* clone(Core::CloneMap& cloneMap) const override;
+    // Its loops copied onto the edges the map gives (edges not yet copied
+    // are copied as shapes).
+    Core::Entity* cloneShape(Core::CloneMap& cloneMap) const override;
     void applyTransform(const Geom::Matrix4& matrix, Geom::TransformedSet& transformed) override;
     std::vector<CADEntity*> getReferencedEntities() const override;
     std::string checkLoaded() const override;
