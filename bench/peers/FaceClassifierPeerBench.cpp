@@ -1,6 +1,8 @@
-// The peer side of ParametricDomainBench: the same 10^6 points classified on
-// the same face (a 100 x 100 plane square with 100 circular holes of radius
-// 3) by the peer library's face classifier, in points per second.
+// The peer side of ParametricDomainBench: points drawn as there (same seed,
+// the first 10^4 of the same sequence) classified on the same face (a 100 x
+// 100 plane square with 100 circular holes of radius 3) by the peer
+// library's face classifier, in points per second. The peer needs about a
+// millisecond per point here, so the full 10^6 would take a quarter hour.
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
@@ -38,7 +40,7 @@ void peerClassifyOnFaceWithHoles(benchmark::State& state) {
     std::mt19937 random(7);
     std::uniform_real_distribution<double> coordinate(-5, 105);
     std::vector<gp_Pnt2d> points;
-    for (int i = 0; i < 1000000; ++i) {
+    for (int i = 0; i < 10000; ++i) {
         const double u = coordinate(random);
         points.emplace_back(u, coordinate(random));
     }
