@@ -9,6 +9,10 @@
 #include "CAD/Curves/PolylineCurve.h"
 #include "CAD/Curves/SurfacicCurve.h"
 #include "CAD/Module/TypeCodes.h"
+#include "CAD/Surfaces/ConeSurface.h"
+#include "CAD/Surfaces/CylinderSurface.h"
+#include "CAD/Surfaces/NURBSSurface.h"
+#include "CAD/Surfaces/PlaneSurface.h"
 #include "CAD/Topology/Body.h"
 #include "CAD/Topology/CoEdge.h"
 #include "CAD/Topology/Edge.h"
@@ -47,6 +51,16 @@ Core::Entity* createCADEntity(std::int32_t typeCode) {
         return new CompositeCurve(unregistered);
     case TypeCode::SurfacicCurve:
         return new SurfacicCurve(unregistered);
+    case TypeCode::NURBSSurface:
+        return new NURBSSurface(unregistered);
+    case TypeCode::BezierSurface:
+        return new BezierSurface(unregistered);
+    case TypeCode::PlaneSurface:
+        return new PlaneSurface(unregistered);
+    case TypeCode::CylinderSurface:
+        return new CylinderSurface(unregistered);
+    case TypeCode::ConeSurface:
+        return new ConeSurface(unregistered);
     case TypeCode::Model:
         return new Model(unregistered);
     case TypeCode::Vertex:

@@ -3,7 +3,11 @@
 // (u, v) to a 3D point with its derivatives. Faces read their surface through
 // these operations; the surface kinds (plane, cylinder, NURBS, ...) build on
 // it. A surface keeps the entities that point at it (faces, coedges), and
-// writes that list, then its cached parameter rectangle.
+// writes that list, then its parametric extent (the union of the parameter
+// boxes known to be used, grown by the readers).
+//
+// Parameters compare at 1e-12; 3D coincidence uses the CAD precision of the
+// calling thread, read at each call. 1e12 stands for an unbounded parameter.
 
 #include "CAD/Entities/CADEntity.h"
 #include "CAD/Surfaces/Bounds2D.h"
@@ -11,15 +15,40 @@
 #include "Geom/Point2.h"
 #include "Geom/Point3.h"
 
+#include <utility>
 #include <vector>
 
 namespace Ormel::CAD {
 
+class Curve;
 class Edge;
 class Loop;
+class NURBSSurface;
+class PolylineCurve;
 
 class Surface : public CADEntity {
 public:
+    // The collapsed sides of the parameter rectangle.
+    struct Degeneration {
+        bool uMin = false;
+        bool uMax = false;
+        bool vMin = false;
+        bool vMax = false;
+        bool any() const { return uMin || uMax || vMin || vMax; }
+    };
+    // Direction 0 is the line u = value (it runs along v), 1 the line v = value.
+    struct IsoParameter {
+        int direction = 0;
+        double value = 0;
+    };
+    // Point of u index i and v index j at i·vCount + j.
+    struct PointGrid {
+        std::vector<Geom::Point3> points;
+        int uCount = 0;
+        int vCount = 0;
+    };
+    using ParameterLists = std::pair<std::vector<double>, std::vector<double>>;
+
     Surface();
     explicit Surface(Unregistered unregistered);
     ~Surface() override;
@@ -34,8 +63,14 @@ public:
 
     virtual Bounds2D getBounds() const = 0;
     virtual bool isLimited() const { return false; }
-    virtual bool isClosed() const { return false; }
-    virtual bool isPeriodic() const { return false; }
+    // Outputs first written false; each written only when given.
+    virtual bool isClosed(bool* closedU = nullptr, bool* closedV = nullptr) const;
+    virtual bool isPeriodic(bool* periodicU = nullptr, bool* periodicV = nullptr, double* periodU = nullptr,
+                            double* periodV = nullptr) const;
+    virtual bool isDegenerated(Degeneration* degeneration = nullptr) const;
+    // The collapsed iso lines of a limited surface that is closed the other way.
+    virtual std::vector<IsoParameter> getDegeneratedIsoParameters() const;
+    virtual bool isPlanar() const { return false; }
 
     // The point at (u, v) and the requested derivatives, in the order du,
     // dv, duu, dvv, duv. evaluate and evaluateMany default to each other: a
@@ -49,6 +84,9 @@ public:
                                                    std::vector<Geom::Point3>* duu = nullptr,
                                                    std::vector<Geom::Point3>* dvv = nullptr,
                                                    std::vector<Geom::Point3>* duv = nullptr) const;
+    // The parameters of the surface point closest to `point`; the point
+    // itself when asked. The default projects within getBounds.
+    virtual Geom::Point2 projectPoint(const Geom::Point3& point, double tolerance, Geom::Point3* projected) const;
     // The parameters of the surface point closest to `point` inside the
     // bounds; the point itself when asked.
     virtual Geom::Point2 projectPointInBounds(const Geom::Point3& point, const Bounds2D& bounds, double tolerance,
@@ -59,11 +97,71 @@ public:
     // edge and projects the point within the bounds at the CAD precision.
     virtual Geom::Point2 getEdgePointParameters(const Bounds2D& bounds, Edge* edge, bool edgeOrientation, double t,
                                                 Loop* loop, bool faceOrientation) const;
+    // The parameter on the other side of a closed direction when (u, v) lies
+    // on its seam; false (and both flags false) when none.
+    virtual bool getSeamCounterpart(const Geom::Point2& uv, bool& hasU, double& otherU, bool& hasV,
+                                    double& otherV) const;
+    virtual bool containsParameter(const Geom::Point2&) const { return true; }
+    // Per direction, the parameters where the surface is less than
+    // C^continuity within the bounds; none here.
+    virtual ParameterLists getBreakParameters(const Bounds2D& bounds, int continuity) const;
+    // Per direction, the parameters a sampling must not miss: here the
+    // rectangle's minimum, middle and maximum.
+    virtual ParameterLists getCriticalParameters(const Bounds2D& bounds) const;
+    // A new NURBS surface over the rectangle (the caller owns it), or null
+    // with a warning when the rectangle is invalid. The generic fit is not
+    // available yet: ExceptionNotYetImplemented for a valid rectangle.
+    virtual NURBSSurface* toNURBS(const Bounds2D& bounds) const;
+    // True when the parametric tolerances depend on the parametric extent.
+    virtual bool usesParametricExtent() const { return false; }
+    // Grows the parametric extent; limited surfaces also drop their
+    // tolerance cache.
+    virtual void extendParametricExtent(const Bounds2D& bounds);
+    // The stored extent when valid, else the union of the parameter boxes of
+    // the faces on this surface (possibly empty).
+    Bounds2D getParametricExtent() const;
+
+    // The image of the curve over the bounds in the (u, v) plane: a new
+    // polyline of (u, v, 0) points with the curve's parameters (the caller
+    // owns it). The second form projects each sample on the seam side the
+    // curve follows, `sameSense` telling whether it runs the face's way.
+    PolylineCurve* projectCurve(const Curve& curve, const Bounds1D& bounds, double tolerance) const;
+    PolylineCurve* projectCurve(const Curve& curve, const Bounds1D& bounds, double tolerance, bool sameSense) const;
+
+    // The smaller of the two parametric tolerances.
+    double getParametricTolerance(double tolerance3D) const;
+    // uCount values from umin to umax and vCount from vmin to vmax, both
+    // ends included (counts of at least 2); the points u-major when asked.
+    ParameterLists sampleGrid(const Bounds2D& bounds, int uCount, int vCount, PointGrid* points) const;
+    // `points` and every non-null derivative grid sized and filled u-major.
+    void evaluateGrid(const ParameterLists& parameters, PointGrid* points, PointGrid* du = nullptr,
+                      PointGrid* dv = nullptr, PointGrid* duu = nullptr, PointGrid* dvv = nullptr,
+                      PointGrid* duv = nullptr) const;
+    // The distinct corners of the leaf fragments of the rectangle, with
+    // their surface points when asked.
+    std::vector<Geom::Point2> collectFragmentCorners(const Bounds2D& bounds, double precision,
+                                                     std::vector<Geom::Point3>* points) const;
+    // 0 for a parametrisation orthogonal everywhere, 1 when du and dv are
+    // parallel somewhere (a 10 x 10 sampling without collapsed sides).
+    double computeShearDistortion() const;
+    // Moves a 2D parameter curve by whole periods so that it starts in the
+    // first period: a curve past the period moves down, one wholly below 0
+    // moves up until its end is past 0.
+    void moveIntoFirstPeriod(Geom::GeomEntity& curve2D) const;
+
+protected:
+    // The referencer list and the parametric extent (the common part).
+    void serializeCommon(Core::Serializer& serializer) const;
+    void deserializeCommon(Core::Serializer& serializer);
 
 private:
     Core::LinkedList<CADEntity*>* referencers_ = nullptr;
-    // Cached parameter rectangle: empty until a surface kind fills it.
+    // minU, minV, maxU, maxV: empty until a reader extends it.
     double rectangle_[4] = {1e12, 1e12, -1e12, -1e12};
 };
+
+// Sorts ascending by u (direction 0) or by v (direction 1); any other
+// direction leaves the points as they are.
+void sortPointsAlong(std::vector<Geom::Point2>& points, int direction);
 
 } // namespace Ormel::CAD

@@ -25,6 +25,9 @@ class Component : public Core::Entity {
 public:
     static constexpr std::int32_t typeCode = TypeCode::Component;
 
+    // A selection of sub-elements of a component (Selection/ComponentSelection.h).
+    class Selection;
+
     // The factory's form, for components about to be read: no id, no owner.
     explicit Component(Unregistered unregistered);
     // A registered component, attached to `owner` when one is given.
@@ -54,6 +57,9 @@ public:
     // The geometry the owner's box covers; none here.
     virtual Geom::Localizable* getComponentLocalizable() { return nullptr; }
     virtual Geom::ITransformable* getComponentTransformable() { return nullptr; }
+    // A new, empty selection of the component's sub-elements; null for a
+    // component without sub-elements.
+    virtual Selection* createSubElementSelection() const { return nullptr; }
 
     Occurrence* getOccurrence() const { return owner_; }
     // Moves the component to `owner` (null detaches it); nothing for the

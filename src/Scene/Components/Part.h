@@ -40,6 +40,10 @@ class Part : public Component, public Geom::Localizable, public Geom::ITransform
 public:
     static constexpr std::int32_t typeCode = TypeCode::Part;
 
+    // Selected faces, mesh elements and static-mesh indices
+    // (Selection/PartSelection.h).
+    class PartSelection;
+
     explicit Part(Unregistered unregistered);
     explicit Part(Occurrence* owner = nullptr);
     ~Part() override;
@@ -95,6 +99,13 @@ public:
     void setShapesMaterial(Mtl::Material* material);
     // True without geometry: no mesh element, no B-rep model content.
     bool isEmpty() const;
+    // Moves the geometry of `parts` into this part, placement i taking part
+    // i's occurrence frame into this part's occurrence frame; every listed
+    // part ends without shapes and with an identity transform. Under the
+    // scene write lock.
+    void merge(const std::vector<Part*>& parts, const std::vector<Geom::Matrix4>& placements);
+    // A new part selection, empty.
+    Selection* createSubElementSelection() const override;
 
     const TessellationParameters* getTessellationParameters() const { return parameters_.get(); }
     // "Should not happen" for a UV mode other than "NoUV", "FastUV" and

@@ -10,6 +10,9 @@
 #include "Scene/Shapes/BRepShape.h"
 #include "Scene/Selection/Clipboard.h"
 #include "Scene/Selection/IsolateManager.h"
+#include "Scene/Selection/Selection.h"
+#include "Scene/Measurement/MeasurementManager.h"
+#include "Scene/Components/JointComponent.h"
 #include "Scene/Shapes/Shape.h"
 #include "Scene/Tree/Occurrence.h"
 #include "Scene/Tree/PendingLinks.h"
@@ -86,6 +89,12 @@ Core::Entity* OrmelScene::createEntity(std::int32_t typeCode) {
         return new VariantComponent(Core::Entity::Unregistered{});
     case TypeCode::VariantDefinition:
         return new VariantDefinition(Core::Entity::Unregistered{});
+    case TypeCode::JointComponent:
+        return new JointComponent(Core::Entity::Unregistered{});
+    case TypeCode::Joint:
+        return new Joint(Core::Entity::Unregistered{});
+    case TypeCode::JointShape:
+        return new JointShape(Core::Entity::Unregistered{});
     default:
         // Abstract classes, codes without a class, and the classes that come
         // with their own features (lights, variants, ...).
@@ -95,8 +104,7 @@ Core::Entity* OrmelScene::createEntity(std::int32_t typeCode) {
 
 void OrmelScene::writeModule(Core::Serializer& serializer) {
     serializer.writeEntityRef(root_);
-    // Measurements: none yet.
-    serializer.writeUInt64(0);
+    measurements_->write(serializer);
     // Alternative trees, the active one, the current variant, the variants.
     serializer.writeUInt64(trees_.size());
     for (const AlternativeTree* tree : trees_)
@@ -116,9 +124,14 @@ void OrmelScene::readModule(Core::Serializer& serializer) {
     rootRead_ = nullptr;
     if (Core::Serializer::EntityResolver* resolver = serializer.getResolver())
         resolver->resolve(rootReadId_, rootRead_);
-    std::uint64_t measurements = 0;
-    serializer.readUInt64(measurements);
-    bool readable = measurements == 0;
+    try {
+        measurements_->read(serializer);
+    } catch (const ExceptionNotYetImplemented&) {
+        // Measurements this build cannot read: the rest of the section
+        // cannot be found, the load fails in afterRead.
+        sectionFailure_ = "Not yet implemented";
+        return;
+    }
     treesRead_.clear();
     activeTreeRead_ = nullptr;
     variantsRead_.clear();
@@ -140,11 +153,13 @@ void OrmelScene::readModule(Core::Serializer& serializer) {
             throw;
         }
     }
-    if (!readable)
-        sectionFailure_ = "Not yet implemented";
 }
 
 void OrmelScene::clearSession() {
+    if (selection_ != nullptr)
+        selection_->clear();
+    if (measurements_ != nullptr)
+        measurements_->clear();
     if (isolateManager_ != nullptr)
         isolateManager_->clearIsolated();
     AnimationLibrary::scene().clear(false);
@@ -328,10 +343,14 @@ void OrmelScene::initialize() {
     variantRecordingBlocked_ = false;
     isolateManager_ = std::make_unique<IsolateManager>();
     clipboard_ = std::make_unique<Clipboard>();
+    measurements_ = std::make_unique<MeasurementManager>();
     createRoot();
+    selection_ = std::make_unique<Selection>();
 }
 
 void OrmelScene::finalize() {
+    selection_.reset();
+    measurements_.reset();
     clipboard_.reset();
     isolateManager_.reset();
     if (Core::OrmelCore* core = Core::OrmelCore::existingInstance())

@@ -29,6 +29,8 @@ namespace Ormel::Scene {
 class AlternativeTree;
 class Clipboard;
 class IsolateManager;
+class MeasurementManager;
+class Selection;
 class Occurrence;
 class Variant;
 
@@ -223,6 +225,10 @@ public:
     // Made with the module; the reset empties the isolate set.
     IsolateManager& getIsolateManager() { return *isolateManager_; }
     Clipboard& getClipboard() { return *clipboard_; }
+    // Made once the root exists, emptied by the session clear.
+    Selection& getSelection() { return *selection_; }
+    bool hasSelection() const { return selection_ != nullptr; }
+    MeasurementManager& getMeasurementManager() { return *measurements_; }
 
     // An occurrence is being destroyed: the root pointer does not outlive it.
     void occurrenceDestroyed(Occurrence* occurrence);
@@ -264,6 +270,8 @@ private:
     Core::RWMutex lock_;
     std::unique_ptr<IsolateManager> isolateManager_;
     std::unique_ptr<Clipboard> clipboard_;
+    std::unique_ptr<Selection> selection_;
+    std::unique_ptr<MeasurementManager> measurements_;
 };
 
 // Scoped holds of the scene lock. Structural edits of the tree and of

@@ -36,6 +36,8 @@ inline constexpr std::int32_t AnimChannelMatrix4 = 12033;
 inline constexpr std::int32_t Animation = 12034;
 inline constexpr std::int32_t AnimationComponent = 12036;
 inline constexpr std::int32_t JointComponent = 12037;
+inline constexpr std::int32_t Joint = 12038;
+inline constexpr std::int32_t JointShape = 12040;
 inline constexpr std::int32_t Widget = 12039;
 inline constexpr std::int32_t Last = 12041;
 

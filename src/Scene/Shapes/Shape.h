@@ -15,6 +15,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace Ormel::Scene {
 
@@ -114,6 +115,9 @@ public:
     // Not owned before: the shape owns the mesh it is given; the previous
     // mesh is not destroyed.
     void setMesh(Polygonal::Mesh* mesh);
+    // Moves the meshes of `others` into this shape's mesh (compact result),
+    // then destroys the other shapes.
+    void merge(const std::vector<TessellatedShape*>& others);
 
     ORMEL_PROPERTY(Mesh, Ormel::Polygonal::Mesh::Property, false, "", "0");
 

@@ -147,7 +147,7 @@ protected:
     void load(std::int32_t version, Occurrence* root, const std::vector<AlternativeTree*>& trees,
               AlternativeTree* active) {
         Testing::ByteWriter section;
-        section.put(root != nullptr ? root->getId() : 0u).put(std::uint64_t{0});
+        section.put(root != nullptr ? root->getId() : 0u).put(std::uint32_t{0});  // no measurements
         if (version >= 19000006) {
             section.put(static_cast<std::uint32_t>(trees.size()));
             for (AlternativeTree* tree : trees)
