@@ -3,6 +3,8 @@
 
 #include "TopologyTestSupport.h"
 
+#include "CAD/ExceptionCAD.h"
+#include "Core/Exception.h"
 #include "ErrorMessages.h"
 #include "Material/Material.h"
 
