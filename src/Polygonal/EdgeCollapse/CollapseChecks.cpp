@@ -111,8 +111,8 @@ bool EdgeContraction::isCollapseValid(Edge* edge, NormalAttribute* normals, cons
             }
             if (!straight || !seamEdge)
                 continue;
-            Edge* c0 = findOtherSeamEdge(channel.attribute, edge, false);
-            Edge* c1 = findOtherSeamEdge(channel.attribute, edge, true);
+            Edge* c0 = continuingSeamEdge(channel, edge, false);
+            Edge* c1 = continuingSeamEdge(channel, edge, true);
             if (c0 == nullptr || c1 == nullptr)
                 return false;
             for (Polygon* polygon : polygonsAround(edge)) {

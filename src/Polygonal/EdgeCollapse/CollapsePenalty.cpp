@@ -179,8 +179,8 @@ double QuadricEvaluator::uvSeamDeviation(const SeamTrack& channel, Edge* edge,
     }
     if (!seamEdge || anyCorner)
         return term;
-    Edge* e0 = findOtherSeamEdge(uv, edge, false);
-    Edge* e1 = findOtherSeamEdge(uv, edge, true);
+    Edge* e0 = continuingSeamEdge(channel, edge, false);
+    Edge* e1 = continuingSeamEdge(channel, edge, true);
     if (e0 == nullptr || e1 == nullptr)
         return term;
     Vertex* a = edge->getFirstVertex();

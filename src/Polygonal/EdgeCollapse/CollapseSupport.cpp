@@ -39,6 +39,27 @@ double distanceToUVSegment(const Geom::Point2& p, const Geom::Point2& a, const G
     return (p - (a + ab * t)).length();
 }
 
+Edge* continuingSeamEdge(const SeamTrack& channel, Edge* edge, bool secondEnd) {
+    if (!edge->isBoundary())
+        return findOtherSeamEdge(channel.attribute, edge, secondEnd);
+    // The walk around a vertex stops at boundaries: a boundary, which the
+    // channel reports as a seam, continues along the vertex's other
+    // boundary edge.
+    Vertex* end = secondEnd ? edge->getSecondVertex() : edge->getFirstVertex();
+    if (end->isNonManifold())
+        return nullptr;
+    Edge* other = nullptr;
+    for (const Core::LinkedList<Element*>* node = end->getIncidentElements(); node != nullptr; node = node->next) {
+        auto* candidate = static_cast<Edge*>(node->value);
+        if (candidate == edge || !candidate->isBoundary())
+            continue;
+        if (other != nullptr)
+            return nullptr;
+        other = candidate;
+    }
+    return other;
+}
+
 bool seamFarUV(const SeamTrack& channel, Edge* seamEdge, Vertex* end, std::int32_t wedgeId,
                Geom::Point2& out) {
     Vertex* far = seamEdge->getOtherVertex(end);

@@ -47,9 +47,13 @@ public:
         return isCollapseValid(edge, data->normalAttribute, data->uvChannels, priced.optimum, priced.wedges,
                                priced.uvs, maxError2);
     }
-    // The same collapse with the new vertex placed at p.
-    bool validAt(Edge* edge, const Geom::Point3& p, double maxError2 = -1) {
+    // The same collapse with the new vertex placed `along` the edge from
+    // its first vertex (in edge lengths) and `across` it in +y (the run has
+    // moved the mesh into its own frame).
+    bool validAt(Edge* edge, double along, double across, double maxError2 = -1) {
         Priced priced = price(edge);
+        const Geom::Point3& first = edge->getFirstVertex()->position;
+        const Geom::Point3 p = first + (edge->getSecondVertex()->position - first) * along + Geom::Point3(0, across, 0);
         priced.optimum(0) = p.x;
         priced.optimum(1) = p.y;
         priced.optimum(2) = p.z;
@@ -74,21 +78,22 @@ TEST_F(CollapseChecksTest, EndsWithMoreThanThirtyTwoEdgesTogetherAreRefused) {
     // A sphere's pole against a neighbour, for several sector counts: the
     // answer follows the edge sum alone.
     std::set<bool> seen;
-    for (std::int32_t sectors : {24, 25, 26, 27, 28}) {
+    for (std::int32_t sectors : {16, 22, 28, 34}) {
         Tessellation* sphere = Testing::makeCollapseSphere(sectors, 8);
         Vertex* pole = nullptr;
         for (Vertex* v : sphere->getVertices(TopologyCategoryMask()))
             if (v->incidentElementCount() >= sectors)
                 pole = v;
         ASSERT_NE(pole, nullptr);
-        Edge* edge = pole->getFirstEdge();
-        const std::int32_t sum = edge->getFirstVertex()->incidentElementCount() +
-                                 edge->getSecondVertex()->incidentElementCount();
         {
+            // Counted once the run has split the sphere's quadrangles.
             CheckingContraction checks(*sphere);
+            Edge* edge = pole->getFirstEdge();
+            const std::int32_t sum = edge->getFirstVertex()->incidentElementCount() +
+                                     edge->getSecondVertex()->incidentElementCount();
             EXPECT_EQ(checks.valid(edge, checks.price(edge)), sum <= 32) << sum;
+            seen.insert(sum <= 32);
         }
-        seen.insert(sum <= 32);
         sphere->destroyIfRequested(Core::Entity::deletion);
     }
     EXPECT_EQ(seen.size(), 2u);
@@ -116,20 +121,21 @@ TEST_F(CollapseChecksTest, ErrorBoundLimitsTheDistanceToTheEdgeAndZeroIsNoTolera
     ASSERT_NE(edge, nullptr);
     CheckingContraction checks(*mesh);
     const struct {
-        Geom::Point3 p;
+        double along, across;
         double maxError2;
         bool valid;
     } cases[] = {
-        {{2.5, 2.4, 0}, -1, true},      // no bound
-        {{2.5, 2.4, 0}, 0.25, true},    // 0.16 <= 0.25
-        {{2.5, 2.6, 0}, 0.25, false},   // 0.36 > 0.25
-        {{2.5, 2, 0}, 0, true},         // on the segment
-        {{2.5, 2 + 1e-6, 0}, 0, false}, // a bound of zero tolerates nothing
-        {{3.4, 2, 0}, 0.09, true},      // beyond the end, 0.16 from it
-        {{3.4, 2, 0}, 0.01, false},
+        {0.5, 0.4, -1, true},    // no bound
+        {0.5, 0.4, 0.25, true},  // 0.16 <= 0.25
+        {0.5, 0.6, 0.25, false}, // 0.36 > 0.25
+        {0.5, 0, 0, true},       // on the segment
+        {0.5, 1e-6, 0, false},   // a bound of zero tolerates nothing
+        {1.4, 0, 0.17, true},    // beyond the end, 0.16 from it
+        {1.4, 0, 0.15, false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(checks.validAt(edge, c.p, c.maxError2), c.valid) << c.p.x << " " << c.p.y << " " << c.maxError2;
+        EXPECT_EQ(checks.validAt(edge, c.along, c.across, c.maxError2), c.valid)
+            << c.along << " " << c.across << " " << c.maxError2;
 }
 
 TEST_F(CollapseChecksTest, ProtectedTopologyRefusesFlipsAndFlatTriangles) {
@@ -138,13 +144,13 @@ TEST_F(CollapseChecksTest, ProtectedTopologyRefusesFlipsAndFlatTriangles) {
     Edge* edge = grid.at(2, 2)->getEdgeTo(grid.at(3, 2));
     CheckingContraction checks(*mesh);
     checks.protectTopology = true;
-    EXPECT_TRUE(checks.validAt(edge, {2.5, 2, 0}));
+    EXPECT_TRUE(checks.validAt(edge, 0.5, 0));
     // Far across the ring of neighbours: triangles turn over.
-    EXPECT_FALSE(checks.validAt(edge, {0.5, 2, 0}));
-    // Onto a neighbour: a triangle of the ring becomes flat.
-    EXPECT_FALSE(checks.validAt(edge, {2, 3, 0}));
+    EXPECT_FALSE(checks.validAt(edge, -1.5, 0));
+    // Onto the neighbour above the first vertex: a triangle becomes flat.
+    EXPECT_FALSE(checks.validAt(edge, 0, 1));
     checks.protectTopology = false;
-    EXPECT_TRUE(checks.validAt(edge, {0.5, 2, 0}));
+    EXPECT_TRUE(checks.validAt(edge, -1.5, 0));
 }
 
 TEST_F(CollapseChecksTest, MissingTextureValuesAreLeftOutOfTheTextureTests) {

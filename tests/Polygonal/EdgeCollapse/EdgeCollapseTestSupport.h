@@ -91,7 +91,9 @@ inline std::string dumpCollapseGeometry(const Tessellation& mesh) {
 
 // The first problem found in the result, or "" : a polygon that is not a
 // triangle, a flat triangle, a face turned against the surface's outward
-// direction at its centroid, a corner normal that is not a unit vector.
+// direction at its centroid (without one, against the mean of its corner
+// normals, its shading direction), a corner normal that is not a unit
+// vector.
 inline std::string collapseResultProblem(Tessellation& mesh,
                                          const std::function<Geom::Point3(const Geom::Point3&)>& outward) {
     auto* normals = static_cast<NormalAttribute*>(mesh.getNormalAttribute());
@@ -103,8 +105,25 @@ inline std::string collapseResultProblem(Tessellation& mesh,
         const Geom::Point3& c = polygon->getVertex(2)->position;
         if (QuadricEvaluator::triangleQuality(a, b, c) < 1e-6)
             return "flat triangle";
-        if (polygon->computeNormal().dot(outward(polygon->centroid())) <= 0)
-            return "flipped triangle";
+        bool flipped = false;
+        if (outward)
+            flipped = polygon->computeNormal().dot(outward(polygon->centroid())) <= 0;
+        else if (normals != nullptr) {
+            Geom::Point3 shading;
+            for (std::int32_t k = 0; k < 3; ++k)
+                shading = shading + normals->getValue(polygon, polygon->getVertex(k)).toPoint3();
+            flipped = polygon->computeNormal().dot(shading) <= 0;
+        }
+        if (flipped) {
+            std::ostringstream out;
+            out << "flipped triangle at " << polygon->centroid().x << " " << polygon->centroid().y << " "
+                << polygon->centroid().z << " normal " << polygon->computeNormal().x << " "
+                << polygon->computeNormal().y << " " << polygon->computeNormal().z;
+            for (std::int32_t k = 0; k < 3 && normals != nullptr; ++k)
+                out << " corner " << k << " "
+                    << polygon->computeNormal().dot(normals->getValue(polygon, polygon->getVertex(k)).toPoint3());
+            return out.str();
+        }
         if (normals != nullptr)
             for (std::int32_t k = 0; k < 3; ++k) {
                 const double length = normals->getValue(polygon, polygon->getVertex(k)).toPoint3().length();

@@ -44,11 +44,14 @@ protected:
 
 TEST_F(QuadricEvaluatorTest, IsolatedTriangleCornersGetTheirPlaneAndBoundaryQuadrics) {
     // Right triangle of legs 2 in z = 0: area 2, areaFactor 1/sqrt(2);
-    // every edge is a boundary edge (weight 1 + boundaryWeight = 2).
+    // every edge is a boundary edge (weight 1 + boundaryWeight = 2). Its
+    // box is centred on the origin, so the run's normalisation leaves it
+    // where it is; the values below are written for the right angle at
+    // (0, 0, 0).
     mesh = new Tessellation();
-    Vertex* v0 = Tessellation::createVertex(mesh, {0, 0, 0});
-    Vertex* v1 = Tessellation::createVertex(mesh, {2, 0, 0});
-    Vertex* v2 = Tessellation::createVertex(mesh, {0, 2, 0});
+    Vertex* v0 = Tessellation::createVertex(mesh, {-1, -1, 0});
+    Vertex* v1 = Tessellation::createVertex(mesh, {1, -1, 0});
+    Vertex* v2 = Tessellation::createVertex(mesh, {-1, 1, 0});
     Polygon* triangle = Tessellation::createTriangle(mesh, v0, v1, v2);
     InitOnlyContraction contraction;
     contraction.initialise(*mesh);
@@ -78,7 +81,7 @@ TEST_F(QuadricEvaluatorTest, IsolatedTriangleCornersGetTheirPlaneAndBoundaryQuad
         ASSERT_EQ(q.A.rows(), 3);
         for (const Geom::Point3& p : {Geom::Point3(1, 1, 1), Geom::Point3(0.3, -0.2, 0.5), Geom::Point3(2, 0, 0)}) {
             Quadric::Vector v(3);
-            v << p.x, p.y, p.z;
+            v << p.x - 1, p.y - 1, p.z;
             EXPECT_NEAR(q.evaluate(v), expected.value(p.x, p.y, p.z), 1e-12 * (1 + expected.value(p.x, p.y, p.z)));
         }
     }
@@ -131,8 +134,9 @@ TEST_F(QuadricEvaluatorTest, ConstraintWeightsAddUpPerKindOfEdge) {
         double difference;
     } points[] = {{{1, 0, 0}, 16}, {{0, 1, 0}, 46}, {{0.5, -1, 0}, 66}};
     for (const auto& point : points) {
+        // The run centres the square's box on the origin.
         Quadric::Vector v = Quadric::Vector::Zero(6);
-        v << point.p.x, point.p.y, point.p.z, 0.1, -0.2, 0.9;
+        v << point.p.x - 0.5, point.p.y - 0.5, point.p.z, 0.1, -0.2, 0.9;
         EXPECT_NEAR(high.evaluate(v) - low.evaluate(v), point.difference, 1e-9);
     }
 }
