@@ -6,6 +6,7 @@
 #include "Polygonal/Elements/Edge.h"
 #include "Polygonal/Elements/Vertex.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <utility>
@@ -139,23 +140,25 @@ bool EdgeHeap::lockRegion(const Entry& entry, LockedCollapse& out) {
         }
         return true;
     };
+    // Every neighbour of either end has its own neighbours walked, also
+    // when the walk from the other end reached it first: the collapse reads
+    // the polygons around the first ring, so the whole two-ring is locked.
+    std::vector<Vertex*> walked;
     bool ok = true;
     for (Vertex* v : ends) {
         ok = visit(v);
-        for (const Core::LinkedList<Element*>* n1 = v->getIncidentElements(); ok && n1 != nullptr;
-             n1 = n1->next) {
+        for (const Core::LinkedList<Element*>* n1 = v->getIncidentElements(); ok && n1 != nullptr; n1 = n1->next) {
             auto* e1 = static_cast<Edge*>(n1->value);
             if (e1 == edge)
                 continue;
             Vertex* w = e1->getOtherVertex(v);
             if (w == nullptr)
                 continue;
-            const bool walked = w->hasProcessFlag(visitedBit);
             ok = visit(w);
-            if (walked)
+            if (!ok || std::find(walked.begin(), walked.end(), w) != walked.end())
                 continue;
-            for (const Core::LinkedList<Element*>* n2 = w->getIncidentElements(); ok && n2 != nullptr;
-                 n2 = n2->next) {
+            walked.push_back(w);
+            for (const Core::LinkedList<Element*>* n2 = w->getIncidentElements(); ok && n2 != nullptr; n2 = n2->next) {
                 auto* e2 = static_cast<Edge*>(n2->value);
                 if (e2 == e1)
                     continue;
