@@ -29,8 +29,10 @@ struct CollapseBenchMesh {
             for (int i = 0; i <= cells; ++i) {
                 const double x = i, y = j;
                 points.push_back({x, y, height(x, y)});
-                const double hx = 20.0 / 40 * std::cos(x / 40) * std::cos(y / 55) + 4.0 / 9 * std::cos(x / 9 + y / 13);
-                const double hy = -20.0 / 55 * std::sin(x / 40) * std::sin(y / 55) + 4.0 / 13 * std::cos(x / 9 + y / 13);
+                const double hx =
+                    20.0 / 40 * std::cos(x / 40) * std::cos(y / 55) + 4.0 / 9 * std::cos(x / 9 + y / 13);
+                const double hy =
+                    -20.0 / 55 * std::sin(x / 40) * std::sin(y / 55) + 4.0 / 13 * std::cos(x / 9 + y / 13);
                 const double l = std::sqrt(hx * hx + hy * hy + 1);
                 normals.push_back({-hx / l, -hy / l, 1 / l});
                 uvs.push_back({x / cells, y / cells});
@@ -47,8 +49,10 @@ struct CollapseBenchMesh {
         std::array<double, 3> low{1e300, 1e300, 1e300}, high{-1e300, -1e300, -1e300};
         for (const auto& p : points)
             for (int k = 0; k < 3; ++k) {
-                low[static_cast<std::size_t>(k)] = std::min(low[static_cast<std::size_t>(k)], p[static_cast<std::size_t>(k)]);
-                high[static_cast<std::size_t>(k)] = std::max(high[static_cast<std::size_t>(k)], p[static_cast<std::size_t>(k)]);
+                low[static_cast<std::size_t>(k)] =
+                    std::min(low[static_cast<std::size_t>(k)], p[static_cast<std::size_t>(k)]);
+                high[static_cast<std::size_t>(k)] =
+                    std::max(high[static_cast<std::size_t>(k)], p[static_cast<std::size_t>(k)]);
             }
         return std::sqrt((high[0] - low[0]) * (high[0] - low[0]) + (high[1] - low[1]) * (high[1] - low[1]) +
                          (high[2] - low[2]) * (high[2] - low[2]));

@@ -49,7 +49,8 @@ Polygonal::Tessellation* buildCollapseBenchTessellation(const Bench::CollapseBen
 std::vector<Bench::MeshTriangle> collapseBenchTriangles(const Polygonal::Tessellation& mesh) {
     std::vector<Bench::MeshTriangle> triangles;
     for (Polygonal::Polygon* p = mesh.getPolygons().first(); p != nullptr; p = p->getNext())
-        triangles.push_back({p->getVertex(0)->position, p->getVertex(1)->position, p->getVertex(2)->position});
+        triangles.push_back(
+            {p->getVertex(0)->position, p->getVertex(1)->position, p->getVertex(2)->position});
     return triangles;
 }
 

@@ -33,7 +33,8 @@ namespace {
 using Ormel::Bench::MeshTriangle;
 
 std::size_t peerTarget(const Ormel::Bench::CollapseBenchMesh& mesh, std::int64_t index) {
-    return static_cast<std::size_t>(double(mesh.triangles.size()) * Ormel::Bench::collapseBenchFractions[index]);
+    return static_cast<std::size_t>(double(mesh.triangles.size()) *
+                                    Ormel::Bench::collapseBenchFractions[index]);
 }
 
 void reportPeer(benchmark::State& state, const std::vector<MeshTriangle>& result) {
@@ -56,8 +57,8 @@ void MeshoptSimplifyTerrain(benchmark::State& state) {
     std::size_t count = 0;
     for (auto _ : state)
         count = meshopt_simplify(destination.data(), indices.data(), indices.size(), positions.data(),
-                                 mesh.points.size(), 3 * sizeof(float), 3 * peerTarget(mesh, state.range(0)), 1.0f,
-                                 0, nullptr);
+                                 mesh.points.size(), 3 * sizeof(float), 3 * peerTarget(mesh, state.range(0)),
+                                 1.0f, 0, nullptr);
     std::vector<MeshTriangle> result;
     for (std::size_t i = 0; i + 2 < count; i += 3) {
         MeshTriangle m;
@@ -83,7 +84,8 @@ void OpenMeshQuadricTerrain(benchmark::State& state) {
         CollapsePeerOpenMesh mesh;
         std::vector<CollapsePeerOpenMesh::VertexHandle> handles;
         for (const auto& p : source.points)
-            handles.push_back(mesh.add_vertex(CollapsePeerOpenMesh::Point(float(p[0]), float(p[1]), float(p[2]))));
+            handles.push_back(
+                mesh.add_vertex(CollapsePeerOpenMesh::Point(float(p[0]), float(p[1]), float(p[2]))));
         for (const auto& t : source.triangles)
             mesh.add_face(handles[t[0]], handles[t[1]], handles[t[2]]);
         state.ResumeTiming();

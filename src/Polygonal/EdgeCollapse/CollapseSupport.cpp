@@ -49,7 +49,8 @@ Edge* continuingSeamEdge(const SeamTrack& channel, Edge* edge, bool secondEnd) {
     if (end->isNonManifold())
         return nullptr;
     Edge* other = nullptr;
-    for (const Core::LinkedList<Element*>* node = end->getIncidentElements(); node != nullptr; node = node->next) {
+    for (const Core::LinkedList<Element*>* node = end->getIncidentElements(); node != nullptr;
+         node = node->next) {
         auto* candidate = static_cast<Edge*>(node->value);
         if (candidate == edge || !candidate->isBoundary())
             continue;

@@ -57,7 +57,8 @@ bool QuadricEvaluator::isEdgeQueued(const Edge* edge) {
 
 bool QuadricEvaluator::invalidateEdge(Edge* edge) {
     bool was = false;
-    for (const Element::AttributeRecordNode* node = edge->getAttributeRecords(); node != nullptr; node = node->next) {
+    for (const Element::AttributeRecordNode* node = edge->getAttributeRecords(); node != nullptr;
+         node = node->next) {
         const TessellationElementAttribute* owner = node->value->getAttribute();
         if (owner == nullptr || !owner->isKindOf(TypeCode::TessellationEdgeQuadricAttribute))
             continue;

@@ -147,7 +147,8 @@ bool EdgeHeap::lockRegion(const Entry& entry, LockedCollapse& out) {
     bool ok = true;
     for (Vertex* v : ends) {
         ok = visit(v);
-        for (const Core::LinkedList<Element*>* n1 = v->getIncidentElements(); ok && n1 != nullptr; n1 = n1->next) {
+        for (const Core::LinkedList<Element*>* n1 = v->getIncidentElements(); ok && n1 != nullptr;
+             n1 = n1->next) {
             auto* e1 = static_cast<Edge*>(n1->value);
             if (e1 == edge)
                 continue;
@@ -158,7 +159,8 @@ bool EdgeHeap::lockRegion(const Entry& entry, LockedCollapse& out) {
             if (!ok || std::find(walked.begin(), walked.end(), w) != walked.end())
                 continue;
             walked.push_back(w);
-            for (const Core::LinkedList<Element*>* n2 = w->getIncidentElements(); ok && n2 != nullptr; n2 = n2->next) {
+            for (const Core::LinkedList<Element*>* n2 = w->getIncidentElements(); ok && n2 != nullptr;
+                 n2 = n2->next) {
                 auto* e2 = static_cast<Edge*>(n2->value);
                 if (e2 == e1)
                     continue;

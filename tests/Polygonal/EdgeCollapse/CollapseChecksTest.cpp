@@ -38,8 +38,8 @@ public:
         double cost = 0;
         const TessellationData* data = getTessellationData(&mesh_);
         QuadricEvaluator::invalidateEdge(edge);
-        EXPECT_TRUE(evaluator.evaluateEdge(mesh_, data->uvChannels, edge, &cost, &priced.optimum, &priced.wedges,
-                                           &priced.uvs, -1));
+        EXPECT_TRUE(evaluator.evaluateEdge(mesh_, data->uvChannels, edge, &cost, &priced.optimum,
+                                           &priced.wedges, &priced.uvs, -1));
         return priced;
     }
     bool valid(Edge* edge, const Priced& priced, double maxError2 = -1) {
@@ -53,7 +53,8 @@ public:
     bool validAt(Edge* edge, double along, double across, double maxError2 = -1) {
         Priced priced = price(edge);
         const Geom::Point3& first = edge->getFirstVertex()->position;
-        const Geom::Point3 p = first + (edge->getSecondVertex()->position - first) * along + Geom::Point3(0, across, 0);
+        const Geom::Point3 p =
+            first + (edge->getSecondVertex()->position - first) * along + Geom::Point3(0, across, 0);
         priced.optimum(0) = p.x;
         priced.optimum(1) = p.y;
         priced.optimum(2) = p.z;

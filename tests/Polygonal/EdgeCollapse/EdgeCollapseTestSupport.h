@@ -46,7 +46,8 @@ inline Tessellation* makeCollapseTerrain(std::int32_t n) {
     std::vector<Vertex*> grid;
     for (std::int32_t j = 0; j <= n; ++j)
         for (std::int32_t i = 0; i <= n; ++i)
-            grid.push_back(Tessellation::createVertex(mesh, {double(i), double(j), collapseTerrainHeight(i, j)}));
+            grid.push_back(
+                Tessellation::createVertex(mesh, {double(i), double(j), collapseTerrainHeight(i, j)}));
     auto* normals = new NormalAttribute(mesh, "");
     auto* uv0 = new TextureCoordinatesAttribute(mesh, "", 0);
     auto* uv1 = new TextureCoordinatesAttribute(mesh, "", 1);
@@ -55,9 +56,10 @@ inline Tessellation* makeCollapseTerrain(std::int32_t n) {
         for (std::int32_t i = 0; i < n; ++i) {
             const double du = i >= n / 2 ? 1.0 : 0.0;
             const double dv = j >= n / 2 ? 1.0 : 0.0;
-            for (Polygon* triangle :
-                 {static_cast<Polygon*>(Tessellation::createTriangle(mesh, at(i, j), at(i + 1, j), at(i + 1, j + 1))),
-                  static_cast<Polygon*>(Tessellation::createTriangle(mesh, at(i, j), at(i + 1, j + 1), at(i, j + 1)))})
+            for (Polygon* triangle : {static_cast<Polygon*>(Tessellation::createTriangle(
+                                          mesh, at(i, j), at(i + 1, j), at(i + 1, j + 1))),
+                                      static_cast<Polygon*>(Tessellation::createTriangle(
+                                          mesh, at(i, j), at(i + 1, j + 1), at(i, j + 1)))})
                 for (std::int32_t k = 0; k < 3; ++k) {
                     const Geom::Point3& p = triangle->getVertex(k)->position;
                     const double hx = 0.6 / 3 * std::cos(p.x / 3) * std::cos(p.y / 4);
@@ -121,7 +123,8 @@ inline std::string collapseResultProblem(Tessellation& mesh,
                 << polygon->computeNormal().y << " " << polygon->computeNormal().z;
             for (std::int32_t k = 0; k < 3 && normals != nullptr; ++k)
                 out << " corner " << k << " "
-                    << polygon->computeNormal().dot(normals->getValue(polygon, polygon->getVertex(k)).toPoint3());
+                    << polygon->computeNormal().dot(
+                           normals->getValue(polygon, polygon->getVertex(k)).toPoint3());
             return out.str();
         }
         if (normals != nullptr)

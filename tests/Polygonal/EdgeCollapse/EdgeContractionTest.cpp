@@ -16,8 +16,8 @@
 
 #include <algorithm>
 #include <memory>
-#include <tuple>
 #include <stdexcept>
+#include <tuple>
 
 namespace Ormel::Polygonal {
 namespace {
@@ -26,7 +26,9 @@ namespace {
 // so rounding, is the same from run to run.
 class OneCollapseThread {
 public:
-    OneCollapseThread() : threads_(Core::Parallel::Pool::getThreadCount()) { Core::Parallel::Pool::setThreadCount(1); }
+    OneCollapseThread() : threads_(Core::Parallel::Pool::getThreadCount()) {
+        Core::Parallel::Pool::setThreadCount(1);
+    }
     ~OneCollapseThread() { Core::Parallel::Pool::setThreadCount(threads_); }
     OneCollapseThread(const OneCollapseThread&) = delete;
     OneCollapseThread& operator=(const OneCollapseThread&) = delete;
@@ -86,7 +88,8 @@ struct ProtectedTargetCase {
     double fraction;
 };
 
-class ProtectedTargets : public EdgeContractionTest, public ::testing::WithParamInterface<ProtectedTargetCase> {};
+class ProtectedTargets : public EdgeContractionTest,
+                         public ::testing::WithParamInterface<ProtectedTargetCase> {};
 
 TEST_P(ProtectedTargets, ReachTheTargetWithoutFlipsFlatTrianglesOrBentSeams) {
     const ProtectedTargetCase& param = GetParam();
@@ -129,8 +132,9 @@ TEST_P(ProtectedTargets, ReachTheTargetWithoutFlipsFlatTrianglesOrBentSeams) {
                         const UVCoords c = uv->getValue(around, v);
                         (channel == 0 ? c.u : c.v) >= 1 ? high = true : low = true;
                     }
-                    const bool boundary = v->isBoundary() && (v->position.x < 1e-9 || v->position.x > 28 - 1e-9 ||
-                                                              v->position.y < 1e-9 || v->position.y > 28 - 1e-9);
+                    const bool boundary =
+                        v->isBoundary() && (v->position.x < 1e-9 || v->position.x > 28 - 1e-9 ||
+                                            v->position.y < 1e-9 || v->position.y > 28 - 1e-9);
                     if (!low || !high || boundary)
                         continue;
                     const UVCoords c = uv->getValue(p, v);
@@ -142,14 +146,14 @@ TEST_P(ProtectedTargets, ReachTheTargetWithoutFlipsFlatTrianglesOrBentSeams) {
     mesh->destroyIfRequested(Core::Entity::deletion);
 }
 
-INSTANTIATE_TEST_SUITE_P(Meshes, ProtectedTargets,
-                         ::testing::Values(ProtectedTargetCase{"sphere", 0.1}, ProtectedTargetCase{"sphere", 0.01},
-                                           ProtectedTargetCase{"torus", 0.1}, ProtectedTargetCase{"torus", 0.01},
-                                           ProtectedTargetCase{"terrain", 0.1},
-                                           ProtectedTargetCase{"terrain", 0.01}),
-                         [](const auto& info) {
-                             return std::string(info.param.mesh) + (info.param.fraction > 0.05 ? "Ten" : "One");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Meshes, ProtectedTargets,
+    ::testing::Values(ProtectedTargetCase{"sphere", 0.1}, ProtectedTargetCase{"sphere", 0.01},
+                      ProtectedTargetCase{"torus", 0.1}, ProtectedTargetCase{"torus", 0.01},
+                      ProtectedTargetCase{"terrain", 0.1}, ProtectedTargetCase{"terrain", 0.01}),
+    [](const auto& info) {
+        return std::string(info.param.mesh) + (info.param.fraction > 0.05 ? "Ten" : "One");
+    });
 
 TEST_F(EdgeContractionTest, TargetsCountInstancesAndLeaveMeshesAtOrAboveTargetUnchanged) {
     Tessellation* mesh = Testing::makeCollapseSphere(24, 12);
@@ -248,8 +252,8 @@ TEST_F(EdgeContractionTest, ErrorsAreMeasuredAtTheLargestInstanceScale) {
     }
     ASSERT_LT(Testing::collapseTriangleCount(*large), 32 * 16 * 2 - 64);
     ASSERT_EQ(Testing::collapseTriangleCount(*small), Testing::collapseTriangleCount(*large));
-    for (Polygon *p = small->getPolygons().first(), *q = large->getPolygons().first(); p != nullptr && q != nullptr;
-         p = p->getNext(), q = q->getNext())
+    for (Polygon *p = small->getPolygons().first(), *q = large->getPolygons().first();
+         p != nullptr && q != nullptr; p = p->getNext(), q = q->getNext())
         for (std::int32_t k = 0; k < 3; ++k)
             EXPECT_LT((p->getVertex(k)->position * 2 - q->getVertex(k)->position).length(), 1e-9);
     small->destroyIfRequested(Core::Entity::deletion);
@@ -316,8 +320,7 @@ TEST_F(EdgeContractionTest, AFailedCollapseJobLeavesEveryMeshCleanedUp) {
     Tessellation* sphere = Testing::makeCollapseSphere(32, 16);
     const Geom::AABB box = terrain->computeAABB();
     FailingContraction contraction;
-    contraction.setTessellations(
-        {entryOf(terrain, 2, Geom::Matrix4::scaling3(3, 3, 3)), entryOf(sphere)});
+    contraction.setTessellations({entryOf(terrain, 2, Geom::Matrix4::scaling3(3, 3, 3)), entryOf(sphere)});
     EXPECT_NE(Testing::errorOf([&] { contraction.decimate(200, -1); }), "no error");
     for (Tessellation* mesh : {terrain, sphere})
         EXPECT_EQ(leftovers(*mesh), "");

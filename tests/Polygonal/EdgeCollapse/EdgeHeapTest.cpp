@@ -48,7 +48,8 @@ TEST_F(EdgeHeapTest, EqualCostsComeOutByEdgeIdentity) {
     Edge* expected = nullptr;
     for (Edge* edge : mesh->getEdges(TopologyCategoryMask())) {
         double cost = -1;
-        if (!contraction.evaluator.evaluateEdge(*mesh, {}, edge, &cost, nullptr, nullptr, nullptr, -1) || cost != 0)
+        if (!contraction.evaluator.evaluateEdge(*mesh, {}, edge, &cost, nullptr, nullptr, nullptr, -1) ||
+            cost != 0)
             continue;
         if (expected == nullptr || edge->getId() < expected->getId())
             expected = edge;
@@ -63,7 +64,8 @@ TEST_F(EdgeHeapTest, EqualCostsComeOutByEdgeIdentity) {
 
 TEST_F(EdgeHeapTest, RegionsOfABatchAreDisjointTwoRingsAndReleaseUnlocksThem) {
     mesh = new Tessellation();
-    Testing::makeDecimationGrid(mesh, 12, 12, [](double x, double y) { return 0.1 * std::sin(x) * std::cos(y); });
+    Testing::makeDecimationGrid(mesh, 12, 12,
+                                [](double x, double y) { return 0.1 * std::sin(x) * std::cos(y); });
     QueuedContraction contraction(*mesh);
     const std::size_t queued = contraction.heap.size();
     std::vector<EdgeHeap::LockedCollapse> batch = contraction.heap.extractBatch(1024, 1024);
@@ -75,10 +77,12 @@ TEST_F(EdgeHeapTest, RegionsOfABatchAreDisjointTwoRingsAndReleaseUnlocksThem) {
         std::set<Vertex*> region(collapse.region.begin(), collapse.region.end());
         // Both ends, their neighbours and the neighbours' neighbours.
         for (Vertex* end : {collapse.entry.edge->getFirstVertex(), collapse.entry.edge->getSecondVertex()})
-            for (const Core::LinkedList<Element*>* a = end->getIncidentElements(); a != nullptr; a = a->next) {
+            for (const Core::LinkedList<Element*>* a = end->getIncidentElements(); a != nullptr;
+                 a = a->next) {
                 Vertex* w = static_cast<Edge*>(a->value)->getOtherVertex(end);
                 EXPECT_EQ(region.count(w), 1u);
-                for (const Core::LinkedList<Element*>* b = w->getIncidentElements(); b != nullptr; b = b->next)
+                for (const Core::LinkedList<Element*>* b = w->getIncidentElements(); b != nullptr;
+                     b = b->next)
                     EXPECT_EQ(region.count(static_cast<Edge*>(b->value)->getOtherVertex(w)), 1u);
             }
         for (Vertex* v : region) {

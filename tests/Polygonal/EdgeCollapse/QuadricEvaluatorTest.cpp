@@ -79,10 +79,12 @@ TEST_F(QuadricEvaluatorTest, IsolatedTriangleCornersGetTheirPlaneAndBoundaryQuad
         EXPECT_NEAR(value.quadric.weight, expected.weight, 1e-14);
         const Quadric q = value.quadric.toQuadric();
         ASSERT_EQ(q.A.rows(), 3);
-        for (const Geom::Point3& p : {Geom::Point3(1, 1, 1), Geom::Point3(0.3, -0.2, 0.5), Geom::Point3(2, 0, 0)}) {
+        for (const Geom::Point3& p :
+             {Geom::Point3(1, 1, 1), Geom::Point3(0.3, -0.2, 0.5), Geom::Point3(2, 0, 0)}) {
             Quadric::Vector v(3);
             v << p.x - 1, p.y - 1, p.z;
-            EXPECT_NEAR(q.evaluate(v), expected.value(p.x, p.y, p.z), 1e-12 * (1 + expected.value(p.x, p.y, p.z)));
+            EXPECT_NEAR(q.evaluate(v), expected.value(p.x, p.y, p.z),
+                        1e-12 * (1 + expected.value(p.x, p.y, p.z)));
         }
     }
     contraction.clean();
@@ -143,7 +145,8 @@ TEST_F(QuadricEvaluatorTest, ConstraintWeightsAddUpPerKindOfEdge) {
 
 TEST_F(QuadricEvaluatorTest, MinimiserOfAMeshWithoutNormalsIsTheQuadricsMinimum) {
     mesh = new Tessellation();
-    Testing::makeDecimationGrid(mesh, 5, 5, [](double x, double y) { return 0.3 * std::sin(x) * std::cos(0.7 * y); });
+    Testing::makeDecimationGrid(mesh, 5, 5,
+                                [](double x, double y) { return 0.3 * std::sin(x) * std::cos(0.7 * y); });
     InitOnlyContraction contraction;
     contraction.initialise(*mesh);
     std::int32_t checked = 0;
@@ -153,7 +156,8 @@ TEST_F(QuadricEvaluatorTest, MinimiserOfAMeshWithoutNormalsIsTheQuadricsMinimum)
         Quadric q;
         std::vector<WedgeSlot> slots;
         gatherEdgeWedges(q, *mesh, {}, edge, slots, nullptr);
-        const std::vector<EdgeSample> candidates = contraction.evaluator.collapseCandidates(*mesh, {}, edge, q, slots);
+        const std::vector<EdgeSample> candidates =
+            contraction.evaluator.collapseCandidates(*mesh, {}, edge, q, slots);
         ASSERT_FALSE(candidates.empty());
         if (candidates.front().t != -1)
             continue;
@@ -213,7 +217,8 @@ TEST_F(QuadricEvaluatorTest, EdgeCacheAnswersUntilInvalidated) {
     ASSERT_TRUE(contraction.evaluator.evaluateEdge(*mesh, channels, edge, &first, &v1, nullptr, nullptr, -1));
     // Moving a vertex does not reach the cache until it is invalidated.
     edge->getFirstVertex()->position = edge->getFirstVertex()->position * 1.1;
-    ASSERT_TRUE(contraction.evaluator.evaluateEdge(*mesh, channels, edge, &second, &v2, nullptr, nullptr, -1));
+    ASSERT_TRUE(
+        contraction.evaluator.evaluateEdge(*mesh, channels, edge, &second, &v2, nullptr, nullptr, -1));
     EXPECT_EQ(first, second);
     EXPECT_EQ(v1, v2);
     EXPECT_TRUE(QuadricEvaluator::invalidateEdge(edge));
@@ -236,13 +241,15 @@ TEST_F(QuadricEvaluatorTest, PenaltyOfAPieceWithoutSurvivingCornersIsOne) {
     p << 0.5, 0, 0;
     EXPECT_EQ(contraction.evaluator.collapsePenalty({}, triangle->getEdge(0), p, {}, {}, 1.0), 1.0);
     double cost = 0;
-    ASSERT_TRUE(contraction.evaluator.evaluateEdge(*mesh, {}, triangle->getEdge(0), &cost, nullptr, nullptr, nullptr, -1));
+    ASSERT_TRUE(contraction.evaluator.evaluateEdge(*mesh, {}, triangle->getEdge(0), &cost, nullptr, nullptr,
+                                                   nullptr, -1));
     EXPECT_GT(cost, 0);
     contraction.clean();
 }
 
 TEST_F(QuadricEvaluatorTest, TriangleQualityIsOneWhenEquilateralAndZeroWhenFlat) {
-    EXPECT_NEAR(QuadricEvaluator::triangleQuality({0, 0, 0}, {1, 0, 0}, {0.5, std::sqrt(3.0) / 2, 0}), 1.0, 1e-10);
+    EXPECT_NEAR(QuadricEvaluator::triangleQuality({0, 0, 0}, {1, 0, 0}, {0.5, std::sqrt(3.0) / 2, 0}), 1.0,
+                1e-10);
     EXPECT_EQ(QuadricEvaluator::triangleQuality({0, 0, 0}, {1, 0, 0}, {2, 0, 0}), 0.0);
     EXPECT_EQ(QuadricEvaluator::triangleQuality({1, 1, 1}, {1, 1, 1}, {1, 1, 1}), 0.0);
 }

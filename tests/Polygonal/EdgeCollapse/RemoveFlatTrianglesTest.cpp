@@ -62,7 +62,8 @@ TEST_F(RemoveFlatTrianglesTest, CornerInTheMiddleSplitsTheEdgeAndTheTriangleAcro
     removeFlatTriangles(*mesh, 0.1);
     // The apex merged into the point split into the base; the triangle
     // above is cut in two there.
-    EXPECT_EQ(triangles(), (std::multiset<std::string>{"(0,0)(2000,3000)(2500,0)", "(2000,3000)(2500,0)(4000,0)"}));
+    EXPECT_EQ(triangles(),
+              (std::multiset<std::string>{"(0,0)(2000,3000)(2500,0)", "(2000,3000)(2500,0)(4000,0)"}));
     EXPECT_EQ(mesh->vertexCount(), 4);
 }
 
