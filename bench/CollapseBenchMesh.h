@@ -9,12 +9,14 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 namespace Ormel::Bench {
 
 struct CollapseBenchMesh {
-    static constexpr int cells = 708;
+    // ORMEL_COLLAPSE_BENCH_CELLS sets another size, for quick runs.
+    int cells = 708;
     std::vector<std::array<double, 3>> points;
     std::vector<std::array<double, 3>> normals;
     std::vector<std::array<double, 2>> uvs;
@@ -25,6 +27,8 @@ struct CollapseBenchMesh {
     }
 
     CollapseBenchMesh() {
+        if (const char* size = std::getenv("ORMEL_COLLAPSE_BENCH_CELLS"); size != nullptr && std::atoi(size) > 1)
+            cells = std::atoi(size);
         for (int j = 0; j <= cells; ++j)
             for (int i = 0; i <= cells; ++i) {
                 const double x = i, y = j;
@@ -37,7 +41,7 @@ struct CollapseBenchMesh {
                 normals.push_back({-hx / l, -hy / l, 1 / l});
                 uvs.push_back({x / cells, y / cells});
             }
-        auto at = [](int i, int j) { return static_cast<std::uint32_t>(j * (cells + 1) + i); };
+        auto at = [this](int i, int j) { return static_cast<std::uint32_t>(j * (cells + 1) + i); };
         for (int j = 0; j < cells; ++j)
             for (int i = 0; i < cells; ++i) {
                 triangles.push_back({at(i, j), at(i + 1, j), at(i + 1, j + 1)});

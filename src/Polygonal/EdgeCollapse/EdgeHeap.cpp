@@ -76,12 +76,10 @@ void EdgeHeap::flush() {
     for (const Entry& request : takeQueue(removeMutex_, removeQueue_)) {
         if (mainSet_.erase(request) == 1 || postponedSet_.erase(request) == 1)
             continue;
+        // The entry may still wait in the postponement queue, or was taken
+        // out of the sets by an extraction; a stale entry left behind is
+        // re-priced or dropped when it is extracted.
         Core::printDebug("Unable to remove an edge from the heap\n");
-        for (const Entry& entry : mainSet_)
-            if (entry.edge == request.edge) {
-                Core::printDebug("toRemove error:%g heap error:%g\n", request.error, entry.error);
-                break;
-            }
     }
     for (const Entry& entry : takeQueue(insertMutex_, insertQueue_))
         mainSet_.insert(entry);
@@ -99,10 +97,9 @@ std::vector<EdgeHeap::LockedCollapse> EdgeHeap::extractBatch(std::int64_t maxTri
         const bool blocked = it->error >= QuadricEvaluator::blockedCost - 1e-12;
         if (!blocked)
             sawFinite = true;
-        else if (sawFinite) {
-            ++it;
-            continue;
-        }
+        else if (sawFinite)
+            break; // the rest is blocked too: the set is ordered by cost
+
         if (it->edge->getFirstVertex() == nullptr || it->edge->getSecondVertex() == nullptr) {
             it = mainSet_.erase(it);
             continue;
