@@ -18,8 +18,16 @@ if(ORMEL_WERROR)
   list(APPEND ORMEL_WARNINGS -Werror)
 endif()
 
+# The undefined-behaviour sanitizer runs without three of its checks, which
+# instrument every memory access and pointer step and so double the compile
+# time of the whole check build: null (the address sanitizer already reports
+# a null dereference with its stack), alignment (x86-64 loads any alignment,
+# and the readers copy bytes out of buffers) and pointer-overflow. Its other
+# checks stay: integer overflow, shifts, bounds, dynamic types (vptr), enum
+# and bool values, float casts, missing returns.
 if(ORMEL_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize=null,alignment,pointer-overflow
+                      -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
 

@@ -12,6 +12,7 @@
 #include "Core/Exception.h"
 #include "Core/Logging/Log.h"
 #include "Core/Logging/Logger.h"
+#include "Algo/Module/OrmelAlgo.h"
 #include "CAD/Module/OrmelCAD.h"
 #include "Core/OrmelCore.h"
 #include "Geom/OrmelGeom.h"
@@ -60,6 +61,7 @@ void startEngineModules() {
     Polygonal::OrmelPolygonal::instance();
     Mtl::OrmelMaterial::instance();
     Scene::OrmelScene::instance();
+    Algo::OrmelAlgo::instance();
 }
 
 // The catalogue of the scripting surface: the compiled-in descriptions, then

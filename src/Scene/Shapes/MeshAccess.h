@@ -21,37 +21,46 @@ class TessellatedShape;
 class StaticMeshAccess {
 public:
     // Clears the changed flag of a static mesh. A shape holding an editable
-    // tessellation needs the conversion between the two forms, which the
-    // mesh model does not offer yet: "Not yet implemented".
+    // tessellation is given a temporary static copy of it.
     explicit StaticMeshAccess(TessellatedShape* shape);
     StaticMeshAccess(const StaticMeshAccess&) = delete;
     StaticMeshAccess& operator=(const StaticMeshAccess&) = delete;
     ~StaticMeshAccess();
 
-    // Null when the shape has no mesh.
+    // The temporary copy when one was made, else the shape's static mesh;
+    // null when the shape has no mesh.
     Polygonal::StaticMesh* getStaticMesh() const;
     // A static mesh changed during the scope is set again on the shape, so
-    // that its change is notified once. Nothing the second time.
+    // that its change is notified once. A changed temporary copy becomes the
+    // shape's new tessellation (built before the old one goes, so a failed
+    // conversion loses nothing); the copy is destroyed either way. Nothing
+    // the second time.
     void finish();
 
 private:
     TessellatedShape* shape_;
     Polygonal::StaticMesh* mesh_ = nullptr;
+    Polygonal::StaticMesh* temporary_ = nullptr;
     bool finished_ = false;
 };
 
 class DynamicMeshProvider : public Core::SynchronousReceiver {
 public:
     // A shape holding a tessellation (or no mesh) is edited in place. A
-    // static mesh needs the conversion to the editable form, which the mesh
-    // model does not offer yet: "Not yet implemented".
+    // static mesh is converted to a tessellation (with an index mapping to
+    // the static vertices when asked) under suspended undo recording, which
+    // stays suspended on this thread until the end unless `keepUndoActive`.
+    // The provider must end on the thread that made it.
     DynamicMeshProvider(TessellatedShape* shape, bool keepUndoActive, bool withIndexMapping);
     DynamicMeshProvider(const DynamicMeshProvider&) = delete;
     DynamicMeshProvider& operator=(const DynamicMeshProvider&) = delete;
     ~DynamicMeshProvider() override;
 
     Polygonal::Mesh* getMesh() const;
-    // Gives the edit back to the shape; nothing when no conversion was made.
+    // Refills the shape's static mesh (the same object) from the edited
+    // tessellation and destroys the tessellation; the shape reports a
+    // geometry change when the tessellation changed. Nothing when no
+    // conversion was made, and nothing the second time.
     void finish();
 
     void handleMessage(Core::Emitter* emitter, Core::Emitter::IMessage* message) override;
@@ -61,6 +70,7 @@ private:
     Polygonal::Mesh* mesh_;
     Polygonal::Tessellation* tessellation_ = nullptr;
     bool changed_ = false;
+    bool keepUndoSuspended_ = false;
     bool finished_ = false;
 };
 

@@ -5,18 +5,8 @@
 #include "Core/Entities/CloneMap.h"
 #include "Core/Entities/EntityReference.h"
 #include "Core/Exception.h"
-#include "Core/OrmelCore.h"
 
 namespace Ormel::Scene {
-
-namespace {
-
-bool sessionIsClearing() {
-    Core::OrmelCore* core = Core::OrmelCore::existingInstance();
-    return core != nullptr && core->isResetting();
-}
-
-} // namespace
 
 // ------------------------------------------------ shape
 
@@ -130,11 +120,11 @@ void TessellatedShape::destroyIfRequested(const DestroyRequest& request) {
             mesh->destroyIfRequested(deletion);
         }
     } else if (mesh_ != nullptr) {
-        // A session reset may already have deleted the mesh: it is left
-        // alone then. Otherwise the observer leaves the mesh that outlives
-        // the shape.
-        if (!sessionIsClearing())
-            mesh_->detach(&observer_, false);
+        // The mesh is alive: a deleted mesh detaches the observer, which
+        // clears mesh_. It may outlive the shape (a session reset deletes in
+        // id order, and a cloned shape is older than its mesh), so the
+        // observer leaves it now rather than be told of its end once freed.
+        mesh_->detach(&observer_, false);
         mesh_ = nullptr;
     }
     Shape::destroyIfRequested(request);
