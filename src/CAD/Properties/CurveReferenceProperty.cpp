@@ -2,34 +2,12 @@
 
 #include "CAD/Curves/Curve.h"
 #include "CAD/Module/TypeCodes.h"
+#include "CAD/Properties/EntityReferenceText.h"
 #include "Core/Entities/EntityReference.h"
 
-#include <charconv>
 #include <cstdio>
 
 namespace Ormel::CAD {
-
-namespace {
-
-// The id of the text, or false when the text is not one.
-bool parseId(const std::string& text, std::uint64_t& id) {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
-        ++i;
-    if (i == text.size())
-        return false;
-    while (i < text.size() && text[i] == '0')
-        ++i;
-    id = 0;
-    if (i == text.size())
-        return true;
-    const char* first = text.data() + i;
-    const char* last = text.data() + text.size();
-    const auto [end, error] = std::from_chars(first, last, id, 10);
-    return error == std::errc() && end == last;
-}
-
-} // namespace
 
 std::string CurveReferenceProperty::toString(const Value& value) {
     if (value.curve == nullptr)
@@ -41,7 +19,7 @@ std::string CurveReferenceProperty::toString(const Value& value) {
 
 bool CurveReferenceProperty::fromString(const std::string& text, Value& value) {
     std::uint64_t id = 0;
-    if (!parseId(text, id))
+    if (!parseEntityReferenceId(text, id))
         return false;
     Core::Entity* entity = id == 0 || id > 0xffffffffu ? nullptr : Core::getEntity(static_cast<std::uint32_t>(id));
     if (entity == nullptr && value.owner == nullptr)

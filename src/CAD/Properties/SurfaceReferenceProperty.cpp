@@ -1,34 +1,13 @@
 #include "CAD/Properties/SurfaceReferenceProperty.h"
 
 #include "CAD/Module/TypeCodes.h"
+#include "CAD/Properties/EntityReferenceText.h"
 #include "CAD/Surfaces/Surface.h"
 #include "Core/Entities/EntityReference.h"
 
-#include <charconv>
 #include <cstdio>
 
 namespace Ormel::CAD {
-
-namespace {
-
-// Leading blanks and zeros skipped, then a decimal id and nothing else.
-bool parseSurfaceReferenceId(const std::string& text, std::uint64_t& id) {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
-        ++i;
-    if (i == text.size())
-        return false;
-    while (i < text.size() && text[i] == '0')
-        ++i;
-    id = 0;
-    if (i == text.size())
-        return true;
-    const char* last = text.data() + text.size();
-    const auto [end, error] = std::from_chars(text.data() + i, last, id, 10);
-    return error == std::errc() && end == last;
-}
-
-} // namespace
 
 std::string SurfaceReferenceProperty::toString(const Value& value) {
     if (value.surface == nullptr)
@@ -40,7 +19,7 @@ std::string SurfaceReferenceProperty::toString(const Value& value) {
 
 bool SurfaceReferenceProperty::fromString(const std::string& text, Value& value) {
     std::uint64_t id = 0;
-    if (!parseSurfaceReferenceId(text, id))
+    if (!parseEntityReferenceId(text, id))
         return false;
     Core::Entity* entity = id == 0 || id > 0xffffffffu ? nullptr : Core::getEntity(static_cast<std::uint32_t>(id));
     if (entity == nullptr && value.owner == nullptr)

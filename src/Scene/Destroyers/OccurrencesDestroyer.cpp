@@ -20,43 +20,16 @@ void destroyOccurrenceKeepingInstances(Occurrence* occurrence) {
 }
 
 OccurrencesDestroyer::OccurrencesDestroyer(const std::vector<Occurrence*>& occurrences) : entries_(occurrences) {
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-        Occurrence* occurrence = entries_[i];
-        if (occurrence == nullptr)
-            continue;
-        std::vector<std::int32_t>& positions = positions_[occurrence];
-        if (positions.empty())
-            occurrence->attach(this);
-        positions.push_back(static_cast<std::int32_t>(i));
-    }
-}
-
-OccurrencesDestroyer::~OccurrencesDestroyer() {
-    // Only occurrences still alive remain in the map.
-    for (const auto& entry : positions_)
-        entry.first->detach(this, false);
-}
-
-void OccurrencesDestroyer::handleMessage(Core::Emitter* emitter, Core::Emitter::IMessage* message) {
-    const auto* typed = dynamic_cast<const Occurrence::Message*>(message);
-    if (typed == nullptr || typed->getType() != Occurrence::Destroyed)
-        return;
-    auto found = positions_.find(dynamic_cast<Occurrence*>(emitter));
-    if (found == positions_.end())
-        return;
-    // Every later entry of the occurrence goes: a duplicate left set would
-    // name a freed occurrence.
-    for (std::int32_t position : found->second)
-        if (position >= currentIndex_)
-            entries_[static_cast<std::size_t>(position)] = nullptr;
-    positions_.erase(found);
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i] != nullptr)
+            watch(entries_[i], static_cast<std::int32_t>(i));
 }
 
 void OccurrencesDestroyer::run() {
     SceneWriteLock lock;
     Core::Progress progress(static_cast<std::int32_t>(entries_.size()), "Destroy occurrences");
     for (std::size_t i = 0; i < entries_.size(); ++i) {
-        currentIndex_ = static_cast<std::int32_t>(i);
+        setCurrentIndex(static_cast<std::int32_t>(i));
         Occurrence* occurrence = entries_[i];
         if (occurrence == nullptr)
             continue;

@@ -6,36 +6,28 @@
 // is taken out of the tree and its instances made independent, so that they
 // keep their content.
 
-#include "Core/Events/Receiver.h"
+#include "Scene/Destroyers/OccurrenceListWatcher.h"
 
-#include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace Ormel::Scene {
 
 class Occurrence;
 
-class OccurrencesDestroyer : public Core::SynchronousReceiver {
+class OccurrencesDestroyer : public OccurrenceListWatcher {
 public:
     explicit OccurrencesDestroyer(const std::vector<Occurrence*>& occurrences);
-    OccurrencesDestroyer(const OccurrencesDestroyer&) = delete;
-    OccurrencesDestroyer& operator=(const OccurrencesDestroyer&) = delete;
-    ~OccurrencesDestroyer() override;
 
     // Under the scene write lock, with the progress "Destroy occurrences".
     // Run once.
     void run();
     std::vector<Occurrence*> remainingOccurrences() const;
 
-    void handleMessage(Core::Emitter* emitter, Core::Emitter::IMessage* message) override;
+protected:
+    void forgetEntry(std::size_t position) override { entries_[position] = nullptr; }
 
 private:
-    std::int32_t currentIndex_ = 0;
     std::vector<Occurrence*> entries_;
-    // Positions of each occurrence in the list, ascending: a destroyed
-    // occurrence's entries are found without scanning the list.
-    std::unordered_map<Occurrence*, std::vector<std::int32_t>> positions_;
 };
 
 // Takes a prototype out of its parent and detaches every instance from it;

@@ -40,32 +40,8 @@ private:
 
 SelectionDestroyer::SelectionDestroyer(Selection* selection) : selection_(&selectionOrScene(selection)) {
     selection_->getEntries(items_);
-    for (std::size_t i = 0; i < items_.size(); ++i) {
-        Occurrence* occurrence = items_[i].occurrence;
-        std::vector<std::int32_t>& positions = positions_[occurrence];
-        if (positions.empty())
-            occurrence->attach(this);
-        positions.push_back(static_cast<std::int32_t>(i));
-    }
-}
-
-SelectionDestroyer::~SelectionDestroyer() {
-    // Only occurrences still alive remain in the map.
-    for (const auto& entry : positions_)
-        entry.first->detach(this, false);
-}
-
-void SelectionDestroyer::handleMessage(Core::Emitter* emitter, Core::Emitter::IMessage* message) {
-    const auto* typed = dynamic_cast<const Occurrence::Message*>(message);
-    if (typed == nullptr || typed->getType() != Occurrence::Destroyed)
-        return;
-    auto found = positions_.find(dynamic_cast<Occurrence*>(emitter));
-    if (found == positions_.end())
-        return;
-    for (std::int32_t position : found->second)
-        if (position >= currentIndex_)
-            items_[static_cast<std::size_t>(position)] = Selectioned();
-    positions_.erase(found);
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        watch(items_[i].occurrence, static_cast<std::int32_t>(i));
 }
 
 void SelectionDestroyer::run() {
@@ -73,7 +49,7 @@ void SelectionDestroyer::run() {
     selection_->clear();
     Core::Progress progress(static_cast<std::int32_t>(items_.size()), "Destroy selection");
     for (std::size_t i = 0; i < items_.size(); ++i) {
-        currentIndex_ = static_cast<std::int32_t>(i);
+        setCurrentIndex(static_cast<std::int32_t>(i));
         if (items_[i].occurrence == nullptr)
             continue;
         if (items_[i].subSelection != nullptr) {

@@ -5,34 +5,28 @@
 // listened to, so an item whose occurrence an earlier item destroyed is
 // skipped.
 
-#include "Core/Events/Receiver.h"
+#include "Scene/Destroyers/OccurrenceListWatcher.h"
 #include "Scene/Selection/Selection.h"
 
-#include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace Ormel::Scene {
 
-class SelectionDestroyer : public Core::SynchronousReceiver {
+class SelectionDestroyer : public OccurrenceListWatcher {
 public:
     // Null: the scene's selection.
     explicit SelectionDestroyer(Selection* selection = nullptr);
-    SelectionDestroyer(const SelectionDestroyer&) = delete;
-    SelectionDestroyer& operator=(const SelectionDestroyer&) = delete;
-    ~SelectionDestroyer() override;
 
     // Under the scene write lock: clears the selection, then destroys the
     // items with the progress "Destroy selection". Run once.
     void run();
 
-    void handleMessage(Core::Emitter* emitter, Core::Emitter::IMessage* message) override;
+protected:
+    void forgetEntry(std::size_t position) override { items_[position] = Selectioned(); }
 
 private:
-    std::int32_t currentIndex_ = 0;
     std::vector<Selectioned> items_;
     Selection* selection_;
-    std::unordered_map<Occurrence*, std::vector<std::int32_t>> positions_;
 };
 
 // Flips the orientation of the selected sub-elements, and of every
