@@ -8,6 +8,7 @@
 #include "Scene/Components/Part.h"
 #include "Scene/Components/VisualBehavior.h"
 #include "Scene/Octree/OctreeUtilManager.h"
+#include "Scene/Probers/ProberManager.h"
 #include "Scene/Shapes/BRepShape.h"
 #include "Scene/Selection/Clipboard.h"
 #include "Scene/Selection/IsolateManager.h"
@@ -351,6 +352,8 @@ void OrmelScene::initialize() {
 }
 
 void OrmelScene::finalize() {
+    // The probers query the octree and report on threads of their own.
+    ProberManager::shutdownExisting();
     OctreeUtilManager::clearExisting();
     selection_.reset();
     measurements_.reset();

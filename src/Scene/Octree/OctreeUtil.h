@@ -24,6 +24,9 @@ class Occurrence;
 class OctreeUtil : public Geom::MetaLocalizable, public Core::Emitter {
 public:
     class MessageOctreeReady : public Core::Emitter::IMessage {};
+    // Background probes of the octree (Scene/Probers).
+    class RayProber;
+    class SphereProber;
 
     class ConstructOctreeThread : public Core::Thread {
     public:
