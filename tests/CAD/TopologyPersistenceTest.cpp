@@ -6,6 +6,9 @@
 #include "ProjectFixtureSupport.h"
 #include "TopologyTestSupport.h"
 
+#include "CAD/Curves/CompositeCurve.h"
+#include "CAD/Curves/PolylineCurve.h"
+#include "CAD/Curves/SurfacicCurve.h"
 #include "Core/SystemTestSupport.h"
 #include "ErrorMessages.h"
 #include "Material/Material.h"
@@ -270,7 +273,7 @@ TEST_F(VersionFixtures, EachVersionReadsItsOwnLayout) {
         EXPECT_EQ(static_cast<Core::Entity*>(coedge->getCurve2D()), Core::getEntity(21)) << version;
         EXPECT_EQ(edge->getCoEdges(), std::vector<CoEdge*>{coedge}) << version;
         EXPECT_EQ(edge->hasLineStyle(), version >= 20020037) << version;
-        EXPECT_EQ(face->getParametricDomain().getTolU(), version >= 19020017 ? 0.01 : 1e-12) << version;
+        EXPECT_EQ(face->getParametricDomain().getToleranceU(), version >= 19020017 ? 0.01 : 1e-12) << version;
         EXPECT_EQ(face->classify({0.5, 0.5}), 0) << version;
         core->resetSession(true);
     }
@@ -322,6 +325,149 @@ TEST_F(VersionFixtures, DamagedFilesFailTheLoadAndLeaveAnEmptySession) {
         EXPECT_EQ(Core::getEntity(bodyId), nullptr) << c.name;
         EXPECT_EQ(Core::getEntity(80), nullptr) << c.name;
         EXPECT_EQ(Core::getEntity(40), nullptr) << c.name;
+    }
+}
+
+
+// A triangle face whose three edges lie on a composite curve, a polyline
+// and a surfacic curve, each coedge with its 2D segment and sampling, inside
+// an open shell of a model.
+TEST_F(TopologyPersistence, EveryCurveAndShellKindSurvivesAProjectFile) {
+    auto* model = new Model(0.01);
+    auto* a = new Vertex({0, 0, 0});
+    auto* b = new Vertex({2, 0, 0});
+    auto* c = new Vertex({0, 2, 0});
+    auto* chain = new CompositeCurve({new SegmentCurve({0, 0, 0}, {1, 0, 0}), new SegmentCurve({1, 0, 0}, {2, 0, 0})},
+                                     std::vector<double>{0, 0.5, 2});
+    auto* polyline = new PolylineCurve({{2, 0, 0}, {1, 1, 0}, {0, 2, 0}}, {0, 3, 4});
+    auto* onPlane = new SurfacicCurve(plane, new SegmentCurve({0, 2, 0}, {0, 0, 0}));
+    Edge* edges[] = {new Edge(chain, chain->getBounds(), a, b), new Edge(polyline, polyline->getBounds(), b, c),
+                     new Edge(onPlane, onPlane->getBounds(), c, a)};
+    std::vector<CoEdge*> coedges;
+    for (Edge* edge : edges) {
+        auto* uv = new SegmentCurve(edge->getStartVertex()->getPosition(), edge->getEndVertex()->getPosition());
+        CurvePairSampling sampling;
+        sampling.first = {edge->getBounds().min, edge->getBounds().max};
+        sampling.second = {0, 1};
+        coedges.push_back(new CoEdge(edge, true, plane, uv, sampling));
+    }
+    Face* face = new Face(plane, {new Loop(coedges, false, true)}, true, true);
+    auto* shell = new OpenShell({{face, false}}, {});
+    model->addShape(shell);
+    const std::uint32_t shellId = shell->getId();
+    const std::uint32_t faceId = face->getId();
+    std::vector<std::uint32_t> coedgeIds;
+    std::vector<CurvePairSampling> samplings;
+    for (CoEdge* coedge : coedges) {
+        coedgeIds.push_back(coedge->getId());
+        samplings.push_back(coedge->getSampling());
+    }
+    const std::string before = printModel(model);
+    const double area = face->getParametricDomain().computeArea();
+    const std::string path = folder / "kinds.olm";
+    Core::OrmelFile(path).save();
+    core->resetSession(true);
+    Core::OrmelFile(path).load();
+
+    auto* loadedShell = dynamic_cast<OpenShell*>(Core::getEntity(shellId));
+    ASSERT_NE(loadedShell, nullptr);
+    EXPECT_EQ(printModel(loadedShell->getModel()), before);
+    ASSERT_EQ(loadedShell->getDomains(), std::vector<Domain*>{dynamic_cast<Domain*>(Core::getEntity(faceId))});
+    EXPECT_FALSE(loadedShell->getOrientedDomains()[0].orientation);
+    auto* loadedFace = dynamic_cast<Face*>(Core::getEntity(faceId));
+    EXPECT_NEAR(loadedFace->getParametricDomain().computeArea(), area, 1e-12);
+    EXPECT_NEAR(std::fabs(area), 2, 1e-9);
+    for (std::size_t i = 0; i < coedgeIds.size(); ++i) {
+        auto* coedge = dynamic_cast<CoEdge*>(Core::getEntity(coedgeIds[i]));
+        ASSERT_NE(coedge, nullptr);
+        EXPECT_EQ(coedge->getSampling(), samplings[i]) << i;
+        EXPECT_EQ(coedge->getSurface(), loadedFace->getSurface()) << i;
+    }
+    auto* loadedChain = dynamic_cast<CompositeCurve*>(loadedFace->getLoop(0)->getEdgeAt(0)->getCurve());
+    ASSERT_NE(loadedChain, nullptr);
+    EXPECT_EQ(loadedChain->getJunctions(), (std::vector<double>{0, 0.5, 2}));
+    EXPECT_TRUE(loadedChain->evaluate(1.25).isEqual({1.5, 0, 0}, 1e-12));
+    auto* loadedSurfacic = dynamic_cast<SurfacicCurve*>(loadedFace->getLoop(0)->getEdgeAt(2)->getCurve());
+    ASSERT_NE(loadedSurfacic, nullptr);
+    EXPECT_EQ(loadedSurfacic->getSurface(), loadedFace->getSurface());
+    EXPECT_TRUE(loadedSurfacic->evaluate(0.25).isEqual({0, 1.5, 0}, 1e-12));
+}
+
+TEST_F(VersionFixtures, DamagedCoEdgesAndCurvesFailTheLoad) {
+    // The coedge record of the face fixture (format 20020037), rewritten.
+    auto coedgeRecord = [](std::uint32_t edgeId, const std::function<void(Core::Serializer&)>& sampling) {
+        return handRecord(TypeCode::CoEdge, 50, [&](Core::Serializer& s) {
+            s.writeUInt32(edgeId).writeUInt32(60).writeUInt32(10).writeUInt32(21).writeBool(true).writeInt32(0);
+            sampling(s);
+            s.writeUInt64(0);
+        });
+    };
+    struct DamageCase {
+        const char* name;
+        std::vector<std::uint8_t> record;
+        std::size_t slot;
+        const char* message;
+    };
+    // The refused record's own reason is logged; the load names the entity
+    // left without it.
+    const char* edgeShort = "Invalid CAD model: Edge 40: one of its coedges is missing";
+    const char* coedgeShort = "Invalid CAD model: CoEdge 50: its edge, loop, surface or 2D curve is missing";
+    const DamageCase cases[] = {
+        {"sampling count 2^40",
+         coedgeRecord(40, [](Core::Serializer& s) { s.writeUInt64(std::uint64_t(1) << 40).writeDouble(0); }), 6,
+         edgeShort},
+        {"sampling lists of different lengths",
+         coedgeRecord(40,
+                      [](Core::Serializer& s) {
+                          s.writeUInt64(2).writeDouble(0).writeDouble(1);
+                          s.writeUInt64(3).writeDouble(0).writeDouble(0.5).writeDouble(1);
+                      }),
+         6, edgeShort},
+        {"a sampling of one entry",
+         coedgeRecord(40,
+                      [](Core::Serializer& s) {
+                          s.writeUInt64(1).writeDouble(0);
+                          s.writeUInt64(1).writeDouble(0);
+                      }),
+         6, edgeShort},
+        {"a coedge whose edge is missing",
+         coedgeRecord(99, [](Core::Serializer& s) { s.writeUInt64(0).writeUInt64(0); }), 6, coedgeShort},
+        {"a composite whose junctions do not increase",
+         handRecord(TypeCode::CompositeCurve, 21,
+                    [](Core::Serializer& s) {
+                        s.writeUInt64(0).writeUInt64(1).writeUInt32(20);
+                        s.writeUInt64(1).writeDouble(0).writeDouble(1);
+                        s.writeUInt64(2).writeDouble(1).writeDouble(1);
+                    }),
+         2, coedgeShort},
+        {"a composite with one interval for two curves",
+         handRecord(TypeCode::CompositeCurve, 21,
+                    [](Core::Serializer& s) {
+                        s.writeUInt64(0).writeUInt64(2).writeUInt32(20).writeUInt32(20);
+                        s.writeUInt64(1).writeDouble(0).writeDouble(1);
+                        s.writeUInt64(3).writeDouble(0).writeDouble(1).writeDouble(2);
+                    }),
+         2, coedgeShort},
+        {"a polyline of one point",
+         handRecord(TypeCode::PolylineCurve, 21,
+                    [](Core::Serializer& s) {
+                        s.writeUInt64(0).writeUInt64(1).writeDouble(0).writeDouble(0).writeDouble(0);
+                        s.writeUInt64(1).writeDouble(0);
+                    }),
+         2, coedgeShort},
+        {"a surfacic curve that is its own 2D curve",
+         handRecord(TypeCode::SurfacicCurve, 21,
+                    [](Core::Serializer& s) { s.writeUInt64(0).writeUInt32(10).writeUInt32(21); }),
+         2, coedgeShort},
+    };
+    for (const DamageCase& c : cases) {
+        std::vector<std::vector<std::uint8_t>> records = faceRecords(20020037);
+        records[c.slot] = c.record;
+        const std::string path = writeFixture(20020037, records);
+        core->resetSession(true);
+        EXPECT_EQ(Tests::messageOf([&] { Core::OrmelFile(path).load(); }), c.message) << c.name;
+        for (std::uint32_t id : {10u, 40u, 50u, 60u, 70u, 80u})
+            EXPECT_EQ(Core::getEntity(id), nullptr) << c.name << " " << id;
     }
 }
 

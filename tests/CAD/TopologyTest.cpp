@@ -174,7 +174,7 @@ TEST_F(TopologyTest, OrientationChecksReverseLoopsOrTheFace) {
     Face* withSurfaceOrientation = new Face(plane, {polygonLoop(square(0, 0, 3)), inner}, true, true);
     EXPECT_TRUE(withSurfaceOrientation->getOrientation());
     EXPECT_FALSE(inner->getCoEdges().front()->getOrientation());
-    EXPECT_TRUE(withSurfaceOrientation->getParametricDomain().isPolygonWellOriented(1));
+    EXPECT_TRUE(withSurfaceOrientation->getParametricDomain().isLoopWellOriented(1));
     // A clockwise outer loop turns the face over instead.
     Loop* clockwise = polygonLoop(square(0, 0, 3, false));
     Loop* untouched = polygonLoop(square(1, 1, 1));

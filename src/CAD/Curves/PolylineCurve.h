@@ -13,7 +13,8 @@ namespace Ormel::CAD {
 class PolylineCurve : public LimitedCurve {
 public:
     explicit PolylineCurve(Unregistered unregistered);
-    // The points and their parameters; the two lists have one size.
+    // The points and their parameters (one per point; none gives the
+    // normalised chord lengths). At least two points.
     PolylineCurve(std::vector<Geom::Point3> points, std::vector<double> parameters);
     // The curve discretised over the bounds with the chordal error `maxSag`;
     // the parameters are the curve's parameters of the points.
@@ -33,7 +34,21 @@ public:
     std::vector<double> projectPoints(const Bounds1D& bounds, const std::vector<Geom::Point3>& points,
                                       double precision, std::vector<Geom::Point3>* projected) const override;
     Curve* createReversedCurve(double precision) const override;
-    // The points' own parameters inside the bounds, framed by the bounds.
+    // Breaks at the vertices: corners of more than 30 degrees, and with
+    // curvature checking the jumps of curvature between uneven segments.
+    std::vector<double> getBreakParameters(const Bounds1D& bounds, int continuity) const override;
+    std::vector<Discontinuity> getDiscontinuities(const Bounds1D& bounds, bool checkCurvature,
+                                                  bool includeBounds) const override;
+    // The bounds and the vertices where the parameter speed changes.
+    std::vector<double> getCriticalParameters(const Bounds1D& bounds) const override;
+    // Crossings with x = value (alongX) or y = value, as parameters.
+    bool isoIntersect(bool alongX, double value, std::vector<double>* parameters) const override;
+    // Degree 1. The empty interval gives every vertex, vertex i at knot i;
+    // another interval the piece clipped in the polyline's own parameters,
+    // its knots at the vertices' parameters; null when nothing is left.
+    NURBSCurve* toNURBS(const Bounds1D& bounds) const override;
+    // The vertices that keep the polyline within maxSag, framed by the
+    // bounds.
     std::vector<double> discretizeMaxSag(const Bounds1D& bounds, double maxSag, std::vector<Geom::Point3>* points,
                                          bool checkParameterization) const override;
     double getLength(const Bounds1D& bounds) const override;
@@ -41,6 +56,9 @@ public:
 
     const std::vector<Geom::Point3>& getPoints() const { return points_; }
     const std::vector<double>& getParameters() const { return parameters_; }
+
+    using LimitedCurve::getBreakParameters;
+    using LimitedCurve::getCriticalParameters;
 
 private:
     // The segment index whose parameter interval holds t (clamped).

@@ -5,7 +5,9 @@
 #include "CAD/Curves/Analytic/LineCurves.h"
 #include "CAD/Curves/Analytic/OpenConics.h"
 #include "CAD/Curves/BoundedCurve.h"
+#include "CAD/Curves/CompositeCurve.h"
 #include "CAD/Curves/PolylineCurve.h"
+#include "CAD/Curves/SurfacicCurve.h"
 #include "CAD/Module/TypeCodes.h"
 #include "CAD/Surfaces/ConeSurface.h"
 #include "CAD/Surfaces/CylinderSurface.h"
@@ -45,6 +47,10 @@ Core::Entity* createCADEntity(std::int32_t typeCode) {
         return new HyperbolaCurve(unregistered);
     case TypeCode::PolylineCurve:
         return new PolylineCurve(unregistered);
+    case TypeCode::CompositeCurve:
+        return new CompositeCurve(unregistered);
+    case TypeCode::SurfacicCurve:
+        return new SurfacicCurve(unregistered);
     case TypeCode::NURBSSurface:
         return new NURBSSurface(unregistered);
     case TypeCode::BezierSurface:

@@ -66,6 +66,16 @@ Core::Entity* Body::clone(Core::CloneMap& cloneMap) const {
     return copy;
 }
 
+Core::Entity* Body::cloneShape(Core::CloneMap& cloneMap) const {
+    std::vector<ClosedShell*> inner;
+    for (std::size_t i = 1; i < shells_.size(); ++i)
+        inner.push_back(shells_[i]->cloneWithMap(cloneMap));
+    auto* copy = new Body(shells_.front()->cloneWithMap(cloneMap), inner);
+    if (material_ != nullptr)
+        copy->setBodyMaterial(material_);
+    return copy;
+}
+
 void Body::applyTransform(const Geom::Matrix4& matrix, Geom::TransformedSet& transformed) {
     for (ClosedShell* shell : shells_)
         Geom::applyTransformOnce(shell, matrix, transformed);

@@ -24,6 +24,8 @@ public:
     void write(Core::Serializer& serializer) const override;
     void read(Core::Serializer& serializer) override;
     Core::Entity* clone(Core::CloneMap& cloneMap) const override;
+    // Its shells copied with their map-aware copy (faces on copied edges).
+    Core::Entity* cloneShape(Core::CloneMap& cloneMap) const override;
     void applyTransform(const Geom::Matrix4& matrix, Geom::TransformedSet& transformed) override;
     std::vector<CADEntity*> getReferencedEntities() const override;
     std::string checkLoaded() const override;

@@ -2,6 +2,8 @@
 
 #include "CAD/Curves/BoundedCurve.h"
 #include "CAD/Curves/LimitedCurve.h"
+#include "CAD/Curves/SurfacicCurve.h"
+#include "CAD/Module/OrmelCAD.h"
 #include "CAD/ExceptionCAD.h"
 #include "CAD/Module/TypeCodes.h"
 #include "CAD/Surfaces/Surface.h"
@@ -9,7 +11,9 @@
 #include "CAD/Topology/Loop.h"
 #include "CAD/Topology/ReadSupport.h"
 #include "CAD/Topology/Vertex.h"
+#include "Core/Entities/CloneMap.h"
 #include "Core/Entities/PropertyNotifications.h"
+#include "Geom/Matrix4.h"
 
 #include <algorithm>
 
@@ -19,19 +23,10 @@ namespace {
 
 enum CoEdgeLinkBit : std::uint8_t { coedgeEdgeBit = 1, coedgeLoopBit = 2, coedgeSurfaceBit = 4, coedgeCurveBit = 8 };
 
-void readDoubleList(Core::Serializer& serializer, std::vector<double>& values) {
-    values.clear();
-    for (std::uint64_t i = 0, count = serializer.readListCount(); i < count; ++i) {
-        double value = 0;
-        serializer.readDouble(value);
-        values.push_back(value);
-    }
-}
-
-void writeDoubleList(Core::Serializer& serializer, const std::vector<double>& values) {
-    serializer.writeUInt64(values.size());
-    for (double value : values)
-        serializer.writeDouble(value);
+double coedgeSurfaceTolerance(const Surface& surface) {
+    double tolU = 0, tolV = 0;
+    surface.getParametricTolerances(OrmelCAD::getPrecision(), tolU, tolV);
+    return std::min(tolU, tolV);
 }
 
 } // namespace
@@ -42,13 +37,14 @@ CoEdge::CoEdge(Edge* edge, bool orientation) : edge_(edge), orientation_(orienta
     edge->addCoEdge(this);
 }
 
-CoEdge::CoEdge(Edge* edge, bool orientation, Surface* surface, LimitedCurve* curve2D)
-    : edge_(edge), surface_(surface), curve2D_(curve2D), orientation_(orientation) {
+CoEdge::CoEdge(Edge* edge, bool orientation, Surface* surface, LimitedCurve* curve2D,
+               const CurvePairSampling& sampling)
+    : edge_(edge), surface_(surface), curve2D_(curve2D), orientation_(orientation), sampling_(sampling) {
+    if (surface == nullptr || curve2D == nullptr)
+        throw ExceptionCAD("A coedge on a surface needs its surface and its 2D curve", "", "", 0);
     edge->addCoEdge(this);
-    if (surface_ != nullptr)
-        surface_->addReferencer(this);
-    if (curve2D_ != nullptr)
-        curve2D_->addReferencer(this);
+    curve2D_->addReferencer(this);
+    surface_->addReferencer(this);
 }
 
 CoEdge::~CoEdge() {
@@ -56,13 +52,13 @@ CoEdge::~CoEdge() {
 }
 
 void CoEdge::destroyIfRequested(const DestroyRequest& request) {
-    if (request.detach && request.deleteObject && loop_ != nullptr) {
-        // Destroyed from outside its loop: the loop takes it out, then
-        // destroys it again, this time without a loop.
-        loop_->removeCoEdge(this, true);
-        return;
-    }
     Core::DestroyedDispatcher<CoEdge, Core::Entity>::notifyDestroyed(this);
+    if (request.detach && loop_ != nullptr) {
+        Loop* loop = loop_;
+        loop->detachCoEdge(this);
+        loop_ = nullptr;
+        index_ = -1;
+    }
     if (!request.detach)
         Core::clearLinkedList(referencers_);
     CADEntity::destroyIfRequested(request);
@@ -78,8 +74,7 @@ void CoEdge::write(Core::Serializer& serializer) const {
     serializer.writeEntityRef(curve2D_);
     serializer.writeBool(orientation_);
     serializer.writeInt32(index_);
-    writeDoubleList(serializer, edgeParameters_);
-    writeDoubleList(serializer, curve2DParameters_);
+    sampling_.write(serializer);
     serializer.writeUInt64(Core::linkedListSize(referencers_));
     for (const Core::LinkedList<CADEntity*>* node = referencers_; node != nullptr; node = node->next)
         serializer.writeEntityRef(node->value);
@@ -99,8 +94,9 @@ void CoEdge::read(Core::Serializer& serializer) {
         namedLinks_ |= coedgeCurveBit;
     serializer.readBool(orientation_);
     serializer.readInt32(index_);
-    readDoubleList(serializer, edgeParameters_);
-    readDoubleList(serializer, curve2DParameters_);
+    sampling_.read(serializer);
+    if (sampling_.first.size() == 1)
+        throw ExceptionCAD("A coedge sampling needs at least 2 entries", "", "", 0);
     serializer.readEntityRefList(referencers_);
 }
 
@@ -118,8 +114,8 @@ std::string CoEdge::checkLoaded() const {
         (index_ < 0 || static_cast<std::size_t>(index_) >= loop_->getCoEdges().size() ||
          loop_->getCoEdges()[static_cast<std::size_t>(index_)] != this))
         return describe() + ": its index does not match " + loop_->describe();
-    if (edgeParameters_.size() != curve2DParameters_.size())
-        return describe() + ": its parameter mapping is uneven";
+    if ((surface_ == nullptr) != (curve2D_ == nullptr))
+        return describe() + ": it has a surface or a 2D curve without the other";
     if (holdsNull(referencers_))
         return describe() + ": one of its referencers is missing";
     return {};
@@ -168,35 +164,68 @@ void CoEdge::setLoop(Loop* loop, std::int32_t index) {
     Core::notifyPropertyChanged(*this, "Loop");
 }
 
-void CoEdge::setSurfaceData(Surface* surface, LimitedCurve* curve2D, std::vector<double> edgeParameters,
-                            std::vector<double> curve2DParameters) {
-    Core::notifyPropertyWillChange(*this, "Surface");
-    Surface* oldSurface = surface_;
-    LimitedCurve* oldCurve = curve2D_;
-    surface_ = surface;
+void CoEdge::setCurve2D(LimitedCurve* curve2D) {
+    Core::notifyPropertyWillChange(*this, "Curve2D");
     curve2D_ = curve2D;
-    edgeParameters_ = std::move(edgeParameters);
-    curve2DParameters_ = std::move(curve2DParameters);
-    if (surface_ != nullptr && surface_ != oldSurface)
-        surface_->addReferencer(this);
-    if (curve2D_ != nullptr && curve2D_ != oldCurve)
-        curve2D_->addReferencer(this);
-    if (oldSurface != nullptr && oldSurface != surface_)
-        oldSurface->removeReferencerAndRelease(this, true);
-    if (oldCurve != nullptr && oldCurve != curve2D_)
-        oldCurve->removeReferencerAndRelease(this, true);
+    Core::notifyPropertyChanged(*this, "Curve2D");
+}
+
+void CoEdge::setSurfaceAndCurve2D(Surface* surface, LimitedCurve* curve2D, const CurvePairSampling& sampling) {
+    Core::notifyPropertyWillChange(*this, "Surface");
+    surface_ = surface;
     Core::notifyPropertyChanged(*this, "Surface");
+    setCurve2D(curve2D);
+    sampling_ = sampling;
+}
+
+Core::Entity* CoEdge::clone(Core::CloneMap& cloneMap) const {
+    CoEdge* copy = nullptr;
+    if (curve2D_ != nullptr) {
+        auto* curve = static_cast<LimitedCurve*>(Core::CloneMap::getOrClone(curve2D_, cloneMap));
+        auto* surface = static_cast<Surface*>(Core::CloneMap::getOrClone(surface_, cloneMap));
+        auto* edge = static_cast<Edge*>(Core::CloneMap::getOrClone(edge_, cloneMap));
+        copy = new CoEdge(edge, orientation_, surface, curve, sampling_);
+    } else {
+        copy = new CoEdge(static_cast<Edge*>(Core::CloneMap::getOrClone(edge_, cloneMap)), orientation_);
+    }
+    if (loop_ != nullptr)
+        copy->setLoop(loop_, index_);
+    return copy;
+}
+
+void CoEdge::applyTransform(const Geom::Matrix4& matrix, Geom::TransformedSet& transformed) {
+    if (edge_ != nullptr)
+        Geom::applyTransformOnce(edge_, matrix, transformed);
+}
+
+Vertex* CoEdge::getStartVertex() const {
+    return orientation_ ? edge_->getStartVertex() : edge_->getEndVertex();
+}
+
+Vertex* CoEdge::getEndVertex() const {
+    return orientation_ ? edge_->getEndVertex() : edge_->getStartVertex();
+}
+
+CoEdge* CoEdge::getNext() const {
+    const std::vector<CoEdge*>& coedges = loop_->getCoEdges();
+    return coedges[(static_cast<std::size_t>(index_) + 1) % coedges.size()];
+}
+
+CoEdge* CoEdge::getPrevious() const {
+    const std::vector<CoEdge*>& coedges = loop_->getCoEdges();
+    return index_ == 0 ? coedges.back() : coedges[static_cast<std::size_t>(index_) - 1];
+}
+
+std::vector<CoEdge*> CoEdge::getOtherCoEdges() const {
+    std::vector<CoEdge*> result;
+    for (CoEdge* coedge : edge_->getCoEdges())
+        if (coedge != this)
+            result.push_back(coedge);
+    return result;
 }
 
 double CoEdge::mapParameter(double t) const {
-    if (edgeParameters_.size() < 2 || edgeParameters_.size() != curve2DParameters_.size())
-        return t;
-    auto upper = std::upper_bound(edgeParameters_.begin(), edgeParameters_.end(), t);
-    std::size_t i = upper == edgeParameters_.begin() ? 0 : static_cast<std::size_t>(upper - edgeParameters_.begin()) - 1;
-    i = std::min(i, edgeParameters_.size() - 2);
-    const double span = edgeParameters_[i + 1] - edgeParameters_[i];
-    const double f = span < 1e-12 ? 0.5 : (t - edgeParameters_[i]) / span;
-    return curve2DParameters_[i] + f * (curve2DParameters_[i + 1] - curve2DParameters_[i]);
+    return sampling_.first.size() < 2 ? t : sampling_.mapFirstToSecond(t);
 }
 
 Geom::Point2 CoEdge::evaluate2D(double t) const {
@@ -204,54 +233,88 @@ Geom::Point2 CoEdge::evaluate2D(double t) const {
     return {p.x, p.y};
 }
 
-std::vector<CoEdge*> CoEdge::split(const std::vector<double>& parameters, const std::vector<Edge*>& pieces) const {
-    std::vector<CoEdge*> result;
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        Edge* piece = pieces[i];
-        if (curve2D_ == nullptr) {
-            result.push_back(new CoEdge(piece, orientation_));
-            continue;
-        }
-        const Bounds1D range = piece->getBounds();
-        auto* curve = new BoundedCurve(curve2D_, {mapParameter(range.min), mapParameter(range.max)});
-        auto* coedge = new CoEdge(piece, orientation_, surface_, curve);
-        std::vector<double> edgeParameters{range.min};
-        std::vector<double> curveParameters{mapParameter(range.min)};
-        for (double t : edgeParameters_)
-            if (t > range.min + 1e-12 && t < range.max - 1e-12) {
-                edgeParameters.push_back(t);
-                curveParameters.push_back(mapParameter(t));
-            }
-        edgeParameters.push_back(range.max);
-        curveParameters.push_back(mapParameter(range.max));
-        if (!edgeParameters_.empty()) {
-            coedge->edgeParameters_ = std::move(edgeParameters);
-            coedge->curve2DParameters_ = std::move(curveParameters);
-        }
-        result.push_back(coedge);
+void CoEdge::split(const std::vector<double>& parameters, const std::vector<Edge*>& pieces,
+                   std::vector<CoEdge*>& out) const {
+    if (parameters.empty())
+        return;
+    if (pieces.size() != parameters.size() + 1)
+        throw ExceptionCAD("A split coedge needs one piece more than split parameters", "", "", 0);
+    if (surface_ == nullptr) {
+        for (Edge* piece : pieces)
+            out.push_back(new CoEdge(piece, orientation_));
+        return;
     }
-    (void)parameters;
-    return result;
+    std::vector<CurvePairSampling> samplings;
+    CurvePairSampling::splitAtParameters(sampling_, parameters, samplings);
+    const Bounds1D bounds = curve2D_->getBounds();
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        const double from = k == 0 ? bounds.min : mapParameter(parameters[k - 1]);
+        const double to = k == parameters.size() ? bounds.max : mapParameter(parameters[k]);
+        auto* curve = new BoundedCurve(curve2D_, {from, to});
+        out.push_back(new CoEdge(pieces[k], orientation_, surface_, curve, samplings[k]));
+    }
 }
 
-void CoEdge::setEdge(Edge* edge, bool release) {
+void CoEdge::splitAt(double t, const std::vector<Edge*>& pieces, std::vector<CoEdge*>& out) const {
+    split({t}, pieces, out);
+}
+
+void CoEdge::setEdge(Edge* edge, bool releaseOld) {
     if (edge == edge_)
         return;
     Edge* old = edge_;
-    if (old != nullptr && old->getStartVertex() != edge->getStartVertex())
-        orientation_ = !orientation_;
+    bool flip = false;
+    if (edge->getStartVertex() == edge->getEndVertex()) {
+        // A closed edge has no distinct ends: compare where the two run.
+        const std::vector<Geom::Point3> fresh = edge->getCurve()->evaluateMany(edge->getEqualLengthParameters(4));
+        const std::vector<Geom::Point3> current = old->getCurve()->evaluateMany(old->getEqualLengthParameters(4));
+        flip = fresh[1].distance(current[1]) > fresh[1].distance(current[2]);
+    } else {
+        flip = edge->getStartVertex() != old->getStartVertex();
+    }
+    if (releaseOld) {
+        old->detachCoEdge(this);
+    } else {
+        PreventDestroy hold(old);
+        old->detachCoEdge(this);
+    }
     Core::notifyPropertyWillChange(*this, "Edge");
     edge_ = edge;
+    Core::notifyPropertyChanged(*this, "Edge");
     edge->addCoEdge(this);
-    if (old != nullptr) {
-        if (release) {
-            old->detachCoEdge(this);
-        } else {
-            PreventDestroy hold(old);
-            old->detachCoEdge(this);
+    if (flip) {
+        orientation_ = !orientation_;
+        if (surface_ != nullptr) {
+            Curve* reversed = curve2D_->createReversedCurve(coedgeSurfaceTolerance(*surface_));
+            auto* limited = dynamic_cast<LimitedCurve*>(reversed);
+            if (limited == nullptr) {
+                destroyEntity(reversed);
+                throw ExceptionCAD("a reversed limited curve is not a limited curve", "", "", 0);
+            }
+            LimitedCurve* oldCurve = curve2D_;
+            PreventDestroy holdSurface(surface_);
+            oldCurve->removeReferencerAndRelease(this, true);
+            setCurve2D(limited);
+            limited->addReferencer(this);
         }
     }
-    Core::notifyPropertyChanged(*this, "Edge");
+    if (curve2D_ != nullptr) {
+        PreventDestroy holdCurve(curve2D_);
+        PreventDestroy holdSurface(surface_);
+        auto* edgeCurve = new BoundedCurve(edge->getCurve(), edge->getBounds());
+        auto* onSurface = new SurfacicCurve(surface_, curve2D_);
+        CurvePairSampling sampling;
+        try {
+            sampling.build(*edgeCurve, *onSurface);
+        } catch (...) {
+            destroyEntity(onSurface);
+            destroyEntity(edgeCurve);
+            throw;
+        }
+        destroyEntity(onSurface);
+        destroyEntity(edgeCurve);
+        sampling_ = std::move(sampling);
+    }
 }
 
 } // namespace Ormel::CAD

@@ -212,8 +212,7 @@ public:
         LimitedCurve* curve2D = nullptr;
         Loop* loop = nullptr;
         bool orientation = true;
-        std::vector<double> edgeParameters;
-        std::vector<double> curve2DParameters;
+        CurvePairSampling sampling;
     };
 
     OldFormatCallback(Edge* edge) : Core::AfterDeserializationCallback(5001), edge_(edge), id_(edge->getId()) {}
@@ -236,8 +235,7 @@ public:
             CoEdge* coedge = loop->getCoEdges()[static_cast<std::size_t>(index)];
             for (const SurfaceDefinition& definition : definitions)
                 if (definition.loop == loop && definition.orientation == coedge->getOrientation())
-                    coedge->setSurfaceData(definition.surface, definition.curve2D, definition.edgeParameters,
-                                           definition.curve2DParameters);
+                    coedge->setSurfaceAndCurve2D(definition.surface, definition.curve2D, definition.sampling);
         }
     }
 
@@ -285,12 +283,7 @@ void Edge::readOldFormat(Core::Serializer& serializer) {
         serializer.readUInt32(ids.curve2D);
         serializer.readUInt32(ids.loop);
         serializer.readBool(definition.orientation);
-        for (std::vector<double>* list : {&definition.edgeParameters, &definition.curve2DParameters})
-            for (std::uint64_t j = 0, values = serializer.readListCount(); j < values; ++j) {
-                double value = 0;
-                serializer.readDouble(value);
-                list->push_back(value);
-            }
+        definition.sampling.read(serializer);
         definitionIds.push_back(ids);
         callback->definitions.push_back(std::move(definition));
     }
@@ -670,7 +663,8 @@ std::vector<Vertex*> Edge::splitAtParameters(const std::vector<double>& paramete
             (*splits)[this] = pieces;
         while (coedges_ != nullptr) {
             CoEdge* coedge = coedges_->value;
-            std::vector<CoEdge*> replacements = coedge->split(parameters, pieces);
+            std::vector<CoEdge*> replacements;
+            coedge->split(parameters, pieces, replacements);
             if (newCoEdges != nullptr)
                 newCoEdges->insert(newCoEdges->end(), replacements.begin(), replacements.end());
             if (coedge->getLoop() != nullptr)

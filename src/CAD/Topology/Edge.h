@@ -114,6 +114,7 @@ public:
     void merge(Edge* other, bool releaseOther);
 
 private:
+    friend class Vertex;
     class OldFormatCallback;
 
     void setStart(Vertex* vertex);

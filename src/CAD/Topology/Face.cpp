@@ -20,10 +20,8 @@ namespace Ormel::CAD {
 Face::Face(Unregistered unregistered) : Domain(unregistered) {}
 
 Face::Face(Surface* surface) : surface_(surface) {
-    Loop* loop = Loop::createOnSurfaceBounds(surface, surface->getBounds());
-    addLoop(loop);
-    surface_->addReferencer(this);
-    rebuildParametricDomain(false);
+    (void)surface;
+    throw ExceptionNotYetImplemented("Not yet implemented", "", "", 0);
 }
 
 Face::Face(Surface* surface, const std::vector<Loop*>& loops, bool useSurfaceOrientation, bool checkOrientation)
@@ -36,11 +34,11 @@ Face::Face(Surface* surface, const std::vector<Loop*>& loops, bool useSurfaceOri
         return;
     if (useSurfaceOrientation) {
         for (std::size_t i = 0; i < getLoops().size(); ++i)
-            if (!parametricDomain_.isPolygonWellOriented(i)) {
-                parametricDomain_.reversePolygon(i);
+            if (!parametricDomain_.isLoopWellOriented(static_cast<int>(i))) {
+                parametricDomain_.reverseLoop(static_cast<int>(i));
                 getLoops()[i]->reverse();
             }
-    } else if (!getLoops().empty() && !parametricDomain_.isPolygonWellOriented(0) && getOrientation()) {
+    } else if (!getLoops().empty() && !parametricDomain_.isLoopWellOriented(0) && getOrientation()) {
         reverse(false);
     }
 }
@@ -64,7 +62,7 @@ void Face::read(Core::Serializer& serializer) {
 std::string Face::checkLoaded() const {
     if (surfaceNamed_ && surface_ == nullptr)
         return describe() + ": its surface is missing";
-    if (parametricDomain_.getPolygons().size() != getLoops().size())
+    if (parametricDomain_.getLoopCount() != getLoops().size())
         return describe() + ": its parametric domain does not match its loops";
     return Domain::checkLoaded();
 }
@@ -76,14 +74,14 @@ std::vector<CADEntity*> Face::getReferencedEntities() const {
     return result;
 }
 
-void Face::rebuildParametricDomain(bool) {
+void Face::rebuildParametricDomain(bool tryOtherSide) {
     parametricDomain_.clear();
     double tolU = 1e-12;
     double tolV = 1e-12;
     surface_->getParametricTolerances(OrmelCAD::getPrecision(), tolU, tolV);
     parametricDomain_.setTolerances(tolU, tolV);
     for (const Loop* loop : getLoops())
-        parametricDomain_.addLoop(loop, surface_);
+        parametricDomain_.addLoop(loop, surface_, tryOtherSide);
 }
 
 void Face::appendFaces(std::vector<Face*>& faces, std::vector<char>* orientations) {
@@ -251,6 +249,22 @@ Core::Entity* Face::clone(Core::CloneMap& cloneMap) const {
             exception.log();
         }
     }
+    auto* surface = static_cast<Surface*>(Core::CloneMap::getOrClone(surface_, cloneMap));
+    auto* copy = new Face(surface, {}, true, false);
+    copy->parametricDomain_ = parametricDomain_;
+    for (Loop* loop : loops)
+        copy->addLoop(loop);
+    if (copy->getOrientation() != getOrientation())
+        copy->reverse(false);
+    if (hasMaterial())
+        copy->setDomainMaterial(getInheritedMaterial());
+    return copy;
+}
+
+Core::Entity* Face::cloneShape(Core::CloneMap& cloneMap) const {
+    std::vector<Loop*> loops;
+    for (const Loop* loop : getLoops())
+        loops.push_back(loop->copyOnClonedEdges(cloneMap));
     auto* surface = static_cast<Surface*>(Core::CloneMap::getOrClone(surface_, cloneMap));
     auto* copy = new Face(surface, {}, true, false);
     copy->parametricDomain_ = parametricDomain_;

@@ -5,7 +5,7 @@
 // evaluation with its orientation applied.
 
 #include "CAD/Topology/Domain.h"
-#include "CAD/Topology/FaceParametricDomain.h"
+#include "CAD/Topology/ParametricDomain.h"
 #include "Geom/Ray.h"
 
 #include <vector>
@@ -18,8 +18,9 @@ class Surface;
 class Face : public Domain {
 public:
     explicit Face(Unregistered unregistered);
-    // A face over the surface's whole parameter box (needs the loop
-    // builders: "Not yet implemented" until they land).
+    // A face over the surface's whole parameter box (needs the surface
+    // boundary loop: "Not yet implemented" until the surfaces report their
+    // degenerated sides and periods).
     explicit Face(Surface* surface);
     Face(Surface* surface, const std::vector<Loop*>& loops, bool useSurfaceOrientation, bool checkOrientation);
     ~Face() override;
@@ -29,6 +30,9 @@ public:
     void write(Core::Serializer& serializer) const override;
     void read(Core::Serializer& serializer) override;
     Core::Entity* clone(Core::CloneMap& cloneMap) const override;
+    // Its loops copied onto the edges the map gives (edges not yet copied
+    // are copied as shapes).
+    Core::Entity* cloneShape(Core::CloneMap& cloneMap) const override;
     void applyTransform(const Geom::Matrix4& matrix, Geom::TransformedSet& transformed) override;
     std::vector<CADEntity*> getReferencedEntities() const override;
     std::string checkLoaded() const override;
@@ -46,7 +50,7 @@ public:
     Geom::Point2 projectPoint(const Geom::Point3& point, Geom::Point3* projected) const override;
 
     Surface* getSurface() const { return surface_; }
-    const FaceParametricDomain& getParametricDomain() const { return parametricDomain_; }
+    const ParametricDomain& getParametricDomain() const { return parametricDomain_; }
     void rebuildParametricDomain(bool useSurfaceOrientation);
     // The parameters of the closest boundary point; "unable to project a
     // point on loops (probably a Face without loop)" without loops.
@@ -65,7 +69,7 @@ private:
     Geom::Point3 faceNormal(const Geom::Point2& uv, Geom::Point3 du, Geom::Point3 dv) const;
 
     Surface* surface_ = nullptr;
-    FaceParametricDomain parametricDomain_;
+    ParametricDomain parametricDomain_;
     bool surfaceNamed_ = false;
 };
 

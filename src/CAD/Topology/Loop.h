@@ -5,6 +5,7 @@
 #include "CAD/Entities/CADEntity.h"
 #include "CAD/Surfaces/Bounds2D.h"
 
+#include <utility>
 #include <vector>
 
 namespace Ormel::Core {
@@ -16,13 +17,25 @@ namespace Ormel::CAD {
 class CoEdge;
 class Domain;
 class Edge;
+class LimitedCurve;
 class Surface;
+class Vertex;
 
 class Loop : public CADEntity {
 public:
     explicit Loop(Unregistered unregistered);
-    // Takes the coedges in order and numbers them.
-    explicit Loop(const std::vector<CoEdge*>& coedges);
+    // Takes the coedges in order and numbers them; a coedge already in a
+    // loop is replaced by a clone on copied topology. ExceptionCAD "empty
+    // loop" for no coedge. With weldVertices, consecutive coedges are made
+    // to share their vertices.
+    explicit Loop(const std::vector<CoEdge*>& coedges, bool weldVertices = false, bool release = true);
+    // No domain, no coedge: for readers that call setCoEdges.
+    Loop();
+    // Along a closed curve: each sub-curve cut at its tangency breaks into
+    // edges on the sub-curve itself; pieces shorter than the CAD precision
+    // are absorbed by the next. ExceptionCAD "empty loop" when none is long
+    // enough.
+    explicit Loop(LimitedCurve* boundary);
     ~Loop() override;
 
     ORMEL_CAD_IDENTITY_DECLARATIONS();
@@ -39,19 +52,55 @@ public:
     // Announced as "Domain"; only domains call it.
     void setDomain(Domain* domain);
 
+    // ExceptionCAD "empty loop" for no coedge; previous coedges are not
+    // detached.
+    void setCoEdges(const std::vector<CoEdge*>& coedges, bool weldVertices, bool release);
+    // Merges each coedge's start vertex with the previous coedge's end.
+    void weldVertices(bool release);
+    // Without destroying, the coedges are only let go.
+    void clear(bool destroyCoEdges);
+    CoEdge* getCoEdge(int index) const { return coedges_[static_cast<std::size_t>(index)]; }
+    Edge* getEdgeAt(int index) const;
+    bool getOrientationAt(int index) const;
+    std::size_t getCoEdgeCount() const { return coedges_.size(); }
+    // The first coedge on the edge with that orientation; -1 when none.
+    int getCoEdgeIndex(const Edge* edge, bool orientation) const;
+    std::vector<bool> getOrientations(const Edge* edge) const;
+    std::vector<bool> getCoEdgeOrientations(const Edge* edge) const { return getOrientations(edge); }
+    std::vector<std::pair<Edge*, bool>> getEdgesAndOrientations() const;
+    void getStartVertices(std::vector<Vertex*>& out) const;
+    double getLength() const;
+
     // Coedge order reversed, orientations inverted, indices renumbered.
     void reverse();
-    std::vector<bool> getCoEdgeOrientations(const Edge* edge) const;
-    // "The coEdge, which has to be removed, is not in the list" when absent.
-    void removeCoEdge(CoEdge* coedge, bool releaseEdge);
-    // The coedges take the place of the one at `index`, which is destroyed.
-    void replaceCoEdge(std::int32_t index, const std::vector<CoEdge*>& coedges, bool releaseSource);
-    // Not yet implemented: the loop builders make it.
-    static Loop* createOnSurfaceBounds(Surface* surface, const Bounds2D& bounds);
+    // Destroys the coedge at the index; without release its edge survives
+    // even when that was its last coedge.
+    void removeCoEdgeAt(int index, bool release);
+    // The last occurrence; "The coEdge, which has to be removed, is not in
+    // the list" when absent.
+    void removeCoEdge(CoEdge* coedge, bool release);
+    void removeCoEdgesAt(std::vector<int> indices, bool release);
+    // Takes the coedge out of the list without destroying it (the coedge's
+    // destroy step calls it).
+    void detachCoEdge(CoEdge* coedge);
+    // The coedges take the place of the one at `index`, in the loop's
+    // direction of travel; the old one is destroyed.
+    void replaceCoEdge(int index, const std::vector<CoEdge*>& coedges, bool release);
+    // The cyclic range first..last (inclusive; first > last wraps) becomes
+    // the single coedge.
+    void replaceCoEdgeRange(int first, int last, CoEdge* coedge, bool release);
+
+    // A new loop with the same orientations on the edges the map gives
+    // (edges not in the map are copied as shapes and recorded).
+    Loop* copyOnClonedEdges(Core::CloneMap& cloneMap) const;
+    // The loops that run along exactly this loop's edges, this one included.
+    std::vector<Loop*> getLoopsWithSameEdges() const;
 
 private:
     class OldFormatCallback;
     void renumber();
+    // Inserts a free coedge at the position and renumbers.
+    void insertCoEdge(int position, CoEdge* coedge);
 
     Domain* domain_ = nullptr;
     std::vector<CoEdge*> coedges_;

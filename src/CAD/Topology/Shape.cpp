@@ -1,11 +1,14 @@
 #include "CAD/Topology/Shape.h"
 
 #include "CAD/Module/TypeCodes.h"
+#include "CAD/Topology/Domain.h"
+#include "CAD/Topology/Edge.h"
 #include "CAD/Topology/Model.h"
 #include "CAD/Topology/ReadSupport.h"
 #include "Core/Entities/CloneMap.h"
 
 #include <cstdio>
+#include <set>
 
 namespace Ormel::CAD {
 
@@ -93,6 +96,24 @@ std::vector<Shape*> Shape::getLowerShapes() const {
 
 Core::Entity* Shape::cloneShape(Core::CloneMap& cloneMap) const {
     return clone(cloneMap);
+}
+
+std::vector<Shape*> Shape::getAdjacentShapes(const Shape* shape) {
+    std::set<Shape*, Core::EntityIdLess> neighbours;
+    for (Shape* lower : shape->getLowerShapes())
+        if (lower != nullptr)
+            for (Shape* upper : lower->getUpperShapes())
+                neighbours.insert(upper);
+    neighbours.erase(const_cast<Shape*>(shape));
+    return {neighbours.begin(), neighbours.end()};
+}
+
+Edge* asEdge(Shape* shape) {
+    return shape != nullptr && shape->getDimension() == 1 ? static_cast<Edge*>(shape) : nullptr;
+}
+
+Domain* asDomain(Shape* shape) {
+    return shape != nullptr && shape->getDimension() == 2 ? static_cast<Domain*>(shape) : nullptr;
 }
 
 Shape* asShape(Core::Entity* entity) {

@@ -19,6 +19,8 @@ class CloneMap;
 
 namespace Ormel::CAD {
 
+class Domain;
+class Edge;
 class Model;
 
 // The read-only "Model" property of a shape: the model's id, "0" for none.
@@ -60,6 +62,9 @@ public:
     virtual std::vector<Shape*> getLowerShapes() const;
     // A copy whose geometry may be converted; a plain clone here.
     virtual Core::Entity* cloneShape(Core::CloneMap& cloneMap) const;
+    // The shapes of the same dimension that share a lower shape with this
+    // one, in entity-id order: a face's neighbours across its edges.
+    static std::vector<Shape*> getAdjacentShapes(const Shape* shape);
 
     Model* getModel() const { return model_; }
     std::uint8_t getFlags() const { return flags_; }
@@ -81,5 +86,8 @@ private:
 
 // The shape of an entity when it is one; null otherwise.
 Shape* asShape(Core::Entity* entity);
+// The shape as an edge (dimension 1) or a domain (dimension 2); null else.
+Edge* asEdge(Shape* shape);
+Domain* asDomain(Shape* shape);
 
 } // namespace Ormel::CAD

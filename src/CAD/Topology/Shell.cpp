@@ -43,33 +43,61 @@ void Shell::enlistMembers() {
     }
 }
 
-void Shell::removeDomain(Domain* domain) {
-    for (auto it = members_.begin(); it != members_.end(); ++it)
-        if (it->domain == domain) {
-            members_.erase(it);
-            break;
-        }
-    domain->removeReferencer(shellEntity());
+void Shell::addDomain(const OrientedDomain& member) {
+    members_.push_back(member);
+    member.domain->addReferencer(shellEntity());
     shellEntity()->invalidate();
 }
 
-void Shell::replaceDomain(int index, const OrientedDomain& member) {
+void Shell::removeDomain(Domain* domain) {
+    shellEntity()->invalidate();
+    for (auto it = members_.begin(); it != members_.end(); ++it)
+        if (it->domain == domain) {
+            members_.erase(it);
+            domain->removeReferencer(shellEntity());
+            break;
+        }
+}
+
+void Shell::replaceDomain(int index, const OrientedDomain& member, bool release) {
     Domain* old = members_[static_cast<std::size_t>(index)].domain;
     member.domain->addReferencer(shellEntity());
     members_[static_cast<std::size_t>(index)] = member;
-    old->removeReferencerAndRelease(shellEntity(), true);
+    old->removeReferencerAndRelease(shellEntity(), release);
     shellEntity()->markModified();
 }
 
-void Shell::releaseMembers(const Core::Entity::DestroyRequest& request) {
-    if (!request.detach)
-        return;
+void Shell::releaseDomains(bool release) {
+    while (!members_.empty()) {
+        Domain* domain = members_.front().domain;
+        members_.erase(members_.begin());
+        if (domain != nullptr && !domain->isDestroying())
+            domain->removeReferencerAndRelease(shellEntity(), release);
+    }
+}
+
+std::vector<OrientedDomain> Shell::cloneMembers(Core::CloneMap& cloneMap) const {
     std::vector<OrientedDomain> members;
-    members.swap(members_);
+    for (const OrientedDomain& member : members_) {
+        Core::Entity* copy = cloneMap.getClone(member.domain);
+        if (copy != nullptr) {
+            // Follow the replacement chain to its end.
+            for (Core::Entity* next = cloneMap.getClone(copy); next != nullptr && next != copy;
+                 next = cloneMap.getClone(copy))
+                copy = next;
+        } else {
+            copy = member.domain->cloneShape(cloneMap);
+            cloneMap.record(member.domain, copy);
+        }
+        members.push_back({asDomain(asShape(copy)), member.orientation});
+    }
+    return members;
+}
+
+void Shell::releaseMembers(const Core::Entity::DestroyRequest& request) {
     // A domain used twice by the shell is released once per use.
-    for (const OrientedDomain& member : members)
-        if (member.domain != nullptr && !member.domain->isDestroying())
-            member.domain->removeReferencerAndRelease(shellEntity(), true);
+    if (request.detach)
+        releaseDomains(true);
 }
 
 void Shell::writeShell(Core::Serializer& serializer) const {
@@ -151,6 +179,24 @@ std::string ClosedShell::checkLoaded() const {
     return checkShellLoaded(*this);
 }
 
+Core::Entity* ClosedShell::clone(Core::CloneMap& cloneMap) const {
+    std::vector<OrientedDomain> members;
+    for (const OrientedDomain& member : members_)
+        members.push_back({static_cast<Domain*>(Core::CloneMap::getOrClone(member.domain, cloneMap)),
+                           member.orientation});
+    return new ClosedShell(members);
+}
+
+ClosedShell* ClosedShell::cloneWithMap(Core::CloneMap& cloneMap) const {
+    return new ClosedShell(cloneMembers(cloneMap));
+}
+
+void ClosedShell::collectMaterialOwners(std::vector<Mtl::IMaterialOwner*>& owners) {
+    for (const OrientedDomain& member : members_)
+        if (member.domain != nullptr)
+            member.domain->collectMaterialOwners(owners);
+}
+
 void ClosedShell::applyTransform(const Geom::Matrix4& matrix, Geom::TransformedSet& transformed) {
     for (const OrientedDomain& member : members_)
         Geom::applyTransformOnce(member.domain, matrix, transformed);
@@ -171,9 +217,44 @@ OpenShell::OpenShell(Unregistered unregistered) : Domain(unregistered) {}
 
 OpenShell::OpenShell(const std::vector<OrientedDomain>& members, const std::vector<Loop*>& boundaries)
     : Shell(members) {
-    enlistMembers();
+    // The loops first: a loop that belongs elsewhere fails the construction
+    // before any member is referenced.
     for (Loop* loop : boundaries)
         addLoop(loop);
+    enlistMembers();
+}
+
+namespace {
+
+// The orientation flag and the material an open shell's copy carries over.
+OpenShell* finishOpenShellCopy(const OpenShell& source, OpenShell* copy) {
+    if (!source.getOrientation())
+        copy->reverse(false);
+    if (source.hasMaterial())
+        copy->setDomainMaterial(source.getInheritedMaterial());
+    return copy;
+}
+
+} // namespace
+
+Core::Entity* OpenShell::clone(Core::CloneMap& cloneMap) const {
+    std::vector<OrientedDomain> members;
+    for (const OrientedDomain& member : members_)
+        members.push_back({static_cast<Domain*>(Core::CloneMap::getOrClone(member.domain, cloneMap)),
+                           member.orientation});
+    return finishOpenShellCopy(*this, new OpenShell(members, {}));
+}
+
+Core::Entity* OpenShell::cloneShape(Core::CloneMap& cloneMap) const {
+    return finishOpenShellCopy(*this, new OpenShell(cloneMembers(cloneMap), {}));
+}
+
+std::vector<CADEntity*> OpenShell::getReferencedEntities() const {
+    std::vector<CADEntity*> result = Domain::getReferencedEntities();
+    for (const OrientedDomain& member : members_)
+        if (member.domain != nullptr)
+            result.push_back(member.domain);
+    return result;
 }
 
 OpenShell::~OpenShell() = default;

@@ -5,6 +5,7 @@
 // out of its model's free domains.
 
 #include "CAD/Topology/Domain.h"
+#include "Core/Entities/CloneMap.h"
 
 #include <vector>
 
@@ -32,10 +33,16 @@ public:
     // Faces of the members in order; a member used reversed inverts the
     // bytes it appended.
     void appendShellFaces(std::vector<Face*>& faces, std::vector<char>* orientations) const;
-    // Takes the member out and leaves the domain's referencers.
+    // Appends the member; the domain gains the shell as referencer.
+    void addDomain(const OrientedDomain& member);
+    // Takes the first member holding the domain out; the domain loses one
+    // referencer entry and is not released.
     void removeDomain(Domain* domain);
-    // The new member gains the shell, the old one loses it (and may go).
-    void replaceDomain(int index, const OrientedDomain& member);
+    // The new member gains the shell, the old one loses it (and, with
+    // release, goes when nothing else holds it).
+    void replaceDomain(int index, const OrientedDomain& member, bool release = true);
+    // Lets every member go, first to last.
+    void releaseDomains(bool release);
     virtual CADEntity* shellEntity() = 0;
 
 protected:
@@ -46,6 +53,9 @@ protected:
     void writeShell(Core::Serializer& serializer) const;
     void readShell(Core::Serializer& serializer);
     std::string checkShellLoaded(const CADEntity& self) const;
+    // The members copied through the map: a domain already mapped resolves
+    // to the end of its chain, others are copied as shapes and recorded.
+    std::vector<OrientedDomain> cloneMembers(Core::CloneMap& cloneMap) const;
 
     std::vector<OrientedDomain> members_;
 };
@@ -60,11 +70,16 @@ public:
     // The entity part, the body reference, then the members.
     void write(Core::Serializer& serializer) const override;
     void read(Core::Serializer& serializer) override;
+    // Members are the map's clones of the domains; no body.
+    Core::Entity* clone(Core::CloneMap& cloneMap) const override;
     void applyTransform(const Geom::Matrix4& matrix, Geom::TransformedSet& transformed) override;
     Geom::AABB computeAABB() const override;
     std::string checkLoaded() const override;
     CADEntity* shellEntity() override { return this; }
+    void collectMaterialOwners(std::vector<Mtl::IMaterialOwner*>& owners);
 
+    // The copy a body makes of its shells when copied as a shape.
+    ClosedShell* cloneWithMap(Core::CloneMap& cloneMap) const;
     Body* getBody() const { return body_; }
     void setBody(Body* body) { body_ = body; }
 
@@ -83,6 +98,11 @@ public:
     // The shape and domain parts, then the members.
     void write(Core::Serializer& serializer) const override;
     void read(Core::Serializer& serializer) override;
+    // Without boundary loops; the orientation flag and the (inherited)
+    // material carried over.
+    Core::Entity* clone(Core::CloneMap& cloneMap) const override;
+    Core::Entity* cloneShape(Core::CloneMap& cloneMap) const override;
+    std::vector<CADEntity*> getReferencedEntities() const override;
     void applyTransform(const Geom::Matrix4& matrix, Geom::TransformedSet& transformed) override;
     Geom::AABB computeAABB() const override;
     std::string checkLoaded() const override;

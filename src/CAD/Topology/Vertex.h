@@ -6,6 +6,7 @@
 #include "Core/Entities/ReferenceList.h"
 #include "Geom/Point3.h"
 
+#include <list>
 #include <vector>
 
 namespace Ormel::CAD {
@@ -14,6 +15,9 @@ class Edge;
 
 class Vertex : public Shape {
 public:
+    // What the edges ending here make of the vertex (3 is not used).
+    enum Kind : int { Regular = 0, Boundary = 1, NonManifold = 2, SingularBoundary = 4 };
+
     explicit Vertex(Unregistered unregistered);
     explicit Vertex(const Geom::Point3& position);
     ~Vertex() override;
@@ -34,6 +38,15 @@ public:
     const Geom::Point3& getPosition() const { return position_; }
     void addEdge(Edge* edge);
     std::vector<Edge*> getEdges() const;
+    // From the number of domains each edge entry bounds (none, one, two,
+    // more); a vertex without edges is NonManifold.
+    int getTopologicalKind() const;
+    // Moves the edges of `source` onto this vertex. A free vertex of a model
+    // only leaves its model. With destroyDegenerated, edges that become
+    // degenerated (both ends here, not a closed curve) are destroyed and
+    // listed. True when this vertex itself lost every edge and was
+    // destroyed.
+    bool merge(Vertex* source, bool release, bool destroyDegenerated, std::list<Edge*>* destroyedEdges);
 
 private:
     Geom::Point3 position_;
