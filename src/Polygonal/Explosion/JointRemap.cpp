@@ -17,7 +17,8 @@ std::int32_t JointRemap::map(std::int32_t sourceJoint) {
     std::int32_t& mapped = table_[static_cast<std::size_t>(sourceJoint)];
     if (mapped < 0) {
         const auto index = static_cast<std::size_t>(sourceJoint);
-        mapped = destination_.addJoint(source_.getJoints()[index], source_.getInverseBindMatricesList()[index], false);
+        mapped = destination_.addJoint(source_.getJoints()[index],
+                                       source_.getInverseBindMatricesList()[index], false);
     }
     return mapped;
 }

@@ -53,7 +53,8 @@ struct PendingStaticPiece {
         if (mesh != nullptr)
             mesh->destroyIfRequested(Core::Entity::deletion);
     }
-    void handOver(Mtl::Material* material, std::vector<Mesh*>& meshes, std::vector<Mtl::Material*>& materials) {
+    void handOver(Mtl::Material* material, std::vector<Mesh*>& meshes,
+                  std::vector<Mtl::Material*>& materials) {
         meshes.reserve(meshes.size() + 1);
         materials.reserve(materials.size() + 1);
         meshes.push_back(std::exchange(mesh, nullptr));
@@ -100,7 +101,8 @@ public:
         for (std::int32_t t = range.firstTri; t < range.firstTri + range.triCount; ++t) {
             const auto& corners = source_.getTriangles()[static_cast<std::size_t>(t)];
             maps_.triangles[static_cast<std::size_t>(t)] = piece_.triangleCount();
-            piece_.editTriangles().push_back({mapVertex(corners[0]), mapVertex(corners[1]), mapVertex(corners[2])});
+            piece_.editTriangles().push_back(
+                {mapVertex(corners[0]), mapVertex(corners[1]), mapVertex(corners[2])});
         }
         for (std::int32_t q = range.firstQuad; q < range.firstQuad + range.quadCount; ++q) {
             const auto& corners = source_.getQuadrangles()[static_cast<std::size_t>(q)];
@@ -243,7 +245,8 @@ void explodeStaticByPatch(const StaticMesh& source, std::vector<Mesh*>& meshes,
     std::optional<Core::UndoRedoManager::ThreadDisabler> suspended;
     suspended.emplace();
     std::unique_ptr<Tessellation, void (*)(Tessellation*)> whole(
-        source.toTessellation(), [](Tessellation* mesh) { mesh->destroyIfRequested(Core::Entity::deletion); });
+        source.toTessellation(),
+        [](Tessellation* mesh) { mesh->destroyIfRequested(Core::Entity::deletion); });
     TemporaryTessellations parts;
     std::vector<Mtl::Material*> partMaterials;
     MeshExploder(*whole, false).explodeTessellation(parts.meshes, partMaterials);
@@ -258,9 +261,12 @@ void explodeStaticByPatch(const StaticMesh& source, std::vector<Mesh*>& meshes,
             part = nullptr;
         }
     } catch (...) {
+        // The new static meshes go as they came, recorded; the temporary
+        // tessellations left go unrecorded.
         suspended.reset();
         for (Mesh* mesh : converted)
             mesh->destroyIfRequested(Core::Entity::deletion);
+        suspended.emplace();
         throw;
     }
     meshes.insert(meshes.end(), converted.begin(), converted.end());

@@ -71,6 +71,11 @@ TEST_F(StaticMeshExplosionTest, OneRangeRenumbersVerticesByFirstUseAndDropsUnuse
     source->editTriangles() = {{3, 1, 2}, {2, 1, 4}};
     source->editQuadrangles() = {{4, 1, 5, 3}};
     addRange(*source, red, 0, 2, 0, 1);
+    for (std::int32_t i = 0; i < 6; ++i) {
+        source->editVertexColors().push_back({0.1 * i, 0, 0, 1});
+        source->editCurvatures().emplace_back();
+        source->editCurvatures().back().k1 = i;
+    }
     explode(true);
 
     ASSERT_EQ(pieces.size(), 1u);
@@ -85,6 +90,11 @@ TEST_F(StaticMeshExplosionTest, OneRangeRenumbersVerticesByFirstUseAndDropsUnuse
     ASSERT_EQ(only.getUVArray(3).size(), 5u);
     EXPECT_EQ(only.getUVArray(3)[3].x, 4.0);
     EXPECT_EQ(only.getMergedVertexCount(), 5);
+    // Colours and curvatures follow their vertices too.
+    ASSERT_EQ(only.getVertexColors().size(), 5u);
+    EXPECT_DOUBLE_EQ(only.getVertexColors()[1].r, 0.1);
+    ASSERT_EQ(only.getCurvatures().size(), 5u);
+    EXPECT_EQ(only.getCurvatures()[4].k1, 5.0);
     ASSERT_EQ(only.getDressedPolys().size(), 1u);
     EXPECT_EQ(only.getDressedPolys()[0]->material, red);
     // The source is read only.
@@ -113,8 +123,9 @@ TEST_F(StaticMeshExplosionTest, RangesOfOneMaterialFollowEachOtherInOnePiece) {
     const auto& second = *redPiece.getDressedPolys()[1];
     EXPECT_EQ((std::vector<std::int32_t>{first.firstTri, first.triCount, first.firstQuad, first.quadCount}),
               (std::vector<std::int32_t>{0, 1, 0, 1}));
-    EXPECT_EQ((std::vector<std::int32_t>{second.firstTri, second.triCount, second.firstQuad, second.quadCount}),
-              (std::vector<std::int32_t>{1, 1, 1, 1}));
+    EXPECT_EQ(
+        (std::vector<std::int32_t>{second.firstTri, second.triCount, second.firstQuad, second.quadCount}),
+        (std::vector<std::int32_t>{1, 1, 1, 1}));
     EXPECT_EQ(redPiece.getQuadrangles()[1], (StaticMesh::QuadrangleIndices{4, 5, 7, 6}));
     // Vertices 2 and 4 serve both materials: a copy in each piece.
     EXPECT_EQ(sourceVerticesOf(redPiece), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));

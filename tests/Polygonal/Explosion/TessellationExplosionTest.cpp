@@ -56,7 +56,8 @@ protected:
 // The strip indices of the triangles a piece holds.
 std::set<int> stripTrianglesOf(const Tessellation& mesh) {
     std::set<int> indices;
-    for (const Polygon* polygon = mesh.getPolygons().first(); polygon != nullptr; polygon = polygon->getNext()) {
+    for (const Polygon* polygon = mesh.getPolygons().first(); polygon != nullptr;
+         polygon = polygon->getNext()) {
         double low = 1e9;
         for (std::int32_t i = 0; i < polygon->edgeCount(); ++i)
             low = std::min(low, polygon->getVertex(i)->position.x);
@@ -122,8 +123,8 @@ TEST_F(TessellationExplosionTest, ByPatchGivesOnePieceWithItsOwnPatchCopyPerPatc
     // Material-less groups first (no patch, then the plain one), then the
     // red patches in patch order, then blue.
     const std::vector<std::set<int>> expected{{0}, {1}, {2}, {4}, {3}};
-    const std::vector<const PatchAttribute*> sources{nullptr, patches.plain, patches.redFirst, patches.redSecond,
-                                                     patches.blueOnly};
+    const std::vector<const PatchAttribute*> sources{nullptr, patches.plain, patches.redFirst,
+                                                     patches.redSecond, patches.blueOnly};
     ASSERT_EQ(pieces.size(), expected.size());
     EXPECT_EQ(materials, std::vector<Mtl::Material*>(expected.size(), nullptr));
     for (std::size_t i = 0; i < expected.size(); ++i) {
