@@ -128,11 +128,4 @@ void MeshExploder::explodeTessellation(std::vector<Mesh*>& meshes, std::vector<M
             explodePatch(group);
 }
 
-void MeshExploder::explode(std::vector<Mesh*>& meshes, std::vector<Mtl::Material*>& materials) {
-    if (mesh_.isStatic())
-        explodeStaticMesh(meshes, materials);
-    else
-        explodeTessellation(meshes, materials);
-}
-
 } // namespace Ormel::Polygonal
