@@ -18,6 +18,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sched.h>
+
 #include <atomic>
 #include <cmath>
 #include <thread>
@@ -35,6 +37,15 @@ struct DecimationPreset {
 // Strong, Medium, Low.
 constexpr DecimationPreset benchPresets[] = {{3, -1, 15}, {1, -1, 8}, {0.5, 0.1, 1}};
 constexpr double sphereRadius = 100;
+
+// The cores this process may run on (taskset narrows them).
+unsigned usableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) != 0)
+        return std::max(1u, std::thread::hardware_concurrency());
+    return std::max(1u, static_cast<unsigned>(CPU_COUNT(&set)));
+}
 
 Polygonal::Tessellation* buildSphere(int sectors, int bands) {
     auto* mesh = new Polygonal::Tessellation(Core::Entity::Unregistered{});
@@ -84,11 +95,11 @@ void DecimateOneMesh(benchmark::State& state) {
 BENCHMARK(DecimateOneMesh)->DenseRange(0, 2)->Unit(benchmark::kSecond)->Iterations(1);
 
 // 64 spheres of ~16k triangles (125 x 64) each, decimated by as many
-// threads as there are cores, one mesh per job.
+// threads as there are usable cores, one mesh per job.
 void DecimateSixtyFourParts(benchmark::State& state) {
     Polygonal::OrmelPolygonal::instance();
     const DecimationPreset& preset = benchPresets[state.range(0)];
-    const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned threads = usableCores();
     double left = 0;
     for (auto _ : state) {
         state.PauseTiming();

@@ -6,6 +6,8 @@
 #include "TessellationTestSupport.h"
 
 #include "Geom/Matrix4.h"
+#include "Polygonal/Chains/ChainBuilders.h"
+#include "Polygonal/Chains/MeshChainFactories.h"
 
 #include <gtest/gtest.h>
 
@@ -259,8 +261,6 @@ struct LoopCase {
     std::vector<std::string> loops;
 };
 
-class CountedChain : public MeshChain {};
-
 const std::vector<LoopCase> loopCases = {
     {"SquareOfTwoTriangles", square, {"01 03 14 34"}},
     {"TwoSquaresTouchingAtACorner",
@@ -296,19 +296,19 @@ TEST_P(BoundaryLoops, OneChainPerClosedLoop) {
     auto* mesh = new Tessellation();
     QueriesFixture f(*mesh);
     GetParam().build(f);
-    std::vector<std::unique_ptr<MeshChain>> chains;
-    mesh->getBoundaryChains(chains, [] { return std::make_unique<CountedChain>(); });
+    MeshChainFactories factories;
+    std::vector<MeshChain*> chains;
+    mesh->getBoundaryChains(chains, factories);
     std::vector<std::string> loops;
-    for (const auto& chain : chains) {
-        EXPECT_NE(dynamic_cast<CountedChain*>(chain.get()), nullptr);
+    for (const MeshChain* chain : chains) {
         EXPECT_TRUE(chain->isClosed());
-        // Consecutive edges share a vertex.
-        const auto& edges = chain->getEdges();
-        for (std::size_t i = 0; i + 1 < edges.size(); ++i)
-            EXPECT_NE(edges[i]->getCommonVertex(edges[i + 1]), nullptr) << f.name(edges[i]);
+        // Each edge starts where the previous one ends, round the loop.
+        const std::vector<OrientedEdge> edges = chain->getEdges(true);
+        for (std::size_t i = 0; i < edges.size(); ++i)
+            EXPECT_EQ(edges[i].getEndVertex(), edges[(i + 1) % edges.size()].getStartVertex()) << f.name(edges[i].edge);
         std::vector<std::string> names;
-        for (Edge* edge : edges) {
-            std::string n = f.name(edge);
+        for (const OrientedEdge& edge : edges) {
+            std::string n = f.name(edge.edge);
             if (n[0] > n[1])
                 std::swap(n[0], n[1]);
             names.push_back(n);
@@ -332,6 +332,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, BoundaryLoops, ::testing::ValuesIn(loopCases),
 // chain without a partner is dropped.
 using ChainComposer = Testing::MeshSession;
 
+std::string queriesChainNames(QueriesFixture& f, const IMeshChain& chain) {
+    std::vector<Edge*> edges;
+    for (const OrientedEdge& edge : chain.getEdges(true))
+        edges.push_back(edge.edge);
+    return f.names_(edges);
+}
+
 TEST_F(ChainComposer, JoinsOpenChainsWithTheSameEnds) {
     auto* mesh = new Tessellation();
     QueriesFixture f(*mesh);
@@ -344,12 +351,13 @@ TEST_F(ChainComposer, JoinsOpenChainsWithTheSameEnds) {
     std::vector<Edge*> edges;
     for (FreeEdge* edge : mesh->getFreeEdgeVector())
         edges.push_back(edge);
-    auto built = buildMeshChains(edges, [] { return std::make_unique<MeshChain>(); }, {f.v(0), f.v(2)});
+    MeshChainFactories factories;
+    const std::vector<MeshChain*> built = buildMeshChains(edges, factories, {f.v(0), f.v(2)});
     ASSERT_EQ(built.size(), 3u);
-    auto composed = composeClosedChains(std::move(built));
+    const std::vector<IMeshChain*> composed = buildClosedChains(factories, {built.begin(), built.end()});
     ASSERT_EQ(composed.size(), 1u);
     EXPECT_TRUE(composed[0]->isClosed());
-    EXPECT_EQ(f.names_(composed[0]->getEdges()), "01 12 32 03");
+    EXPECT_EQ(queriesChainNames(f, *composed[0]), "01 12 32 03");
     EXPECT_FALSE(mesh->checkFlags());
     mesh->destroyIfRequested(Core::Entity::deletion);
 }

@@ -1,7 +1,6 @@
 #include "Polygonal/Orientation/MoebiusStripCracker.h"
 
 #include "Core/Logging/Log.h"
-#include "Polygonal/Chains/ChainWalks.h"
 #include "Polygonal/Elements/Edge.h"
 #include "Polygonal/Elements/Polygon.h"
 #include "Polygonal/Elements/Vertex.h"
@@ -49,13 +48,13 @@ std::vector<Polygon*> moebiusPolygonsOf(const Edge* edge) {
 
 } // namespace
 
-bool MoebiusStripCracker::hasConflict(const MeshChain& loop) {
+bool MoebiusStripCracker::hasConflict(const IMeshChain& loop) {
     MoebiusMarkEraser<Vertex> loopVertices(moebiusSearchMark);
-    loopVertices.elements = chainVertices(loop);
+    loopVertices.elements = loop.getVertices(true, false);
     for (Vertex* vertex : loopVertices.elements)
         vertex->setProcessFlag(moebiusSearchMark);
     MoebiusMarkEraser<Polygon> visited(moebiusVisitedMark | moebiusParityMark);
-    Polygon* start = loop.getEdges().front()->getFirstPolygon();
+    Polygon* start = loop.getFirstEdge(true).edge->getFirstPolygon();
     if (start == nullptr)
         return false;
     start->setProcessFlag(moebiusVisitedMark | moebiusParityMark);
@@ -89,13 +88,16 @@ bool MoebiusStripCracker::hasConflict(const MeshChain& loop) {
     return false;
 }
 
-std::vector<std::unique_ptr<MeshChain>> MoebiusStripCracker::findMoebiusCycles() {
-    std::vector<std::unique_ptr<MeshChain>> loops;
-    tessellation_.getBoundaryChains(loops, [] { return std::make_unique<MeshChain>(); });
-    std::vector<std::unique_ptr<MeshChain>> cycles;
-    for (std::unique_ptr<MeshChain>& loop : loops)
-        if (!loop->getEdges().empty() && hasConflict(*loop))
-            cycles.push_back(std::move(loop));
+std::vector<MeshChain*> MoebiusStripCracker::findMoebiusCycles() {
+    std::vector<MeshChain*> loops;
+    tessellation_.getBoundaryChains(loops, factories_);
+    std::vector<MeshChain*> cycles;
+    for (MeshChain* loop : loops) {
+        if (!loop->isEmpty() && hasConflict(*loop))
+            cycles.push_back(loop);
+        else
+            factories_.releaseChain(loop);
+    }
     return cycles;
 }
 
@@ -105,12 +107,12 @@ void MoebiusStripCracker::crack(std::int32_t maxEdgeCount) {
         Core::printWarning("moebius strip cut limited to %d edges (%d asked)\n", maxSearchedEdgeCount, maxEdgeCount);
         maxEdgeCount = maxSearchedEdgeCount;
     }
-    const std::vector<std::unique_ptr<MeshChain>> cycles = findMoebiusCycles();
+    const std::vector<MeshChain*> cycles = findMoebiusCycles();
     Core::printDebug("%d moebius strip cycles detected\n", static_cast<int>(cycles.size()));
     std::vector<std::unique_ptr<CrackPath>> cuts;
-    for (const std::unique_ptr<MeshChain>& cycle : cycles) {
+    for (MeshChain* cycle : cycles) {
         std::unique_ptr<CrackPath> best;
-        const std::vector<Vertex*> vertices = chainVertices(*cycle);
+        const std::vector<Vertex*> vertices = cycle->getVertices(true, false);
         for (std::int32_t n = 1; n <= maxEdgeCount && best == nullptr; ++n) {
             double budget = -1;
             for (Vertex* vertex : vertices)
@@ -123,6 +125,7 @@ void MoebiusStripCracker::crack(std::int32_t maxEdgeCount) {
             Core::printWarning("A moebius strip cycle has been detected but we are unable to crack it\n");
         else
             cuts.push_back(std::move(best));
+        factories_.releaseChain(cycle);
     }
     std::vector<Edge*> edges;
     std::set<Edge*> listed;
@@ -135,11 +138,12 @@ void MoebiusStripCracker::crack(std::int32_t maxEdgeCount) {
 }
 
 std::unique_ptr<MoebiusStripCracker::CrackPath>
-MoebiusStripCracker::findCrackPath(Vertex* start, const MeshChain& cycle, std::int32_t edgeCount, double budget) {
+MoebiusStripCracker::findCrackPath(Vertex* start, const IMeshChain& cycle, std::int32_t edgeCount, double budget) {
     MoebiusMarkEraser<Edge> cycleEdges(moebiusSearchMark);
     MoebiusMarkEraser<Vertex> cycleVertices(moebiusSearchMark);
-    cycleEdges.elements = cycle.getEdges();
-    cycleVertices.elements = chainVertices(cycle);
+    for (const OrientedEdge& edge : cycle.getEdges(true))
+        cycleEdges.elements.push_back(edge.edge);
+    cycleVertices.elements = cycle.getVertices(true, false);
     for (Edge* edge : cycleEdges.elements)
         edge->setProcessFlag(moebiusSearchMark);
     for (Vertex* vertex : cycleVertices.elements)

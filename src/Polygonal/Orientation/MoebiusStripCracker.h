@@ -4,7 +4,7 @@
 // interior edges from the loop back to the loop, so that orientation can
 // succeed afterwards.
 
-#include "Polygonal/Topology/MeshChains.h"
+#include "Polygonal/Chains/MeshChainFactories.h"
 
 #include <cstdint>
 #include <memory>
@@ -36,11 +36,12 @@ public:
     // Finds the cycles, searches the shortest cut of each with at most
     // maxEdgeCount edges and cracks every edge of every cut found.
     void crack(std::int32_t maxEdgeCount);
-    // The boundary loops whose adjacent polygons cannot be oriented.
-    std::vector<std::unique_ptr<MeshChain>> findMoebiusCycles();
+    // The boundary loops whose adjacent polygons cannot be oriented; the
+    // chains belong to this cracker's pools.
+    std::vector<MeshChain*> findMoebiusCycles();
     // The best cut of n edges starting at `start` on the cycle, no longer
     // than the budget (a negative budget: none); empty when none.
-    std::unique_ptr<CrackPath> findCrackPath(Vertex* start, const MeshChain& cycle, std::int32_t edgeCount,
+    std::unique_ptr<CrackPath> findCrackPath(Vertex* start, const IMeshChain& cycle, std::int32_t edgeCount,
                                              double budget);
 
 private:
@@ -53,9 +54,10 @@ private:
     // Whether the polygons on the two sides of `step` still reach each other
     // without crossing a marked edge.
     bool frontsMeet(Edge* step);
-    bool hasConflict(const MeshChain& loop);
+    bool hasConflict(const IMeshChain& loop);
 
     Tessellation& tessellation_;
+    MeshChainFactories factories_;
 };
 
 } // namespace Ormel::Polygonal

@@ -7,7 +7,7 @@
 #include "Polygonal/PolygonalI/Impl.h"
 #include "Polygonal/PolygonalI/Lookups.h"
 #include "Polygonal/Tessellation/Tessellation.h"
-#include "Polygonal/Topology/MeshChains.h"
+#include "Polygonal/Chains/MeshChainFactories.h"
 #include "Polygonal/Topology/TopologyCategoryMask.h"
 
 namespace Ormel::PolygonalI::Impl {
@@ -112,14 +112,17 @@ GeomI::Point3 getVertexCoordinates(std::uint32_t vertex) {
 }
 
 CoreI::List<CoreI::List<std::uint32_t>> getTessellationBoundaries(std::uint32_t tessellation) {
-    std::vector<std::unique_ptr<Polygonal::MeshChain>> chains;
-    topologyTessellationOf(tessellation)->getBoundaryChains(chains, [] {
-        return std::make_unique<Polygonal::MeshChain>();
-    });
+    Polygonal::MeshChainFactories factories;
+    std::vector<Polygonal::MeshChain*> chains;
+    topologyTessellationOf(tessellation)->getBoundaryChains(chains, factories);
     CoreI::List<CoreI::List<std::uint32_t>> loops;
     loops.allocate(chains.size());
-    for (std::size_t i = 0; i < chains.size(); ++i)
-        loops[i] = idsOf(chains[i]->getEdges());
+    for (std::size_t i = 0; i < chains.size(); ++i) {
+        std::vector<Polygonal::Edge*> edges;
+        for (const Polygonal::OrientedEdge& edge : chains[i]->getEdges(true))
+            edges.push_back(edge.edge);
+        loops[i] = idsOf(edges);
+    }
     return loops;
 }
 

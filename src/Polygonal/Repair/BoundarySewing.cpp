@@ -4,6 +4,8 @@
 #include "Core/Logging/Log.h"
 #include "Geom/Distances.h"
 #include "Geom/Point3.h"
+#include "Polygonal/Chains/MeshChain.h"
+#include "Polygonal/Chains/MeshChainFactories.h"
 #include "Polygonal/Elements/Edge.h"
 #include "Polygonal/Elements/Polygon.h"
 #include "Polygonal/Elements/Vertex.h"
@@ -160,19 +162,16 @@ void sewBoundaryLoop(SewingLoop& loop, double maxDistance) {
 }
 
 std::vector<SewingLoop> collectBoundaryLoops(Tessellation& tessellation) {
-    std::vector<std::unique_ptr<MeshChain>> chains;
-    tessellation.getBoundaryChains(chains, [] { return std::make_unique<MeshChain>(); });
+    MeshChainFactories factories;
+    std::vector<MeshChain*> chains;
+    tessellation.getBoundaryChains(chains, factories);
     std::vector<SewingLoop> loops;
-    for (const std::unique_ptr<MeshChain>& chain : chains) {
+    for (const MeshChain* chain : chains) {
         if (!chain->isClosed())
             continue;
         SewingLoop& loop = loops.emplace_back();
-        Vertex* at = chain->getStart();
-        for (Edge* edge : chain->getEdges()) {
-            const bool forward = edge->getFirstVertex() == at;
-            loop.steps.push_back({edge, forward});
-            at = forward ? edge->getSecondVertex() : edge->getFirstVertex();
-        }
+        for (const OrientedEdge& step : chain->getEdges(true))
+            loop.steps.push_back({step.edge, step.forward});
     }
     return loops;
 }

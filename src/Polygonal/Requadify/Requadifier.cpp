@@ -14,6 +14,7 @@
 #include "Polygonal/Mesh/Mesh.h"
 #include "Polygonal/Tessellation/Tessellation.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Ormel::Polygonal {
@@ -282,11 +283,11 @@ void Requadifier::update(Vertex* vertex) {
         return;
     }
     const std::size_t before = record->combinations.size();
-    std::vector<VertexCombination> applicable;
-    for (const VertexCombination& combination : record->combinations)
-        if (isApplicable(vertex, combination))
-            applicable.push_back(combination);
-    record->combinations = std::move(applicable);
+    record->combinations.erase(std::remove_if(record->combinations.begin(), record->combinations.end(),
+                                              [&](const VertexCombination& combination) {
+                                                  return !isApplicable(vertex, combination);
+                                              }),
+                               record->combinations.end());
     if (record->combinations.size() == before) {
         refresh(vertex);
         return;

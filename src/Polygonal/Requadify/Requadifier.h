@@ -68,6 +68,20 @@ private:
         bool operator<(const ConflictEntry& other) const;
     };
     struct Scorer;
+    // The turn at a vertex between two of its edges, asked again and again
+    // while one vertex's combinations are scored: kept for that enumeration
+    // (marks change meanwhile, the mesh does not).
+    struct AngleKey {
+        const Vertex* at;
+        const Edge* first;
+        const Edge* second;
+        bool operator==(const AngleKey& other) const {
+            return at == other.at && first == other.first && second == other.second;
+        }
+    };
+    struct AngleKeyHash {
+        std::size_t operator()(const AngleKey& key) const;
+    };
 
     void preCrack();
     void markCandidates();
@@ -101,6 +115,7 @@ private:
     Edge* quadSide(Vertex* vertex, Edge* from, bool forward, Edge* towards);
     double straightness(Vertex* vertex, Edge* edge, Edge* first, Edge* second);
     double angleBetweenAt(Vertex* at, Edge* first, Edge* second);
+    double computeAngleBetweenAt(Vertex* at, Edge* first, Edge* second);
 
     std::vector<std::vector<Edge*>> crackGroups_;
     Tessellation& tessellation_;
@@ -111,6 +126,8 @@ private:
     std::vector<Edge*> committedKept_;
     std::vector<Edge*> scratchDiagonals_;
     std::vector<Edge*> scratchKept_;
+    std::unordered_map<AngleKey, double, AngleKeyHash> angleCache_;
+    std::vector<Polygon*> scratchPolygons_;
 };
 
 } // namespace Ormel::Polygonal

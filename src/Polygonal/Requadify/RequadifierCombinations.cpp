@@ -109,9 +109,20 @@ bool Requadifier::dissolveEdge(Edge* edge, std::vector<Edge*>& diagonalChanges, 
 bool Requadifier::applyCombination(Vertex* vertex, const VertexCombination& combination,
                                    std::vector<Edge*>& diagonalChanges, std::vector<Edge*>& keptChanges) {
     const std::vector<Edge*>& edges = recordOf(vertex)->edges;
+    const std::size_t count = std::min(edges.size(), combination.diagonals.size());
+    // An edge already decided the other way (or that cannot be a diagonal)
+    // fails the combination whatever comes before it: refuse it before any
+    // propagation.
+    for (std::size_t i = 0; i < count; ++i) {
+        const Edge* edge = edges[i];
+        if (combination.diagonals[i] ? !requadIsDiagonal(edge) &&
+                                           (requadIsKept(edge) || !edge->hasProcessFlag(requadCandidateMark))
+                                     : requadIsDiagonal(edge))
+            return false;
+    }
     const std::size_t diagonalMark = diagonalChanges.size();
     const std::size_t keptMark = keptChanges.size();
-    for (std::size_t i = 0; i < edges.size() && i < combination.diagonals.size(); ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         Edge* edge = edges[i];
         bool done = true;
         if (combination.diagonals[i]) {
@@ -168,11 +179,27 @@ Edge* Requadifier::quadSide(Vertex* vertex, Edge* from, bool forward, Edge* towa
     return triangle->getOtherEdgeAtVertex(from, far);
 }
 
+std::size_t Requadifier::AngleKeyHash::operator()(const AngleKey& key) const {
+    const std::hash<const void*> hash;
+    std::size_t seed = hash(key.at);
+    seed ^= hash(key.first) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+    seed ^= hash(key.second) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+    return seed;
+}
+
 double Requadifier::angleBetweenAt(Vertex* at, Edge* first, Edge* second) {
+    const auto [entry, added] = angleCache_.try_emplace(AngleKey{at, first, second}, 0.0);
+    if (added)
+        entry->second = computeAngleBetweenAt(at, first, second);
+    return entry->second;
+}
+
+double Requadifier::computeAngleBetweenAt(Vertex* at, Edge* first, Edge* second) {
     // The smaller of the two turns that succeed: the side inside the quads.
     double best = -1;
+    std::vector<Polygon*>& polygons = scratchPolygons_;
     for (int direction = 0; direction < 2; ++direction) {
-        std::vector<Polygon*> polygons;
+        polygons.clear();
         if (!at->collectPolygonsBetween(direction == 0 ? first : second, direction == 0 ? second : first, polygons))
             continue;
         double sum = 0;
@@ -420,6 +447,9 @@ void Requadifier::explore(Scorer& scorer, std::size_t index, std::set<VertexComb
 }
 
 std::vector<Requadifier::VertexCombination> Requadifier::enumerateCombinations(Vertex* vertex) {
+    // The cache serves this vertex only: records and cracks may change the
+    // mesh between two enumerations.
+    angleCache_.clear();
     const std::vector<Edge*>& edges = recordOf(vertex)->edges;
     std::set<VertexCombination, CombinationOrder> found;
     auto freshScorer = [&] {

@@ -14,7 +14,6 @@
 #include "Polygonal/Attributes/Framework/ElementTables.h"
 #include "Polygonal/Mesh/Mesh.h"
 #include "Polygonal/Tessellation/ElementList.h"
-#include "Polygonal/Topology/MeshChains.h"
 #include "Polygonal/Topology/TopologyCategoryMask.h"
 
 #include <cstdint>
@@ -29,6 +28,8 @@ class Edge;
 class Element;
 class FreeEdge;
 class FreeVertex;
+class MeshChain;
+class MeshChainFactories;
 class Polygon;
 class Quadrangle;
 class TessellationAttribute;
@@ -211,8 +212,8 @@ public:
     // vertexCount becomes the number of distinct polygon corners.
     void recountVertices();
     double getTotalArea(const Geom::Matrix4* transform = nullptr) const;
-    // One chain (made by `factory`) per closed loop of boundary edges.
-    void getBoundaryChains(std::vector<std::unique_ptr<MeshChain>>& result, const MeshChainFactory& factory);
+    // One chain (taken from `factories`) per closed loop of boundary edges.
+    void getBoundaryChains(std::vector<MeshChain*>& result, MeshChainFactories& factories);
     void splitNonManifoldVertices();
     // The polygon edges on the borders between CAD patches: edges that are
     // not manifold, and manifold edges whose two polygons are not in the

@@ -1,5 +1,6 @@
 // Marks on whole categories of elements, counts and totals.
 
+#include "Polygonal/Chains/ChainBuilders.h"
 #include "Polygonal/Elements/Edge.h"
 #include "Polygonal/Elements/Polygon.h"
 #include "Polygonal/Elements/Vertex.h"
@@ -91,15 +92,10 @@ void Tessellation::splitNonManifoldVertices() {
         vertex->splitNonManifold(nullptr);
 }
 
-void Tessellation::getBoundaryChains(std::vector<std::unique_ptr<MeshChain>>& result, const MeshChainFactory& factory) {
-    const std::vector<Edge*> boundary =
-        getEdges({TopologyDimensionMask::FACE, TopologyConnectivityMask::BOUNDARY});
-    const MeshChainFactory privateFactory = [] { return std::make_unique<MeshChain>(); };
-    for (std::unique_ptr<MeshChain>& built : composeClosedChains(buildMeshChains(boundary, privateFactory, {}))) {
-        std::unique_ptr<MeshChain> chain = factory();
-        chain->moveEdgesFrom(*built);
-        result.push_back(std::move(chain));
-    }
+void Tessellation::getBoundaryChains(std::vector<MeshChain*>& result, MeshChainFactories& factories) {
+    const std::vector<MeshChain*> loops =
+        buildClosedLoops(getEdges({TopologyDimensionMask::FACE, TopologyConnectivityMask::BOUNDARY}), factories);
+    result.insert(result.end(), loops.begin(), loops.end());
 }
 
 } // namespace Ormel::Polygonal

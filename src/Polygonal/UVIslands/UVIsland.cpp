@@ -8,7 +8,8 @@
 #include "Polygonal/Elements/Polygon.h"
 #include "Polygonal/Elements/Vertex.h"
 #include "Polygonal/Tessellation/Tessellation.h"
-#include "Polygonal/Topology/MeshChains.h"
+#include "Polygonal/Chains/ChainBuilders.h"
+#include "Polygonal/Chains/MeshChainFactories.h"
 
 #include <algorithm>
 #include <cmath>
@@ -111,19 +112,18 @@ bool UVIsland::findBoundingRectangle(Geom::OrientedRect& rectangle) const {
     bool found = false;
     double bestArea = -1;
     try {
-        const std::vector<std::unique_ptr<MeshChain>> chains =
-            buildMeshChains(outline, [] { return std::make_unique<MeshChain>(); }, {});
-        for (const std::unique_ptr<MeshChain>& chain : chains) {
+        MeshChainFactories factories;
+        for (const MeshChain* chain : buildMeshChains(outline, factories, {})) {
             std::vector<Geom::Point2> points;
-            Vertex* at = chain->getStart();
-            for (Edge* edge : chain->getEdges()) {
+            for (const OrientedEdge& step : chain->getEdges(true)) {
+                Edge* edge = step.edge;
+                Vertex* at = step.getStartVertex();
                 Polygon* inside = nullptr;
                 for (auto* node = edge->getIncidentElements(); node != nullptr && inside == nullptr; node = node->next)
                     if (node->value->hasProcessFlag(islandPolygonMark))
                         inside = static_cast<Polygon*>(node->value);
                 if (inside != nullptr)
                     points.push_back(attribute->getValue(inside, at).toPoint2());
-                at = edge->getOtherVertex(at);
             }
             if (points.size() < 3)
                 continue;

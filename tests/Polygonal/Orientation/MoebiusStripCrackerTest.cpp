@@ -74,17 +74,17 @@ TEST_F(MoebiusStripCrackerTest, CutPathHoldsEveryEdgeFromLoopToLoop) {
     // A band two rows wide: every rung from one side of the loop to the
     // other crosses a middle vertex, so a cut needs two edges.
     Testing::buildBand(mesh, 12, 2, false);
-    std::vector<std::unique_ptr<MeshChain>> loops;
-    mesh->getBoundaryChains(loops, [] { return std::make_unique<MeshChain>(); });
+    MeshChainFactories factories;
+    std::vector<MeshChain*> loops;
+    mesh->getBoundaryChains(loops, factories);
     ASSERT_EQ(loops.size(), 2u);
     // Join both loops into one cycle, as the loop of a Moebius band is.
     MeshChain& inner = *loops[0];
-    Vertex* start = inner.getStart();
+    Vertex* start = inner.getStartVertex(true);
     MoebiusStripCracker cracker(*mesh);
     auto markOther = [&](bool on) {
-        for (Edge* edge : loops[1]->getEdges())
-            for (Vertex* v : {edge->getFirstVertex(), edge->getSecondVertex()})
-                on ? v->setProcessFlag(Element::ProcessMark1) : v->clearProcessFlag(Element::ProcessMark1);
+        for (Vertex* v : loops[1]->getVertices(true, false))
+            on ? v->setProcessFlag(Element::ProcessMark1) : v->clearProcessFlag(Element::ProcessMark1);
     };
     EXPECT_EQ(cracker.findCrackPath(start, inner, 1, -1), nullptr);
     markOther(true);
