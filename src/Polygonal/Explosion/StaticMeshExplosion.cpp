@@ -1,6 +1,7 @@
 // The static-mesh path of the exploder. By material the compact mesh is cut
 // directly, one new static mesh per material of its ranges, its polylines
-// in one more; by patch it goes through a temporary tessellation.
+// and free points in one more; by patch it goes through a temporary
+// tessellation.
 
 #include "Polygonal/Explosion/MeshExploder.h"
 
@@ -62,8 +63,9 @@ struct PendingStaticPiece {
     }
 };
 
-// The piece holding the source's polylines: line vertices, polylines and
-// their styled runs.
+// The piece holding what no material range holds: the line vertices,
+// polylines and their styled runs, and the free points with their colours
+// and normals (which would otherwise be lost with the source).
 void buildLinePiece(const StaticMesh& source, StaticMesh& piece) {
     Core::CloneMap clones;
     piece.editLinesVertices() = source.getLinesVertices();
@@ -71,6 +73,9 @@ void buildLinePiece(const StaticMesh& source, StaticMesh& piece) {
     auto& runs = piece.editStylizedLines();
     for (const auto& run : source.getStylizedLines())
         runs.push_back(run->clone(clones));
+    piece.editPoints() = source.getPoints();
+    piece.editPointsColors() = source.getPointsColors();
+    piece.editPointsNormals() = source.getPointsNormals();
 }
 
 // Copies the polygons of one material into a piece, vertex by vertex on
@@ -193,7 +198,7 @@ void explodeStaticByMaterial(const StaticMesh& source, std::vector<Mesh*>& meshe
                              std::vector<Mtl::Material*>& materials) {
     // Every index below is then inside its array.
     checkStaticMesh(source);
-    if (!source.getLines().empty()) {
+    if (!source.getLines().empty() || !source.getPoints().empty()) {
         PendingStaticPiece lines;
         buildLinePiece(source, *lines.mesh);
         lines.handOver(nullptr, meshes, materials);

@@ -159,8 +159,26 @@ TEST_F(StaticMeshExplosionTest, PolylinesComeFirstInAPieceOfTheirOwn) {
     EXPECT_EQ(lines.triangleCount(), 0);
     EXPECT_TRUE(piece(1).getLines().empty());
     EXPECT_TRUE(piece(1).getLinesVertices().empty());
-    for (std::size_t i = 0; i < pieces.size(); ++i)
-        EXPECT_TRUE(piece(i).getPoints().empty()) << i;
+    // The free points travel with the lines, not with a material piece.
+    EXPECT_EQ(lines.getPoints(), source->getPoints());
+    EXPECT_TRUE(piece(1).getPoints().empty());
+}
+
+TEST_F(StaticMeshExplosionTest, FreePointsAloneGetAPieceOfTheirOwn) {
+    addVertices(3);
+    source->editTriangles() = {{0, 1, 2}};
+    addRange(*source, red, 0, 1);
+    source->editPoints() = {{9, 9, 9}, {8, 8, 8}};
+    source->editPointsNormals() = {{0, 0, 1}, {0, 1, 0}};
+    explode(true);
+
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_EQ(materials, (std::vector<Mtl::Material*>{nullptr, red}));
+    EXPECT_EQ(meshFault(piece(0)), "");
+    EXPECT_EQ(piece(0).getPoints(), source->getPoints());
+    EXPECT_EQ(piece(0).getPointsNormals(), source->getPointsNormals());
+    EXPECT_EQ(piece(0).triangleCount(), 0);
+    EXPECT_EQ(piece(1).triangleCount(), 1);
 }
 
 TEST_F(StaticMeshExplosionTest, MergeClassesHoldOnlyThePiecesOwnCopies) {
