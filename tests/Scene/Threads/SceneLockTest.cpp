@@ -4,7 +4,6 @@
 
 #include "Scene/SceneTestSupport.h"
 
-#include "Core/Threads/Parallel.h"
 #include "Core/Threads/Thread.h"
 
 #include <gtest/gtest.h>
@@ -64,7 +63,7 @@ bool readOnce(Occurrence* root, std::atomic<std::int64_t>& nodesSeen) {
     return sound;
 }
 
-TEST_F(SceneLock, ReadersOnWorkersSeeNoTornLinkWhileTheMainThreadEdits) {
+TEST_F(SceneLock, ReadersOnOtherThreadsSeeNoTornLinkWhileTheMainThreadEdits) {
     for (int a = 0; a < 20; ++a) {
         Occurrence* assembly = child(root(), "A" + std::to_string(a));
         for (int p = 0; p < 10; ++p) {
@@ -78,9 +77,12 @@ TEST_F(SceneLock, ReadersOnWorkersSeeNoTornLinkWhileTheMainThreadEdits) {
     std::atomic<std::int64_t> nodesSeen{0};
     Occurrence* top = root();
     {
-        Core::Parallel readers;
-        for (int job = 0; job < 8; ++job)
-            readers.run([&] {
+        // Threads of their own, not pool jobs: a pool on one core has no
+        // worker, and its jobs would run only once the edits are over. Two
+        // readers: more only slow the writer down on a small machine.
+        std::vector<std::thread> readers;
+        for (int job = 0; job < 2; ++job)
+            readers.emplace_back([&] {
                 while (!stop.load()) {
                     if (!readOnce(top, nodesSeen))
                         tornWalks.fetch_add(1);
@@ -121,7 +123,8 @@ TEST_F(SceneLock, ReadersOnWorkersSeeNoTornLinkWhileTheMainThreadEdits) {
                 std::this_thread::yield();
         }
         stop.store(true);
-        readers.wait();
+        for (std::thread& reader : readers)
+            reader.join();
     }
     EXPECT_EQ(tornWalks.load(), 0);
     EXPECT_GT(walks.load(), 0);
