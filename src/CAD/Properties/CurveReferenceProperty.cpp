@@ -3,35 +3,17 @@
 #include "CAD/Curves/Curve.h"
 #include "CAD/Module/TypeCodes.h"
 #include "CAD/Properties/EntityReferenceText.h"
-#include "Core/Entities/EntityReference.h"
-
-#include <cstdio>
 
 namespace Ormel::CAD {
 
 std::string CurveReferenceProperty::toString(const Value& value) {
-    if (value.curve == nullptr)
-        return value.owner != nullptr ? "0" : "";
-    char text[16];
-    std::snprintf(text, sizeof text, "%u", value.curve->getId());
-    return text;
+    return referenceIdText(value.curve, value.owner != nullptr);
 }
 
 bool CurveReferenceProperty::fromString(const std::string& text, Value& value) {
-    std::uint64_t id = 0;
-    if (!parseEntityReferenceId(text, id))
-        return false;
-    Core::Entity* entity = id == 0 || id > 0xffffffffu ? nullptr : Core::getEntity(static_cast<std::uint32_t>(id));
-    if (entity == nullptr && value.owner == nullptr)
-        return false;
     Curve* curve = nullptr;
-    if (entity != nullptr) {
-        if (!entity->isKindOf(TypeCode::Curve))
-            return false;
-        curve = Core::entityAs<Curve>(entity);
-        if (curve == nullptr)
-            return false;
-    }
+    if (!referencedEntity(text, value.owner != nullptr, TypeCode::Curve, curve))
+        return false;
     return relinkCurve(value, curve);
 }
 

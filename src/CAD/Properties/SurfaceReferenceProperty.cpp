@@ -3,35 +3,17 @@
 #include "CAD/Module/TypeCodes.h"
 #include "CAD/Properties/EntityReferenceText.h"
 #include "CAD/Surfaces/Surface.h"
-#include "Core/Entities/EntityReference.h"
-
-#include <cstdio>
 
 namespace Ormel::CAD {
 
 std::string SurfaceReferenceProperty::toString(const Value& value) {
-    if (value.surface == nullptr)
-        return value.owner != nullptr ? "0" : "";
-    char text[16];
-    std::snprintf(text, sizeof text, "%u", value.surface->getId());
-    return text;
+    return referenceIdText(value.surface, value.owner != nullptr);
 }
 
 bool SurfaceReferenceProperty::fromString(const std::string& text, Value& value) {
-    std::uint64_t id = 0;
-    if (!parseEntityReferenceId(text, id))
-        return false;
-    Core::Entity* entity = id == 0 || id > 0xffffffffu ? nullptr : Core::getEntity(static_cast<std::uint32_t>(id));
-    if (entity == nullptr && value.owner == nullptr)
-        return false;
     Surface* surface = nullptr;
-    if (entity != nullptr) {
-        if (!entity->isKindOf(TypeCode::Surface))
-            return false;
-        surface = Core::entityAs<Surface>(entity);
-        if (surface == nullptr)
-            return false;
-    }
+    if (!referencedEntity(text, value.owner != nullptr, TypeCode::Surface, surface))
+        return false;
     relinkSurface(value, surface);
     return true;
 }
