@@ -14,14 +14,11 @@ public:
     ~RayProbeThread() override { join(); }
 
     int run() override {
-        Geom::Ray ray;
-        std::uint64_t value = 0;
-        std::shared_ptr<Geom::LocalizableFilter> filter;
-        bool visibleOnly = true;
-        while (prober_.takeRequest(ray, value, filter, visibleOnly)) {
-            ProbeResult result = RayProber::query(ray, filter, visibleOnly);
-            prober_.callback_->report(ray, result, &prober_, value);
-            filter.reset();
+        RayProber::Request request;
+        while (prober_.slot_.take(request)) {
+            ProbeResult result = RayProber::query(request.ray, request.filter, request.visibleOnly);
+            prober_.callback_->report(request.ray, result, &prober_, request.value);
+            request.filter.reset();
         }
         return 0;
     }
@@ -50,60 +47,17 @@ OctreeUtil::RayProber::RayProber(Callback* callback) : callback_(callback) {
 OctreeUtil::RayProber::~RayProber() { stop(); }
 
 void OctreeUtil::RayProber::start() {
-    Core::ThreadLock lock(lock_);
-    if (started_)
-        return;
-    started_ = true;
-    startSignal_.release();
+    slot_.start();
 }
 
 void OctreeUtil::RayProber::requestRay(const Geom::Ray& ray, std::uint64_t value,
                                        std::shared_ptr<Geom::LocalizableFilter> filter, bool visibleOnly) {
-    Core::ThreadLock lock(lock_);
-    ray_ = ray;
-    value_ = value;
-    filter_ = std::move(filter);
-    visibleOnly_ = visibleOnly;
-    // One wake per waiting request: a burst of requests costs one query.
-    if (!pending_) {
-        pending_ = true;
-        wake_.release();
-    }
+    slot_.put({ray, value, std::move(filter), visibleOnly});
 }
 
 void OctreeUtil::RayProber::stop() {
-    {
-        Core::ThreadLock lock(lock_);
-        if (stopping_)
-            return;
-        stopping_ = true;
-    }
-    startSignal_.release();
-    wake_.release();
-    thread_->join();
-}
-
-bool OctreeUtil::RayProber::takeRequest(Geom::Ray& ray, std::uint64_t& value,
-                                        std::shared_ptr<Geom::LocalizableFilter>& filter, bool& visibleOnly) {
-    bool waitForStart = true;
-    for (;;) {
-        {
-            Core::ThreadLock lock(lock_);
-            if (stopping_)
-                return false;
-            if (started_)
-                waitForStart = false;
-            if (!waitForStart && pending_) {
-                pending_ = false;
-                ray = ray_;
-                value = value_;
-                filter = filter_;
-                visibleOnly = visibleOnly_;
-                return true;
-            }
-        }
-        (waitForStart ? startSignal_ : wake_).acquire();
-    }
+    if (slot_.stop())
+        thread_->join();
 }
 
 ProbeResult OctreeUtil::RayProber::query(const Geom::Ray& ray, const std::shared_ptr<Geom::LocalizableFilter>& filter,

@@ -3,10 +3,9 @@
 // the worker thread takes the newest, queries the scene octree with it and
 // hands the result to the callback.
 
-#include "Core/Threads/Mutex.h"
-#include "Core/Threads/Semaphore.h"
 #include "Geom/Ray.h"
 #include "Scene/Octree/OctreeUtil.h"
+#include "Scene/Probers/ProbeRequestSlot.h"
 #include "Scene/Probers/ProbeResult.h"
 
 #include <cstdint>
@@ -51,22 +50,16 @@ public:
 
 private:
     friend class RayProbeThread;
-    // The worker's wait for the next request; false once stopping.
-    bool takeRequest(Geom::Ray& ray, std::uint64_t& value, std::shared_ptr<Geom::LocalizableFilter>& filter,
-                     bool& visibleOnly);
+    struct Request {
+        Geom::Ray ray;
+        std::uint64_t value = 0;
+        std::shared_ptr<Geom::LocalizableFilter> filter;
+        bool visibleOnly = true;
+    };
 
     std::unique_ptr<Callback> callback_;
     std::unique_ptr<RayProbeThread> thread_;
-    Core::Mutex lock_;
-    Core::Semaphore wake_{0};
-    Core::Semaphore startSignal_{0};
-    bool visibleOnly_ = true;
-    Geom::Ray ray_;
-    std::uint64_t value_ = 0;
-    std::shared_ptr<Geom::LocalizableFilter> filter_;
-    bool pending_ = false;
-    bool started_ = false;
-    bool stopping_ = false;
+    ProbeRequestSlot<Request> slot_;
 };
 
 using RayProber = OctreeUtil::RayProber;

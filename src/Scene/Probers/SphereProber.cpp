@@ -13,13 +13,11 @@ public:
     ~SphereProbeThread() override { join(); }
 
     int run() override {
-        Geom::Sphere sphere;
-        std::shared_ptr<Geom::LocalizableFilter> filter;
-        bool visibleOnly = true;
-        while (prober_.takeRequest(sphere, filter, visibleOnly)) {
-            ProbeResult result = SphereProber::query(sphere, filter, visibleOnly);
-            prober_.callback_->report(sphere, result, &prober_);
-            filter.reset();
+        SphereProber::Request request;
+        while (prober_.slot_.take(request)) {
+            ProbeResult result = SphereProber::query(request.sphere, request.filter, request.visibleOnly);
+            prober_.callback_->report(request.sphere, result, &prober_);
+            request.filter.reset();
         }
         return 0;
     }
@@ -36,57 +34,17 @@ OctreeUtil::SphereProber::SphereProber(Callback* callback) : callback_(callback)
 OctreeUtil::SphereProber::~SphereProber() { stop(); }
 
 void OctreeUtil::SphereProber::start() {
-    Core::ThreadLock lock(lock_);
-    if (started_)
-        return;
-    started_ = true;
-    startSignal_.release();
+    slot_.start();
 }
 
 void OctreeUtil::SphereProber::requestSphere(const Geom::Sphere& sphere,
                                              std::shared_ptr<Geom::LocalizableFilter> filter, bool visibleOnly) {
-    Core::ThreadLock lock(lock_);
-    sphere_ = sphere;
-    filter_ = std::move(filter);
-    visibleOnly_ = visibleOnly;
-    if (!pending_) {
-        pending_ = true;
-        wake_.release();
-    }
+    slot_.put({sphere, std::move(filter), visibleOnly});
 }
 
 void OctreeUtil::SphereProber::stop() {
-    {
-        Core::ThreadLock lock(lock_);
-        if (stopping_)
-            return;
-        stopping_ = true;
-    }
-    startSignal_.release();
-    wake_.release();
-    thread_->join();
-}
-
-bool OctreeUtil::SphereProber::takeRequest(Geom::Sphere& sphere, std::shared_ptr<Geom::LocalizableFilter>& filter,
-                                           bool& visibleOnly) {
-    bool waitForStart = true;
-    for (;;) {
-        {
-            Core::ThreadLock lock(lock_);
-            if (stopping_)
-                return false;
-            if (started_)
-                waitForStart = false;
-            if (!waitForStart && pending_) {
-                pending_ = false;
-                sphere = sphere_;
-                filter = filter_;
-                visibleOnly = visibleOnly_;
-                return true;
-            }
-        }
-        (waitForStart ? startSignal_ : wake_).acquire();
-    }
+    if (slot_.stop())
+        thread_->join();
 }
 
 ProbeResult OctreeUtil::SphereProber::query(const Geom::Sphere& sphere,

@@ -3,10 +3,9 @@
 // the worker thread takes the newest, queries the scene octree with it and
 // hands the result to the callback.
 
-#include "Core/Threads/Mutex.h"
-#include "Core/Threads/Semaphore.h"
 #include "Geom/Sphere.h"
 #include "Scene/Octree/OctreeUtil.h"
+#include "Scene/Probers/ProbeRequestSlot.h"
 #include "Scene/Probers/ProbeResult.h"
 
 #include <cstdint>
@@ -49,20 +48,15 @@ public:
 
 private:
     friend class SphereProbeThread;
-    // The worker's wait for the next request; false once stopping.
-    bool takeRequest(Geom::Sphere& sphere, std::shared_ptr<Geom::LocalizableFilter>& filter, bool& visibleOnly);
+    struct Request {
+        Geom::Sphere sphere;
+        std::shared_ptr<Geom::LocalizableFilter> filter;
+        bool visibleOnly = true;
+    };
 
     std::unique_ptr<Callback> callback_;
     std::unique_ptr<SphereProbeThread> thread_;
-    Core::Mutex lock_;
-    Core::Semaphore wake_{0};
-    Core::Semaphore startSignal_{0};
-    Geom::Sphere sphere_;
-    bool visibleOnly_ = true;
-    std::shared_ptr<Geom::LocalizableFilter> filter_;
-    bool pending_ = false;
-    bool started_ = false;
-    bool stopping_ = false;
+    ProbeRequestSlot<Request> slot_;
 };
 
 using SphereProber = OctreeUtil::SphereProber;
