@@ -29,14 +29,7 @@ public:
     void run() override {
         if (id_ == 0 || Core::getEntity(id_) != shape_)
             return;
-        if (shape_->ownerId_ != 0) {
-            Core::Entity* owner = Core::getEntity(shape_->ownerId_);
-            auto* referencer = dynamic_cast<ShapeReferencer*>(owner);
-            if (owner != nullptr && referencer == nullptr)
-                throw ExceptionNotYetImplemented("Not yet implemented", "", "", 0);
-            shape_->setReferencer(referencer);
-            shape_->markModified();
-        }
+        shape_->restoreReadOwner();
         shape_->setModel(*model_);
     }
 

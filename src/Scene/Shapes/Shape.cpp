@@ -12,6 +12,17 @@ namespace Ormel::Scene {
 
 Shape::~Shape() = default;
 
+void Shape::restoreReadOwner() {
+    if (ownerId_ == 0)
+        return;
+    Core::Entity* owner = Core::getEntity(ownerId_);
+    auto* referencer = dynamic_cast<ShapeReferencer*>(owner);
+    if (owner != nullptr && referencer == nullptr)
+        throw ExceptionNotYetImplemented("Not yet implemented", "", "", 0);
+    setReferencer(referencer);
+    markModified();
+}
+
 void Shape::write(Core::Serializer& serializer) const {
     GeomEntity::write(serializer);
     serializer.writeEntityRef(referencer_ != nullptr ? referencer_->getReferencerEntity() : nullptr);
@@ -61,14 +72,7 @@ public:
     void run() override {
         if (id_ == 0 || Core::getEntity(id_) != shape_)
             return;
-        if (shape_->ownerId_ != 0) {
-            Core::Entity* owner = Core::getEntity(shape_->ownerId_);
-            auto* referencer = dynamic_cast<ShapeReferencer*>(owner);
-            if (owner != nullptr && referencer == nullptr)
-                throw ExceptionNotYetImplemented("Not yet implemented", "", "", 0);
-            shape_->setReferencer(referencer);
-            shape_->markModified();
-        }
+        shape_->restoreReadOwner();
         shape_->setMesh(*mesh_);
     }
 

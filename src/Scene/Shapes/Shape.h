@@ -69,12 +69,16 @@ public:
     ShapeReferencer* getReferencer() const { return referencer_; }
     void setReferencer(ShapeReferencer* referencer) { referencer_ = referencer; }
 
+protected:
+    // Once a load has read every entity: the owner named in the stream
+    // becomes the referencer. An owner that is neither a part, an
+    // annotation nor a joint component: "Not yet implemented".
+    void restoreReadOwner();
+
 private:
     ShapeReferencer* referencer_ = nullptr;
     // The owner's id read from a stream, until the load ends.
     std::uint32_t ownerId_ = 0;
-    friend class ShapeOwnerCallback;
-    friend class BRepShapeLoadCallback;
 };
 
 class BRepShape;
