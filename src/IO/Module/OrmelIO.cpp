@@ -5,6 +5,7 @@
 #include "Core/System/Directories.h"
 #include "Core/System/Paths.h"
 #include "IO/Factory/FormatRegistry.h"
+#include "IO/Module/ExceptionIO.h"
 
 namespace Ormel::IO {
 
@@ -84,7 +85,12 @@ void OrmelIO::propertyChanged(const std::string& name) {
 }
 
 std::string OrmelIO::getTemporaryDirectory() const {
-    const std::string directory = Core::OrmelCore::instance()->getTempDirectory() + "/IO";
+    const std::string session = Core::OrmelCore::instance()->getTempDirectory();
+    // Before the start (or after the exit routine) there is no session
+    // folder: "/IO" would land at the root of the file system.
+    if (session.empty())
+        throw ExceptionIO("The session has no temporary directory", "", "", 0);
+    const std::string directory = session + "/IO";
     if (!Core::isDirectory(directory))
         Core::createDirectory(directory, false);
     return directory;
