@@ -83,6 +83,8 @@ bool StlAsciiReader::nextLine(std::string_view& line) {
             }
             if (begin_ == end_)
                 return false;
+            // The last line, without its line end (fill moved the bytes).
+            stop = end_;
         }
         ++lineNumber_;
         std::size_t first = begin_;

@@ -246,7 +246,7 @@ TEST_F(StlWriterTest, MirroringMatrixReversesTheCorners) {
     EXPECT_EQ(Testing::stlFacetAt(bytes, 0), facet(0, -1, 0, p0, p4, p1));
     EXPECT_EQ(Testing::stlFacetAt(bytes, 1), facet(0, 0, 1, p0, p3, p1));
     EXPECT_EQ(Testing::stlFacetAt(bytes, 2), facet(0, 0, 1, p3, p2, p1));
-    EXPECT_EQ(Testing::stlFacetAt(bytes, 3)[4], 1.0f); // the second entry, unmirrored
+    EXPECT_EQ(Testing::stlFacetAt(bytes, 3)[6], 1.0f); // the second entry, unmirrored
 }
 
 TEST_F(StlWriterTest, NothingToWriteGivesHeaderAndZeroCount) {
