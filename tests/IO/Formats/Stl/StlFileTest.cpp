@@ -112,6 +112,28 @@ TEST_F(StlSceneTest, CubeWithNormalCreationWeldsCornersAndKeepsEdgesSharp) {
         EXPECT_DOUBLE_EQ(std::fabs(n.x) + std::fabs(n.y) + std::fabs(n.z), 1.0);
 }
 
+// A grid of 4 x 3 squares: its 20 points become 20 vertices, the smooth
+// normals all point up.
+TEST_F(StlSceneTest, WeldedGridSharesItsPoints) {
+    io->autoCreateSTLNormals = true;
+    std::vector<Corners> triangles;
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 4; ++i) {
+            const float x = float(i), y = float(j);
+            triangles.push_back({x, y, 0, x + 1, y, 0, x + 1, y + 1, 0});
+            triangles.push_back({x, y, 0, x + 1, y + 1, 0, x, y + 1, 0});
+        }
+    Scene::Occurrence* destination = child(root(), "grid.stl");
+    importInto(destination, folder.write("grid.stl", Testing::binaryStl(triangles)));
+    const Polygonal::StaticMesh* mesh = meshOf(destination);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->getTriangles().size(), 24u);
+    EXPECT_EQ(mesh->getVertices().size(), 20u);
+    ASSERT_EQ(mesh->getNormals().size(), 20u);
+    for (const Geom::Point3& n : mesh->getNormals())
+        EXPECT_EQ(n.z, 1.0);
+}
+
 // A file copies the setting when it is made.
 TEST_F(StlSceneTest, SettingIsCopiedAtConstruction) {
     io->autoCreateSTLNormals = false;
