@@ -4,6 +4,7 @@
 
 #include "Core/Exception.h"
 #include "IO/Factory/FormatRegistry.h"
+#include "IO/Formats/Stl/StlFile.h"
 
 namespace Ormel::IO {
 
@@ -17,6 +18,7 @@ void registerOwnFormats() {
           "RecapFile", "VrmlFile", "ObjFile", "FBXFile", "CGRFile", "U3DFile", "E57File", "UsdzFile", "UsdFile",
           "PdfFile", "GLTFFile", "SketchupFile", "OlmSceneImporter", "OlmSceneExporter"})
         registerOwnFormat(className, notYetImplemented);
+    registerOwnFormat("StlFile", [](bool) -> IOFile* { return new StlFile(); });
 }
 
 } // namespace Ormel::IO
