@@ -5,6 +5,7 @@ ormel_script_test(IoApi
          --expect "cloudFile:[[:space:]]*\\[\"dropBox\", DropBoxAccess\\(\"box/path\", \"\\*+\"\\)\\]"
          --expect "cloudFile:[[:space:]]*\\[\"webDAV\", WebDAVAccess\\(\"p\", \"host\", 8080, io\\.Protocol\\.HTTPS, \"me\", \"\\*+\", \"url\"\\)\\]"
          --expect "executing command io\\.exportScene"
+         --expect "Import of .*short\\.stl failed"
          --reject "not-for-logs"
          --absent "tmp/*"
   RUN io_api.py)

@@ -84,6 +84,23 @@ try:
     write_png(picture, 200, 100)
     ids = io.importFiles([odd, missing, odd])
     check(ids == [0, 0, 0], ids)
+    # With STL files around a bad one: the good ones in path order, 0 between.
+    triangle = struct.pack("<3f", 0, 0, 1) + struct.pack("<9f", 0, 0, 0, 1, 0, 0, 0, 1, 0) + b"\0\0"
+    good = []
+    for name in ("first.stl", "second.stl"):
+        good.append(os.path.join(folder, name))
+        with open(good[-1], "wb") as out:
+            out.write(b"tri".ljust(80, b"\0") + struct.pack("<I", 1) + triangle)
+    short = os.path.join(folder, "short.stl")
+    with open(short, "wb") as out:
+        out.write(b"cut".ljust(80, b"\0") + struct.pack("<I", 2) + triangle)
+    before = occurrence_count()
+    ids = io.importFiles([good[0], short, good[1]])
+    check(len(ids) == 3 and ids[1] == 0 and ids[0] != 0 and ids[2] != 0, ids)
+    check(core.getProperty(ids[0], "Name").strip('"') == "first.stl", core.getProperty(ids[0], "Name"))
+    check(core.getProperty(ids[2], "Name").strip('"') == "second.stl", core.getProperty(ids[2], "Name"))
+    check(occurrence_count() == before + 2, "only the good files added occurrences")
+    before = occurrence_count()
     check(io.importFiles([]) == [], "empty list")
     expect_error(lambda: io.importFiles((odd,)), "Invalid list")
 
