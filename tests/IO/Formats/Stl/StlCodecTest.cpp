@@ -26,7 +26,7 @@ namespace Ormel::IO {
 namespace {
 
 using Testing::Corners;
-using Builder = Polygonal::StaticMeshBuilder;
+using StlMeshBuilder = Polygonal::StaticMeshBuilder;
 
 class StlCodecTest : public Polygonal::Testing::MeshSession {
 protected:
@@ -39,7 +39,7 @@ protected:
         MeshSession::TearDown();
     }
 
-    std::uint32_t readBinary(const std::string& bytes, Builder& builder) {
+    std::uint32_t readBinary(const std::string& bytes, StlMeshBuilder& builder) {
         const std::string path = folder.write("binary.stl", bytes);
         Core::RegularFile file(path);
         file.open(Core::FILE_MODE_READ);
@@ -47,7 +47,7 @@ protected:
     }
     // The text reader's count; `mayBeBinary` receives its verdict after a
     // failure.
-    std::uint32_t readAscii(const std::string& text, Builder& builder, bool* mayBeBinary = nullptr) {
+    std::uint32_t readAscii(const std::string& text, StlMeshBuilder& builder, bool* mayBeBinary = nullptr) {
         const std::string path = folder.write("text.stl", text);
         Core::RegularFile file(path);
         file.open(Core::FILE_MODE_READ);
@@ -76,12 +76,12 @@ protected:
 // Each triangle gets three vertices of its own carrying its unit normal
 // (computed, not the file's); corners keep their float values exactly.
 TEST_F(StlCodecTest, BinaryTrianglesGetOwnVerticesAndComputedNormals) {
-    Builder builder(*mesh);
+    StlMeshBuilder builder(*mesh);
     const std::uint32_t count =
         readBinary(Testing::binaryStl({{0, 0, 0, 1, 0, 0, 0, 1, 0}, {0.1f, 0, 0, 0.1f, 0, 2, 2, 0, 0}}), builder);
     EXPECT_EQ(count, 2u);
     ASSERT_EQ(builder.parts.size(), 1u);
-    const Builder::Part& part = builder.parts.front();
+    const StlMeshBuilder::Part& part = builder.parts.front();
     ASSERT_EQ(part.vertices.size(), 6u);
     EXPECT_EQ(part.vertices[3].x, double(0.1f));
     EXPECT_EQ(part.vertices[4].z, 2.0);
@@ -96,7 +96,7 @@ TEST_F(StlCodecTest, BinaryTrianglesGetOwnVerticesAndComputedNormals) {
 }
 
 TEST_F(StlCodecTest, BinaryWithoutTrianglesGivesAnEmptyPart) {
-    Builder builder(*mesh);
+    StlMeshBuilder builder(*mesh);
     EXPECT_EQ(readBinary(Testing::binaryStl({}), builder), 0u);
     ASSERT_EQ(builder.parts.size(), 1u);
     EXPECT_TRUE(builder.parts.front().vertices.empty());
@@ -130,7 +130,7 @@ TEST_F(StlCodecTest, BadBinaryFilesAreRefusedWithTheirReason) {
          "Binary STL file: triangle 1 has a coordinate that is not a finite number", false},
     };
     for (const BadBinary& bad : cases) {
-        Builder builder(*mesh);
+        StlMeshBuilder builder(*mesh);
         EXPECT_EQ(Tests::messageOf<ExceptionStl>([&] { readBinary(bad.bytes, builder); }), bad.message) << bad.what;
         if (bad.emptyBuilder) {
             EXPECT_TRUE(builder.parts.empty()) << bad.what;
@@ -139,9 +139,9 @@ TEST_F(StlCodecTest, BadBinaryFilesAreRefusedWithTheirReason) {
 }
 
 TEST_F(StlCodecTest, TextCubeWithBareSolidHeader) {
-    Builder builder(*mesh);
+    StlMeshBuilder builder(*mesh);
     EXPECT_EQ(readAscii(Testing::asciiStl(Testing::unitCube(), "solid"), builder), 12u);
-    const Builder::Part& part = builder.parts.front();
+    const StlMeshBuilder::Part& part = builder.parts.front();
     ASSERT_EQ(part.vertices.size(), 36u);
     // Triangle 2 lies in z = 1, facing +z; the file's "9 9 9" is ignored.
     EXPECT_EQ(part.vertices[6].z, 1.0);
@@ -162,9 +162,9 @@ TEST_F(StlCodecTest, TextTrianglesNeedThreeConsecutiveVertexLines) {
                              "\tvertex\t0 0 0\r\n"
                              "  vertex  1e1 0 0\n"
                              "vertex 0 +5 0"; // last line, no line end
-    Builder builder(*mesh);
+    StlMeshBuilder builder(*mesh);
     EXPECT_EQ(readAscii(text, builder), 1u);
-    const Builder::Part& part = builder.parts.front();
+    const StlMeshBuilder::Part& part = builder.parts.front();
     ASSERT_EQ(part.vertices.size(), 3u);
     EXPECT_EQ(part.vertices[1].x, 10.0);
     EXPECT_EQ(part.vertices[2].y, 5.0);
@@ -194,14 +194,14 @@ TEST_F(StlCodecTest, TextFailuresAndTheirBinaryVerdict) {
          false},
     };
     for (const BadText& bad : cases) {
-        Builder builder(*mesh);
+        StlMeshBuilder builder(*mesh);
         bool mayBeBinary = !bad.mayBeBinary;
         EXPECT_EQ(Tests::messageOf<ExceptionStl>([&] { readAscii(bad.text, builder, &mayBeBinary); }), bad.message)
             << bad.what;
         EXPECT_EQ(mayBeBinary, bad.mayBeBinary) << bad.what;
     }
 
-    Builder builder(*mesh);
+    StlMeshBuilder builder(*mesh);
     EXPECT_EQ(readAscii("solid x\nvertex 0 zero 0\nvertex 1 0 0\nvertex 0 1 0\n", builder), 1u);
     EXPECT_EQ(builder.parts.front().vertices[0].y, 0.0);
 }
@@ -266,7 +266,7 @@ TEST_F(StlWriterTest, ReadBackGivesTheSameCorners) {
     fillSquare();
     mesh->editVertices()[2] = {0.1, 1.0 / 3.0, -7.25e-5};
     const std::string bytes = write({{mesh, Geom::Matrix4::identity(), 0}});
-    Builder builder(*mesh);
+    StlMeshBuilder builder(*mesh);
     ASSERT_EQ(readBinary(bytes, builder), 3u);
     const auto& vertices = builder.parts.front().vertices;
     EXPECT_EQ(vertices[8].x, double(0.1f));
