@@ -229,6 +229,26 @@ TEST_F(UVProjectionEntries, FittedShapesSurroundTheBoxAndNeedAnOccurrence) {
     }
 }
 
+TEST_F(UVProjectionEntries, AnEmptyListFitsTheSphereToTheWholeScene) {
+    // The sphere around (0, 0, 0) - (100, 50, 20): centre (50, 25, 10), its
+    // z axis along world x, x along world y, y along world z. The corner
+    // (0, 0, 0) is at (-25, -10, -50) in the frame's directions.
+    Occurrence* slab =
+        meshOccurrence(root(), "Slab", fanTessellation({{0, 0, 0}, {100, 50, 0}, {0, 0, 20}}, {}));
+    AlgoInterfaceImpl::mapUvOnFittingSphere({}, 0, true, true);
+    Polygonal::Tessellation* mesh = Testing::tessellationOf(slab);
+    Polygonal::Polygon* triangle = mesh->getPolygons().first();
+    const double pi = std::numbers::pi;
+    for (std::int32_t corner = 0; corner < 3; ++corner) {
+        if (!triangle->getVertex(corner)->position.isNull())
+            continue;
+        const Polygonal::UVCoords uv =
+            Polygonal::findTextureCoordinates(*mesh, 0)->getCornerValue(triangle, corner);
+        EXPECT_NEAR(uv.getU(), (2 * pi - std::acos(-25 / std::sqrt(725.0))) / (2 * pi), 1e-6);
+        EXPECT_NEAR(uv.getV(), (std::asin(-50 / std::sqrt(3225.0)) + pi / 2) / pi, 1e-6);
+    }
+}
+
 TEST_F(UVProjectionEntries, ProposalsPrintTheFittedFrameAndSizes) {
     // One part occurrence whose box is (0, 0, 0) - (4, 2, 2).
     Occurrence* block =
