@@ -35,19 +35,19 @@ std::vector<Scene::Occurrence*> uvOccurrencesOrRoot(const CoreI::List<std::uint3
     return occurrences;
 }
 
-Geom::Affine affineOf(const GeomI::Affine& frame) {
+Geom::Affine uvAffine(const GeomI::Affine& frame) {
     return {GeomI::toEngine(frame.origin), GeomI::toEngine(frame.xAxis), GeomI::toEngine(frame.yAxis),
             GeomI::toEngine(frame.zAxis)};
 }
 
-GeomI::Affine affineOf(const Geom::Affine& frame) {
+GeomI::Affine uvAffine(const Geom::Affine& frame) {
     return {GeomI::toInterface(frame.origin), GeomI::toInterface(frame.xAxis),
             GeomI::toInterface(frame.yAxis), GeomI::toInterface(frame.zAxis)};
 }
 
 // The position frame with its axes scaled by the shape's sizes.
-Geom::Affine sizedFrame(const GeomI::Affine& position, double x, double y, double z) {
-    Geom::Affine frame = affineOf(position);
+Geom::Affine uvSizedFrame(const GeomI::Affine& position, double x, double y, double z) {
+    Geom::Affine frame = uvAffine(position);
     frame.xAxis = frame.xAxis * x;
     frame.yAxis = frame.yAxis * y;
     frame.zAxis = frame.zAxis * z;
@@ -58,7 +58,7 @@ void runUVModifier(std::unique_ptr<Algo::Modifier> modifier) {
     Algo::runModifier(modifier.get());
 }
 
-CoreI::StringPairList proposal(const char* name, const std::string& text) {
+CoreI::StringPairList uvProposalPair(const char* name, const std::string& text) {
     CoreI::StringPairList pairs;
     pairs.allocate(1);
     pairs[0] = CoreI::StringPair(CoreI::String(name), CoreI::String(text));
@@ -66,8 +66,8 @@ CoreI::StringPairList proposal(const char* name, const std::string& text) {
 }
 
 // The listed occurrences, or the function's error naming it.
-std::vector<Scene::Occurrence*> fittedOccurrences(const CoreI::List<std::uint32_t>& ids,
-                                                  const char* function) {
+std::vector<Scene::Occurrence*> fittingOccurrencesOrFail(const CoreI::List<std::uint32_t>& ids,
+                                                         const char* function) {
     std::vector<Scene::Occurrence*> occurrences = Scene::toOccurrences({ids.begin(), ids.end()});
     if (occurrences.empty())
         throw Algo::ExceptionAlgo("The function %s needs at least one occurrence", "", "", 0, function);
@@ -111,7 +111,7 @@ void AlgoInterfaceImpl::mapUvOnBox(const CoreI::List<std::uint32_t>& occurrences
                                    const GeomI::Affine& position, double length, double height, double depth,
                                    std::int32_t channel, bool overrideExistingUVs) {
     runUVModifier(std::make_unique<Algo::UVMapperBox>(uvPartOccurrencesOf(occurrences),
-                                                      sizedFrame(position, length, height, depth), channel,
+                                                      uvSizedFrame(position, length, height, depth), channel,
                                                       overrideExistingUVs));
 }
 
@@ -119,7 +119,7 @@ void AlgoInterfaceImpl::mapUvOnPlane(const CoreI::List<std::uint32_t>& occurrenc
                                      const GeomI::Affine& position, double length, double height,
                                      std::int32_t channel, bool overrideExistingUVs) {
     runUVModifier(std::make_unique<Algo::UVMapperPlane>(uvPartOccurrencesOf(occurrences),
-                                                        sizedFrame(position, length, height, 1), channel,
+                                                        uvSizedFrame(position, length, height, 1), channel,
                                                         overrideExistingUVs));
 }
 
@@ -127,7 +127,7 @@ void AlgoInterfaceImpl::mapUvOnSphere(const CoreI::List<std::uint32_t>& occurren
                                       const GeomI::Affine& position, double radius, std::int32_t channel,
                                       bool overrideExistingUVs) {
     runUVModifier(std::make_unique<Algo::UVMapperSphere>(uvPartOccurrencesOf(occurrences),
-                                                         sizedFrame(position, radius, radius, radius),
+                                                         uvSizedFrame(position, radius, radius, radius),
                                                          channel, overrideExistingUVs));
 }
 
@@ -135,7 +135,7 @@ void AlgoInterfaceImpl::mapUvOnCylinder(const CoreI::List<std::uint32_t>& occurr
                                         const GeomI::Affine& position, double radius, double length,
                                         std::int32_t channel, bool overrideExistingUVs) {
     runUVModifier(std::make_unique<Algo::UVMapperCylinder>(uvPartOccurrencesOf(occurrences),
-                                                           sizedFrame(position, radius, radius, length),
+                                                           uvSizedFrame(position, radius, radius, length),
                                                            channel, overrideExistingUVs));
 }
 
@@ -156,35 +156,35 @@ void AlgoInterfaceImpl::mapUvOnFittingSphere(const CoreI::List<std::uint32_t>& o
 }
 
 CoreI::StringPairList AlgoInterfaceImpl::fitMapUvOnBox(const CoreI::List<std::uint32_t>& occurrences) {
-    return proposal("box",
-                    Algo::proposedBoxText(Algo::computeFittingBox(uvOccurrencesOrRoot(occurrences), false)));
+    return uvProposalPair(
+        "box", Algo::proposedBoxText(Algo::computeFittingBox(uvOccurrencesOrRoot(occurrences), false)));
 }
 
 CoreI::StringPairList AlgoInterfaceImpl::fitMapUvOnPlane(const CoreI::List<std::uint32_t>& occurrences) {
-    return proposal(
+    return uvProposalPair(
         "plane", Algo::proposedPlaneText(Algo::computeFittingBox(uvOccurrencesOrRoot(occurrences), false)));
 }
 
 CoreI::StringPairList AlgoInterfaceImpl::fitMapUvOnSphere(const CoreI::List<std::uint32_t>& occurrences) {
-    return proposal(
+    return uvProposalPair(
         "sphere", Algo::proposedSphereText(Algo::computeFittingBox(uvOccurrencesOrRoot(occurrences), false)));
 }
 
 CoreI::StringPairList AlgoInterfaceImpl::fitMapUvOnCylinder(const CoreI::List<std::uint32_t>& occurrences) {
-    return proposal("cylinder", Algo::proposedCylinderText(
-                                    Algo::computeFittingBox(uvOccurrencesOrRoot(occurrences), false)));
+    return uvProposalPair("cylinder", Algo::proposedCylinderText(
+                                          Algo::computeFittingBox(uvOccurrencesOrRoot(occurrences), false)));
 }
 
 GeomI::Affine AlgoInterfaceImpl::getFittingCylinder(const CoreI::List<std::uint32_t>& occurrences,
                                                     bool useAABB) {
-    return affineOf(Algo::fittingCylinderOfBox(
-        Algo::computeFittingBox(fittedOccurrences(occurrences, "getFittingCylinder"), useAABB)));
+    return uvAffine(Algo::fittingCylinderOfBox(
+        Algo::computeFittingBox(fittingOccurrencesOrFail(occurrences, "getFittingCylinder"), useAABB)));
 }
 
 GeomI::Affine AlgoInterfaceImpl::getFittingSphere(const CoreI::List<std::uint32_t>& occurrences,
                                                   bool useAABB) {
-    return affineOf(Algo::fittingSphereOfBox(
-        Algo::computeFittingBox(fittedOccurrences(occurrences, "getFittingSphere"), useAABB)));
+    return uvAffine(Algo::fittingSphereOfBox(
+        Algo::computeFittingBox(fittingOccurrencesOrFail(occurrences, "getFittingSphere"), useAABB)));
 }
 
 // --------------------------------------------------------------- channels

@@ -15,7 +15,7 @@ namespace Ormel::Polygonal {
 namespace {
 
 // The cut mark of the UV tools.
-constexpr std::uint8_t stitchCutMark = Element::ProcessMark2;
+constexpr std::uint8_t stitcherCutMark = Element::ProcessMark2;
 
 } // namespace
 
@@ -33,7 +33,7 @@ void UVIslandStitcher::stitch() {
             virtualTriangles_.push_back(new VirtualTriangleAttribute("virtualTriangles", mesh));
             AttributeEdgeFilter seams(uvs);
             markFilteredEdges({&seams}, *mesh);
-            mesh->forEachEdge([](Edge* edge) { edge->setProcessFlag(stitchCutMark); });
+            mesh->forEachEdge([](Edge* edge) { edge->setProcessFlag(stitcherCutMark); });
         }
         throw ExceptionNotYetImplemented("Not yet implemented", "", "", 0);
     } catch (...) {
@@ -48,7 +48,7 @@ void UVIslandStitcher::cleanUp() {
         if (mesh == nullptr)
             continue;
         clearFilteredEdgeMarks(*mesh);
-        mesh->forEachEdge([](Edge* edge) { edge->clearProcessFlag(stitchCutMark); });
+        mesh->forEachEdge([](Edge* edge) { edge->clearProcessFlag(stitcherCutMark); });
     }
     for (VirtualTriangleAttribute* attribute : virtualTriangles_)
         attribute->destroyIfRequested(Core::Entity::deletion);

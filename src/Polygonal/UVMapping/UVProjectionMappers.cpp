@@ -21,11 +21,11 @@ namespace Ormel::Polygonal {
 
 namespace {
 
-Geom::Point3 placedPoint(const Geom::Matrix4* transform, const Geom::Point3& point) {
+Geom::Point3 uvPlacedPoint(const Geom::Matrix4* transform, const Geom::Point3& point) {
     return transform != nullptr ? transform->transformPoint(point) : point;
 }
 
-Geom::Point3 placedNormal(const Geom::Matrix4* transform, const Polygon* polygon) {
+Geom::Point3 uvPlacedNormal(const Geom::Matrix4* transform, const Polygon* polygon) {
     const Geom::Point3 normal = polygon->computeNormal();
     return transform != nullptr ? transform->transformVector(normal) : normal;
 }
@@ -33,8 +33,8 @@ Geom::Point3 placedNormal(const Geom::Matrix4* transform, const Polygon* polygon
 // Writes, corner by corner, the UV that `uvOf(polygon, position, face)`
 // gives, `face` being what `faceOf(polygon)` chose once per polygon.
 template <class FaceOf, class UVOf>
-void writeCorners(Tessellation& tessellation, std::int32_t channel, const Geom::Matrix4* transform,
-                  FaceOf faceOf, UVOf uvOf) {
+void writeProjectedCorners(Tessellation& tessellation, std::int32_t channel, const Geom::Matrix4* transform,
+                           FaceOf faceOf, UVOf uvOf) {
     const MeshChangeGuard batch(tessellation);
     TextureCoordinatesAttribute* uvs = obtainTextureCoordinates(tessellation, channel);
     for (Polygon* polygon = tessellation.getPolygons().first(); polygon != nullptr;
@@ -42,7 +42,7 @@ void writeCorners(Tessellation& tessellation, std::int32_t channel, const Geom::
         const int face = faceOf(polygon);
         for (std::int32_t corner = 0; corner < polygon->vertexCount(); ++corner) {
             Vertex* vertex = polygon->getVertex(corner);
-            const Geom::Point2 uv = uvOf(placedPoint(transform, vertex->position), face);
+            const Geom::Point2 uv = uvOf(uvPlacedPoint(transform, vertex->position), face);
             uvs->setValue(polygon, vertex, UVCoords(uv.x, uv.y));
         }
     }
@@ -74,14 +74,14 @@ void OBBUVMapping::apply(std::int32_t channel) {
     if (!hasBox_) {
         std::vector<Geom::Point3> points;
         for (Vertex* vertex : tessellation_->getVertices(TopologyCategoryMask{}))
-            points.push_back(placedPoint(transform_, vertex->position));
+            points.push_back(uvPlacedPoint(transform_, vertex->position));
         Geom::computePrincipalAxes(box, points);
     }
     const Geom::OBBProjection projection(box);
     const double scale = projection.getAtlasSize() / uv3dSize_;
-    writeCorners(
+    writeProjectedCorners(
         *tessellation_, channel, transform_,
-        [&](const Polygon* polygon) { return projection.faceOf(placedNormal(transform_, polygon)); },
+        [&](const Polygon* polygon) { return projection.faceOf(uvPlacedNormal(transform_, polygon)); },
         [&](const Geom::Point3& position, int face) {
             const Geom::Point2 uv = projection.projectUV(position, face);
             return Geom::Point2(scale * uv.x, scale * uv.y);
@@ -99,9 +99,9 @@ void BoxUVMapping::apply(std::int32_t channel) {
         return;
     const Geom::BoxProjection projection(frame_);
     const double scale = projection.getAtlasSize() / size_;
-    writeCorners(
+    writeProjectedCorners(
         *tessellation_, channel, transform_,
-        [&](const Polygon* polygon) { return projection.faceOf(placedNormal(transform_, polygon)); },
+        [&](const Polygon* polygon) { return projection.faceOf(uvPlacedNormal(transform_, polygon)); },
         [&](const Geom::Point3& position, int face) {
             const Geom::Point2 uv = projection.projectUV(position, face);
             return Geom::Point2(scale * uv.x * 0.5 + 0.25, scale * uv.y * 0.5 + 0.25);
@@ -134,7 +134,7 @@ void AffineUVMapping::map(std::int32_t channel, Shape shape) {
     auto partOf = [&](const Polygon* polygon) {
         if (shape != Shape::Cylinder)
             return 0;
-        return Geom::isCylinderSide(toLocal, placedNormal(transform_, polygon)) ? 1 : 0;
+        return Geom::isCylinderSide(toLocal, uvPlacedNormal(transform_, polygon)) ? 1 : 0;
     };
     auto uvOf = [&](const Geom::Point3& position, int part) {
         Geom::Point2 uv;
@@ -151,7 +151,7 @@ void AffineUVMapping::map(std::int32_t channel, Shape shape) {
         }
         return Geom::Point2(uv.x / size_, uv.y / size_);
     };
-    writeCorners(*tessellation_, channel, transform_, partOf, uvOf);
+    writeProjectedCorners(*tessellation_, channel, transform_, partOf, uvOf);
 }
 
 } // namespace Ormel::Polygonal

@@ -41,7 +41,7 @@ protected:
     static GeomI::Affine unitFrame() { return {}; }
 };
 
-void expectNearPoint(const GeomI::Point3& actual, const Geom::Point3& expected) {
+void expectNearInterfacePoint(const GeomI::Point3& actual, const Geom::Point3& expected) {
     EXPECT_NEAR(actual.x, expected.x, 1e-9);
     EXPECT_NEAR(actual.y, expected.y, 1e-9);
     EXPECT_NEAR(actual.z, expected.z, 1e-9);
@@ -181,6 +181,25 @@ TEST_F(UVProjectionEntries, SphereAndCylinderEntriesScaleTheirFramesBySizes) {
     }
 }
 
+TEST_F(UVProjectionEntries, BoxEntryScalesTheFrameAxesByTheBoxSizes) {
+    // Each box is exactly the one the entry builds: every face lands on the
+    // centred square [0.25, 0.75]^2.
+    struct BoxCase {
+        Geom::Point3 half;
+        double length, height, depth;
+    };
+    for (const BoxCase& c : {BoxCase{{100, 100, 100}, 200, 200, 200}, BoxCase{{1, 1.5, 2}, 2, 3, 4}}) {
+        SCOPED_TRACE(c.length);
+        Occurrence* part = meshOccurrence(root(), "Box", Testing::boxTessellation(c.half * -1, c.half));
+        AlgoInterfaceImpl::mapUvOnBox(ids({part}), unitFrame(), c.length, c.height, c.depth, 0, true);
+        for (const Geom::Point2& uv : Testing::cornerUVs(*Testing::tessellationOf(part), 0)) {
+            EXPECT_TRUE(std::fabs(uv.x - 0.25) < 1e-6 || std::fabs(uv.x - 0.75) < 1e-6) << uv.x;
+            EXPECT_TRUE(std::fabs(uv.y - 0.25) < 1e-6 || std::fabs(uv.y - 0.75) < 1e-6) << uv.y;
+        }
+        part->destroyIfRequested(Core::Entity::deletion);
+    }
+}
+
 TEST_F(UVProjectionEntries, LocalBoxesIgnorePlacementAndTheCommonBoxDoesNot) {
     const std::vector<Geom::Point3> triangle = {{0, 0, 0}, {3, 0, 0}, {0, 2, 1}};
     Occurrence* nearPart = meshOccurrence(root(), "Near", fanTessellation(triangle, {}));
@@ -203,18 +222,18 @@ TEST_F(UVProjectionEntries, FittedShapesSurroundTheBoxAndNeedAnOccurrence) {
         meshOccurrence(root(), "Slab", fanTessellation({{0, 0, 0}, {100, 50, 0}, {0, 0, 20}}, {}));
     const double radius = std::sqrt(100.0 * 100 + 50 * 50 + 20 * 20) / 2;
     const GeomI::Affine sphere = AlgoInterfaceImpl::getFittingSphere(ids({slab}), true);
-    expectNearPoint(sphere.origin, {50, 25, 10});
-    expectNearPoint(sphere.xAxis, {0, radius, 0});
-    expectNearPoint(sphere.yAxis, {0, 0, radius});
-    expectNearPoint(sphere.zAxis, {radius, 0, 0});
+    expectNearInterfacePoint(sphere.origin, {50, 25, 10});
+    expectNearInterfacePoint(sphere.xAxis, {0, radius, 0});
+    expectNearInterfacePoint(sphere.yAxis, {0, 0, radius});
+    expectNearInterfacePoint(sphere.zAxis, {radius, 0, 0});
 
     const double section = std::sqrt(25.0 * 25 + 10 * 10);
     for (bool useAABB : {true, false}) {
         const GeomI::Affine cylinder = AlgoInterfaceImpl::getFittingCylinder(ids({slab}), useAABB);
-        expectNearPoint(cylinder.origin, {0, 25, 10});
-        expectNearPoint(cylinder.xAxis, {0, section, 0});
-        expectNearPoint(cylinder.yAxis, {0, 0, section});
-        expectNearPoint(cylinder.zAxis, {100, 0, 0});
+        expectNearInterfacePoint(cylinder.origin, {0, 25, 10});
+        expectNearInterfacePoint(cylinder.xAxis, {0, section, 0});
+        expectNearInterfacePoint(cylinder.yAxis, {0, 0, section});
+        expectNearInterfacePoint(cylinder.zAxis, {100, 0, 0});
     }
 
     CoreI::List<std::uint32_t> notOccurrences;

@@ -61,6 +61,22 @@ fanTessellation(const std::vector<Geom::Point3>& positions,
     return mesh;
 }
 
+// The twelve outward triangles of the box from low to high.
+inline Polygonal::Tessellation* boxTessellation(const Geom::Point3& low, const Geom::Point3& high) {
+    auto* mesh = new Polygonal::Tessellation();
+    Polygonal::Vertex* corners[8];
+    for (int k = 0; k < 8; ++k)
+        corners[k] = Polygonal::Tessellation::createVertex(
+            mesh, {(k & 1) ? high.x : low.x, (k & 2) ? high.y : low.y, (k & 4) ? high.z : low.z});
+    const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                             {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    for (const auto& face : faces) {
+        Polygonal::Tessellation::createTriangle(mesh, corners[face[0]], corners[face[1]], corners[face[2]]);
+        Polygonal::Tessellation::createTriangle(mesh, corners[face[0]], corners[face[2]], corners[face[3]]);
+    }
+    return mesh;
+}
+
 inline Polygonal::Mesh* meshOf(Scene::Occurrence* occurrence) {
     Scene::Part* part = partOf(occurrence);
     Scene::TessellatedShape* shape = Scene::asTessellatedShape(part->getActiveShape());

@@ -60,7 +60,7 @@ Geom::Point2 smoothedUV(const SmoothingGrid& grid, int i, int j) {
     return {first.getU(), first.getV()};
 }
 
-bool anyMarkLeft(Tessellation& mesh) {
+bool anyUVToolMarkLeft(Tessellation& mesh) {
     bool marked = false;
     mesh.forEachEdge([&marked](Edge* edge) {
         marked = marked || edge->hasFlag(Element::FeatureMark) || edge->getProcessFlags() != 0;
@@ -100,7 +100,7 @@ TEST_F(UVSmoothing, InnerVerticesTakeTheMeanOfTheirNeighboursAndTheBorderSeamsSt
         const Geom::Point2 border = smoothedUV(grid, 1, 0);
         EXPECT_NEAR(border.x, 1 / 3.0, 1e-6);
         EXPECT_NEAR(border.y, 0, 1e-6);
-        EXPECT_FALSE(anyMarkLeft(*grid.mesh));
+        EXPECT_FALSE(anyUVToolMarkLeft(*grid.mesh));
         grid.mesh->destroyIfRequested(Core::Entity::deletion);
     }
 }
@@ -141,7 +141,7 @@ TEST_F(UVSmoothing, StitchingEndsNotImplementedAndLeavesNothingBehind) {
     UVIslandStitcher stitcher({grid.uvs});
     EXPECT_EQ(Testing::errorOf([&] { stitcher.stitch(); }), "Not yet implemented");
     EXPECT_TRUE(grid.mesh->getAttributesOfType(VirtualTriangleAttribute::typeCode).empty());
-    EXPECT_FALSE(anyMarkLeft(*grid.mesh));
+    EXPECT_FALSE(anyUVToolMarkLeft(*grid.mesh));
     EXPECT_NEAR(smoothedUV(grid, 1, 1).x, 0.5, 1e-7);
 }
 

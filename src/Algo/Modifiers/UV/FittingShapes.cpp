@@ -16,14 +16,14 @@ namespace {
 // The box's centre, half extents and unit edge directions; null edges (a
 // flat or thin box) get directions completing the others to a right-handed
 // frame, so that a flat selection still has a full frame.
-struct BoxFrame {
+struct FittingBoxFrame {
     Geom::Point3 center;
     double half[3];
     Geom::Point3 axes[3];
 };
 
-BoxFrame frameOf(const Geom::OBB& box) {
-    BoxFrame frame;
+FittingBoxFrame fittingFrameOf(const Geom::OBB& box) {
+    FittingBoxFrame frame;
     const Geom::Point3 edges[3] = {box.xAxis, box.yAxis, box.zAxis};
     frame.center = box.corner + (box.xAxis + box.yAxis + box.zAxis) / 2;
     int nulls = 0;
@@ -55,7 +55,7 @@ BoxFrame frameOf(const Geom::OBB& box) {
 }
 
 // Index of the largest half extent, ties to the earlier axis.
-int longestOf(const double (&half)[3]) {
+int longestHalfExtent(const double (&half)[3]) {
     int longest = 0;
     for (int axis = 1; axis < 3; ++axis)
         if (half[axis] > half[longest])
@@ -63,14 +63,14 @@ int longestOf(const double (&half)[3]) {
     return longest;
 }
 
-Geom::Affine withUnitAxes(Geom::Affine frame) {
+Geom::Affine fittedWithUnitAxes(Geom::Affine frame) {
     frame.xAxis = frame.xAxis.normalized();
     frame.yAxis = frame.yAxis.normalized();
     frame.zAxis = frame.zAxis.normalized();
     return frame;
 }
 
-std::string proposalText(const Geom::Affine& frame, std::initializer_list<double> sizes) {
+std::string uvProposalText(const Geom::Affine& frame, std::initializer_list<double> sizes) {
     std::string text = "[" + frame.toString();
     for (double size : sizes)
         text += ", " + Core::doubleToString(size);
@@ -78,7 +78,7 @@ std::string proposalText(const Geom::Affine& frame, std::initializer_list<double
 }
 
 // The box centre with the box's unit edge directions.
-Geom::Affine centredFrameOf(const BoxFrame& frame) {
+Geom::Affine centredFittingFrame(const FittingBoxFrame& frame) {
     return {frame.center, frame.axes[0], frame.axes[1], frame.axes[2]};
 }
 
@@ -125,8 +125,8 @@ Geom::OBB computeFittingBox(const std::vector<Scene::Occurrence*>& occurrences, 
 }
 
 Geom::Affine fittingCylinderOfBox(const Geom::OBB& box) {
-    const BoxFrame frame = frameOf(box);
-    const int along = longestOf(frame.half);
+    const FittingBoxFrame frame = fittingFrameOf(box);
+    const int along = longestHalfExtent(frame.half);
     const int a = (along + 1) % 3;
     const int b = (along + 2) % 3;
     const double radius = std::sqrt(frame.half[a] * frame.half[a] + frame.half[b] * frame.half[b]);
@@ -135,8 +135,8 @@ Geom::Affine fittingCylinderOfBox(const Geom::OBB& box) {
 }
 
 Geom::Affine fittingSphereOfBox(const Geom::OBB& box) {
-    const BoxFrame frame = frameOf(box);
-    const int along = longestOf(frame.half);
+    const FittingBoxFrame frame = fittingFrameOf(box);
+    const int along = longestHalfExtent(frame.half);
     const double radius = (box.xAxis + box.yAxis + box.zAxis).length() / 2;
     return {frame.center, frame.axes[(along + 1) % 3] * radius, frame.axes[(along + 2) % 3] * radius,
             frame.axes[along] * radius};
@@ -152,23 +152,23 @@ Geom::AABB cubicBoxOf(const Geom::AABB& box) {
 }
 
 std::string proposedBoxText(const Geom::OBB& box) {
-    const BoxFrame frame = frameOf(box);
-    return proposalText(centredFrameOf(frame), {frame.half[0], frame.half[1], frame.half[2]});
+    const FittingBoxFrame frame = fittingFrameOf(box);
+    return uvProposalText(centredFittingFrame(frame), {frame.half[0], frame.half[1], frame.half[2]});
 }
 
 std::string proposedPlaneText(const Geom::OBB& box) {
-    const BoxFrame frame = frameOf(box);
-    return proposalText(centredFrameOf(frame), {frame.half[0], frame.half[1]});
+    const FittingBoxFrame frame = fittingFrameOf(box);
+    return uvProposalText(centredFittingFrame(frame), {frame.half[0], frame.half[1]});
 }
 
 std::string proposedCylinderText(const Geom::OBB& box) {
     const Geom::Affine cylinder = fittingCylinderOfBox(box);
-    return proposalText(withUnitAxes(cylinder), {cylinder.xAxis.length(), cylinder.zAxis.length()});
+    return uvProposalText(fittedWithUnitAxes(cylinder), {cylinder.xAxis.length(), cylinder.zAxis.length()});
 }
 
 std::string proposedSphereText(const Geom::OBB& box) {
     const Geom::Affine sphere = fittingSphereOfBox(box);
-    return proposalText(withUnitAxes(sphere), {sphere.xAxis.length()});
+    return uvProposalText(fittedWithUnitAxes(sphere), {sphere.xAxis.length()});
 }
 
 } // namespace Ormel::Algo

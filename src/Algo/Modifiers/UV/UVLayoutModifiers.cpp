@@ -20,13 +20,13 @@ namespace Ormel::Algo {
 
 namespace {
 
-Scene::TessellatedShape* tessellatedShapeOf(const MultiInstancesModifier::Info& info) {
+Scene::TessellatedShape* uvLayoutShapeOf(const MultiInstancesModifier::Info& info) {
     Scene::Part* part = info.getPart();
     return part != nullptr ? Scene::asTessellatedShape(part->getActiveShape()) : nullptr;
 }
 
 // 1 / extent; an axis of zero extent (all UVs on one line) is only moved.
-double inverseExtent(double extent) {
+double uvInverseExtent(double extent) {
     return extent > 0 ? 1 / extent : 1;
 }
 
@@ -63,8 +63,8 @@ void normalizeUVsOf(Polygonal::StaticMesh& mesh, std::int32_t source, std::int32
     double sv = 1;
     if (rectangle.isValid()) {
         low = rectangle.low;
-        su = inverseExtent(rectangle.high.x - rectangle.low.x);
-        sv = inverseExtent(rectangle.high.y - rectangle.low.y);
+        su = uvInverseExtent(rectangle.high.x - rectangle.low.x);
+        sv = uvInverseExtent(rectangle.high.y - rectangle.low.y);
         if (uniform)
             su = sv = std::min(su, sv);
     }
@@ -101,7 +101,7 @@ void NormalizeUVModifier::processInstances(std::vector<Info>& infos) {
     try {
         std::vector<Polygonal::StaticMesh*> meshes;
         for (const Info& info : infos)
-            if (Scene::TessellatedShape* shape = tessellatedShapeOf(info)) {
+            if (Scene::TessellatedShape* shape = uvLayoutShapeOf(info)) {
                 accesses.push_back(std::make_unique<Scene::StaticMeshAccess>(shape));
                 if (Polygonal::StaticMesh* mesh = accesses.back()->getStaticMesh())
                     meshes.push_back(mesh);
@@ -163,7 +163,7 @@ void StitchUVModifier::processInstances(std::vector<Info>& infos) {
     try {
         std::vector<Polygonal::TextureCoordinatesAttribute*> attributes;
         for (const Info& info : infos)
-            if (Scene::TessellatedShape* shape = tessellatedShapeOf(info)) {
+            if (Scene::TessellatedShape* shape = uvLayoutShapeOf(info)) {
                 providers.push_back(std::make_unique<Scene::DynamicMeshProvider>(shape, false, false));
                 auto* tessellation = dynamic_cast<Polygonal::Tessellation*>(providers.back()->getMesh());
                 if (tessellation == nullptr)

@@ -22,18 +22,18 @@ namespace {
 
 // The first occurrence's world matrix; null (no placement) for the identity
 // or a part without occurrence.
-const Geom::Matrix4* placementOf(const InstanceModifier::Info& info) {
+const Geom::Matrix4* firstPlacementOfPart(const InstanceModifier::Info& info) {
     if (info.worldMatrices.empty() || info.worldMatrices.front().isIdentity())
         return nullptr;
     return &info.worldMatrices.front();
 }
 
-bool keepsExistingChannel(Polygonal::Tessellation* tessellation, std::int32_t channel,
-                          bool overrideExisting) {
+bool keepsExistingUVChannel(Polygonal::Tessellation* tessellation, std::int32_t channel,
+                            bool overrideExisting) {
     return !overrideExisting && Polygonal::findTextureCoordinates(*tessellation, channel) != nullptr;
 }
 
-bool isZeroChannel(const Polygonal::StaticMesh& mesh, std::int32_t channel) {
+bool isZeroUVChannel(const Polygonal::StaticMesh& mesh, std::int32_t channel) {
     for (const Geom::Point2& uv : mesh.getUVArray(channel))
         if (!(std::fabs(uv.x) < 1e-12 && std::fabs(uv.y) < 1e-12))
             return false;
@@ -43,7 +43,7 @@ bool isZeroChannel(const Polygonal::StaticMesh& mesh, std::int32_t channel) {
 // Every canonical vertex (its own merge entry, or every vertex without a
 // merge table) of the meshes of the parts below the occurrences, in world
 // coordinates; each part occurrence counted once.
-std::vector<Geom::Point3> worldVerticesBelow(const std::vector<Scene::Occurrence*>& occurrences) {
+std::vector<Geom::Point3> worldCanonicalVerticesBelow(const std::vector<Scene::Occurrence*>& occurrences) {
     std::vector<Scene::Occurrence*> holders;
     std::set<Scene::Occurrence*> seen;
     for (Scene::Occurrence* occurrence : occurrences) {
@@ -107,7 +107,7 @@ bool UVMapperAABB::acceptsMesh(Polygonal::Mesh* mesh, Info&) {
     if (overrideExistingUVs() || !mesh->hasUVChannel(channel()))
         return true;
     const auto* compact = dynamic_cast<const Polygonal::StaticMesh*>(mesh);
-    return compact != nullptr && isZeroChannel(*compact, channel());
+    return compact != nullptr && isZeroUVChannel(*compact, channel());
 }
 
 void UVMapperAABB::processMesh(Polygonal::Tessellation* tessellation, Info& info) {
@@ -115,7 +115,8 @@ void UVMapperAABB::processMesh(Polygonal::Tessellation* tessellation, Info& info
         Polygonal::BoxUVProjector(tessellation, uv3dSize(), nullptr, nullptr).apply(channel());
         return;
     }
-    Polygonal::BoxUVProjector(tessellation, uv3dSize(), &commonBox_, placementOf(info)).apply(channel());
+    Polygonal::BoxUVProjector(tessellation, uv3dSize(), &commonBox_, firstPlacementOfPart(info))
+        .apply(channel());
 }
 
 // ----------------------------------------------------------- custom AABB
@@ -135,9 +136,9 @@ void UVMapperCustomAABB::listProperties(std::vector<Core::PropertyHandle>& list)
 }
 
 void UVMapperCustomAABB::processMesh(Polygonal::Tessellation* tessellation, Info& info) {
-    if (keepsExistingChannel(tessellation, channel(), overrideExistingUVs()))
+    if (keepsExistingUVChannel(tessellation, channel(), overrideExistingUVs()))
         return;
-    Polygonal::BoxUVProjector(tessellation, uv3dSize(), &aabb(), placementOf(info)).apply(channel());
+    Polygonal::BoxUVProjector(tessellation, uv3dSize(), &aabb(), firstPlacementOfPart(info)).apply(channel());
 }
 
 // ------------------------------------------------------------------- MBB
@@ -150,7 +151,7 @@ UVMapperMBB::UVMapperMBB(std::vector<Scene::Occurrence*> occurrences, bool useLo
     this->channel() = channel;
     this->overrideExistingUVs() = overrideExistingUVs;
     if (!useLocalOBB) {
-        const std::vector<Geom::Point3> points = worldVerticesBelow(this->occurrences);
+        const std::vector<Geom::Point3> points = worldCanonicalVerticesBelow(this->occurrences);
         if (!points.empty())
             Geom::computePrincipalAxes(commonBox_, points);
     }
@@ -162,13 +163,14 @@ void UVMapperMBB::listProperties(std::vector<Core::PropertyHandle>& list) {
 }
 
 void UVMapperMBB::processMesh(Polygonal::Tessellation* tessellation, Info& info) {
-    if (keepsExistingChannel(tessellation, channel(), overrideExistingUVs()))
+    if (keepsExistingUVChannel(tessellation, channel(), overrideExistingUVs()))
         return;
     if (useLocalOBB()) {
         Polygonal::OBBUVMapping(tessellation, uv3dSize(), nullptr, nullptr).apply(channel());
         return;
     }
-    Polygonal::OBBUVMapping(tessellation, uv3dSize(), &commonBox_, placementOf(info)).apply(channel());
+    Polygonal::OBBUVMapping(tessellation, uv3dSize(), &commonBox_, firstPlacementOfPart(info))
+        .apply(channel());
 }
 
 // ---------------------------------------------------------------- frames
@@ -186,9 +188,9 @@ void FrameUVMapper::listProperties(std::vector<Core::PropertyHandle>& list) {
 }
 
 void FrameUVMapper::processMesh(Polygonal::Tessellation* tessellation, Info& info) {
-    if (keepsExistingChannel(tessellation, channel(), overrideExistingUVs()))
+    if (keepsExistingUVChannel(tessellation, channel(), overrideExistingUVs()))
         return;
-    project(tessellation, placementOf(info));
+    project(tessellation, firstPlacementOfPart(info));
 }
 
 void UVMapperBox::project(Polygonal::Tessellation* tessellation, const Geom::Matrix4* placement) {
