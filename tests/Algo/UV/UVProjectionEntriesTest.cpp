@@ -217,6 +217,35 @@ TEST_F(UVProjectionEntries, LocalBoxesIgnorePlacementAndTheCommonBoxDoesNot) {
     }
 }
 
+TEST_F(UVProjectionEntries, PartsSideBySideContinueInTheCommonBox) {
+    // Two unit squares meeting at x = 1, both facing +z: in the common box
+    // one UV unit is one scene unit, so the first ends where the second
+    // starts, one unit further along u.
+    const std::vector<Geom::Point3> square = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    Occurrence* left = meshOccurrence(root(), "Left", fanTessellation(square, {}));
+    Occurrence* right = meshOccurrence(root(), "Right", fanTessellation(square, {}));
+    right->setTransform(Geom::Matrix4::translation({1, 0, 0}));
+    AlgoInterfaceImpl::mapUvOnAABB({}, false, 1, 0, true);
+    auto spanOf = [](Occurrence* part) {
+        Geom::AABR bounds;
+        for (const Geom::Point2& uv : Testing::cornerUVs(*Testing::tessellationOf(part), 0))
+            bounds.addPoint(uv);
+        return bounds;
+    };
+    const Geom::AABR first = spanOf(left);
+    const Geom::AABR second = spanOf(right);
+    EXPECT_NEAR(first.high.x - first.low.x, 1, 1e-6);
+    EXPECT_NEAR(std::fabs(second.low.x - first.low.x), 1, 1e-6);
+    EXPECT_NEAR(std::min(first.high.x, second.high.x), std::max(first.low.x, second.low.x), 1e-6);
+    EXPECT_NEAR(first.low.y, second.low.y, 1e-6);
+
+    // A custom box is kept as given, even with its corners the wrong way.
+    const Geom::AABB inverted({0, 5, 0}, {1, -5, 1});
+    UVMapperCustomAABB custom({}, inverted, 1, 0, true);
+    EXPECT_EQ(custom.aabb().low, inverted.low);
+    EXPECT_EQ(custom.aabb().high, inverted.high);
+}
+
 TEST_F(UVProjectionEntries, FittedShapesSurroundTheBoxAndNeedAnOccurrence) {
     Occurrence* slab =
         meshOccurrence(root(), "Slab", fanTessellation({{0, 0, 0}, {100, 50, 0}, {0, 0, 20}}, {}));
