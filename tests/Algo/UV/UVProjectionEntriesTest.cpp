@@ -297,6 +297,23 @@ TEST_F(UVProjectionEntries, AnEmptyListFitsTheSphereToTheWholeScene) {
     }
 }
 
+TEST_F(UVProjectionEntries, SeveralOccurrencesAreFittedByThePrincipalBoxOfTheirCorners) {
+    // Boxes (0, 0, 0) - (4, 2, 1) and (6, 0, 0) - (10, 2, 1): their corners
+    // span 10 x 2 x 1 along the world axes.
+    Occurrence* first =
+        meshOccurrence(root(), "First", fanTessellation({{0, 0, 0}, {4, 2, 0}, {0, 0, 1}}, {}));
+    Occurrence* second =
+        meshOccurrence(root(), "Second", fanTessellation({{6, 0, 0}, {10, 2, 0}, {6, 0, 1}}, {}));
+    const GeomI::Affine sphere = AlgoInterfaceImpl::getFittingSphere(ids({first, second}), false);
+    const double radius = std::sqrt(105.0) / 2;
+    expectNearInterfacePoint(sphere.origin, {5, 1, 0.5});
+    EXPECT_NEAR(std::fabs(sphere.zAxis.x), radius, 1e-9);
+    for (const GeomI::Vector3& across : {sphere.xAxis, sphere.yAxis}) {
+        EXPECT_NEAR(across.x, 0, 1e-9);
+        EXPECT_NEAR(std::hypot(across.y, across.z), radius, 1e-9);
+    }
+}
+
 TEST_F(UVProjectionEntries, ProposalsPrintTheFittedFrameAndSizes) {
     // One part occurrence whose box is (0, 0, 0) - (4, 2, 2).
     Occurrence* block =
