@@ -3,7 +3,9 @@
 // the occurrence ids into part occurrences, builds its modifier, runs it and
 // destroys it. The journalled entries call these.
 
+#include "Core/CoreI/CoreTypes.h"
 #include "Core/CoreI/List.h"
+#include "Geom/GeomI/GeomTypes.h"
 
 #include <cstdint>
 
@@ -25,6 +27,61 @@ public:
     static void decimate(const CoreI::List<std::uint32_t>& occurrences, double surfacicTolerance,
                          double lineicTolerance, double normalTolerance, double texCoordTolerance,
                          bool releaseConstraintOnSmallArea);
+
+    // ------------------------------------------------ UV projections
+    // uv3dSize in scene units: the length one UV unit covers. Boxes and
+    // frames in world coordinates.
+    static void mapUvOnAABB(const CoreI::List<std::uint32_t>& occurrences, bool useLocalAABB, double uv3dSize,
+                            std::int32_t channel, bool overrideExistingUVs);
+    static void mapUvOnCubicAABB(const CoreI::List<std::uint32_t>& occurrences, double uv3dSize,
+                                 std::int32_t channel, bool overrideExistingUVs);
+    static void mapUvOnCustomAABB(const CoreI::List<std::uint32_t>& occurrences, const GeomI::AABB& aabb,
+                                  double uv3dSize, std::int32_t channel, bool overrideExistingUVs);
+    static void mapUvOnMBB(const CoreI::List<std::uint32_t>& occurrences, bool useLocalMBB, double uv3dSize,
+                           std::int32_t channel, bool overrideExistingUVs);
+    // The shapes as their position frame (unit axes by default) and sizes.
+    static void mapUvOnBox(const CoreI::List<std::uint32_t>& occurrences, const GeomI::Affine& position,
+                           double length, double height, double depth, std::int32_t channel,
+                           bool overrideExistingUVs);
+    static void mapUvOnPlane(const CoreI::List<std::uint32_t>& occurrences, const GeomI::Affine& position,
+                             double length, double height, std::int32_t channel, bool overrideExistingUVs);
+    static void mapUvOnSphere(const CoreI::List<std::uint32_t>& occurrences, const GeomI::Affine& position,
+                              double radius, std::int32_t channel, bool overrideExistingUVs);
+    static void mapUvOnCylinder(const CoreI::List<std::uint32_t>& occurrences, const GeomI::Affine& position,
+                                double radius, double length, std::int32_t channel, bool overrideExistingUVs);
+    static void mapUvOnFittingCylinder(const CoreI::List<std::uint32_t>& occurrences, std::int32_t channel,
+                                       bool overrideExistingUVs, bool useAABB);
+    static void mapUvOnFittingSphere(const CoreI::List<std::uint32_t>& occurrences, std::int32_t channel,
+                                     bool overrideExistingUVs, bool useAABB);
+    // One pair: the shape parameter's name and the proposed value's text.
+    static CoreI::StringPairList fitMapUvOnBox(const CoreI::List<std::uint32_t>& occurrences);
+    static CoreI::StringPairList fitMapUvOnPlane(const CoreI::List<std::uint32_t>& occurrences);
+    static CoreI::StringPairList fitMapUvOnSphere(const CoreI::List<std::uint32_t>& occurrences);
+    static CoreI::StringPairList fitMapUvOnCylinder(const CoreI::List<std::uint32_t>& occurrences);
+    // ExceptionAlgo "The function getFittingCylinder needs at least one
+    // occurrence" (getFittingSphere alike) when no id is an occurrence.
+    static GeomI::Affine getFittingCylinder(const CoreI::List<std::uint32_t>& occurrences, bool useAABB);
+    static GeomI::Affine getFittingSphere(const CoreI::List<std::uint32_t>& occurrences, bool useAABB);
+
+    // ------------------------------------------------ UV channels
+    static void applyUvTransform(const CoreI::List<std::uint32_t>& occurrences, const GeomI::Matrix4& matrix,
+                                 std::int32_t channel);
+    static void scaleUV(const CoreI::List<std::uint32_t>& occurrences, double scaleU, double scaleV,
+                        std::int32_t channel);
+    static void copyUV(const CoreI::List<std::uint32_t>& occurrences, std::int32_t sourceChannel,
+                       std::int32_t destinationChannel);
+    static void swapUvChannels(const CoreI::List<std::uint32_t>& occurrences, std::int32_t firstChannel,
+                               std::int32_t secondChannel);
+    // A negative channel: every channel.
+    static void removeUV(const CoreI::List<std::uint32_t>& occurrences, std::int32_t channel);
+    static void deleteTextureCoordinates(const CoreI::List<std::uint32_t>& occurrences, std::int32_t channel);
+    static void smoothUV(const CoreI::List<std::uint32_t>& occurrences, std::int32_t iterations,
+                         std::int32_t channel);
+    // A negative destination: the source channel.
+    static void normalizeUV(const CoreI::List<std::uint32_t>& occurrences, std::int32_t sourceUVChannel,
+                            std::int32_t destinationUVChannel, bool uniform, bool sharedUVSpace,
+                            bool ignoreNullIslands);
+    static void stitchUV(const CoreI::List<std::uint32_t>& occurrences, std::int32_t channel);
 };
 
 } // namespace Ormel::AlgoI
