@@ -89,6 +89,41 @@ TEST_F(RepairEntries, AScaledOccurrenceHalvesTheDistancesThatHoldInEveryInstance
     }
 }
 
+// Two free lines whose ends are 0.05 apart and a triangle with a corner
+// 0.05 from the first line's end: vertices merge within their own class
+// (face, line, free) only.
+TEST_F(RepairEntries, MergeVerticesKeepsFaceAndLineVerticesApart) {
+    struct MergeMaskCase {
+        const char* name;
+        Polygonal::TopologyCategoryMask mask;
+        std::size_t lineVertices, faceVertices;
+    };
+    const MergeMaskCase cases[] = {
+        {"line vertices", {Dimension::LINE, Connectivity::ALL}, 3, 3},
+        {"every class", {Dimension::ALL, Connectivity::ALL}, 3, 3},
+        {"face vertices", {Dimension::FACE, Connectivity::ALL}, 4, 3},
+        {"line vertices of no connectivity", {Dimension::LINE, Connectivity::NONE}, 4, 3},
+    };
+    for (const MergeMaskCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Occurrence* occurrence = repairPart("lines", [](Tessellation* mesh) {
+            auto v = [mesh](double x, double y) { return Tessellation::createVertex(mesh, {x, y, 0}); };
+            Tessellation::createFreeEdge(mesh, v(0, 0), v(1, 0));
+            Tessellation::createFreeEdge(mesh, v(1.05, 0), v(2, 0));
+            Tessellation::createTriangle(mesh, v(1, 0.05), v(2, 1), v(1, 1));
+        });
+        AlgoInterfaceImpl::mergeVertices({}, 0.1, c.mask);
+        Tessellation* mesh = tessellationOf(occurrence);
+        EXPECT_EQ(mesh->getVertices({Dimension::LINE, Connectivity::ALL}).size(), c.lineVertices);
+        EXPECT_EQ(mesh->getVertices({Dimension::FACE, Connectivity::ALL}).size(), c.faceVertices);
+        // No vertex is both.
+        EXPECT_EQ(mesh->getVertices({Dimension::ALL, Connectivity::ALL}).size(), c.lineVertices + c.faceVertices);
+        EXPECT_EQ(mesh->lineSegmentCount(), 2);
+        EXPECT_EQ(mesh->triangleCount(), 1);
+        occurrence->destroyIfRequested(Core::Entity::deletion);
+    }
+}
+
 TEST_F(RepairEntries, RepairJoinsASoupIntoOneConsistentlyOrientedSurface) {
     // Two triangles of a unit square, each with corners of its own, the
     // second one turned over; the shared corners are 0.01 apart.
