@@ -45,6 +45,15 @@ std::uint64_t pointCountOf(const Polygonal::Mesh* mesh) {
     return staticMesh != nullptr ? staticMesh->getPoints().size() : 0u;
 }
 
+// Identifiers that name no occurrence are dropped; when none is left, every
+// part occurrence under the active root.
+std::vector<Occurrence*> statisticsPartOccurrences(const CoreI::List<std::uint32_t>& ids) {
+    std::vector<std::uint32_t> valid;
+    for (const Occurrence* occurrence : Scene::toOccurrences(toIdVector(ids)))
+        valid.push_back(occurrence->getId());
+    return Scene::collectPartOccurrences(valid);
+}
+
 // The walk that getPolygonCount and getVertexCount share: each counted
 // part occurrence's mesh is handed to `add`; an engine error on one
 // occurrence is logged and that occurrence skipped.
@@ -52,7 +61,7 @@ template <class Add>
 void forEachCountedMesh(const CoreI::List<std::uint32_t>& occurrences, bool countOnceEachInstance, bool countHidden,
                         Add&& add) {
     std::set<const Scene::Part*> seen;
-    for (Occurrence* occurrence : Scene::collectPartOccurrences(toIdVector(occurrences))) {
+    for (Occurrence* occurrence : statisticsPartOccurrences(occurrences)) {
         try {
             const Scene::Part* part = statisticsPartOf(occurrence);
             if (part == nullptr || (!countHidden && occurrence->isHidden()))
@@ -130,7 +139,7 @@ GeomI::AABB getAABB(const CoreI::List<std::uint32_t>& occurrences) {
 
 GeomI::OBB getOBB(const CoreI::List<std::uint32_t>& occurrences) {
     std::vector<Geom::Point3> points;
-    for (Occurrence* occurrence : Scene::collectPartOccurrences(toIdVector(occurrences))) {
+    for (Occurrence* occurrence : statisticsPartOccurrences(occurrences)) {
         const Scene::Part* part = statisticsPartOf(occurrence);
         Scene::TessellatedShape* shape = part != nullptr ? Scene::asTessellatedShape(part->getActiveShape()) : nullptr;
         if (shape == nullptr || shape->getMesh() == nullptr)

@@ -26,6 +26,8 @@ TEST_F(SceneCountEntries, InstancesOfOnePartCountPerOccurrenceOrOnce) {
     second->setVisible(Core::InheritableBool::False);
     EXPECT_EQ(getPolygonCount(counted, false, false, false), 12u);
     EXPECT_EQ(getPolygonCount(counted, false, false, true), 24u);
+    // Identifiers of no occurrence are dropped: nothing left counts the whole scene.
+    EXPECT_EQ(getPolygonCount(ids({999999}), false, false, true), 24u);
     EXPECT_EQ(getVertexCount(counted, false, true, false), 8u);
 
     const GetSubTreeStatsResult stats = getSubTreeStats(root()->getId());
