@@ -3,7 +3,7 @@
 // tenth with its own transform) and createCompleteTree of that table into an
 // emptied root. Time per call, and how far the resident memory peaks above
 // what was held before the calls (VmHWM, reset through clear_refs).
-// The journal is on, as in a script run, with the console muted.
+// Argument 1: the journal on, as in a script run (console muted); 0: off.
 
 #include <benchmark/benchmark.h>
 
@@ -75,6 +75,8 @@ void buildPackedTree(Occurrence* root) {
 
 void BM_GetCompleteTree(benchmark::State& state) {
     Scene::OrmelScene* scene = packedScene();
+    const bool journal = state.range(0) != 0;
+    Core::configureInterfaceLogger(journal, journal, journal);
     Core::OrmelCore::instance()->resetSession(true);
     buildPackedTree(scene->getRoot());
     const std::uint32_t root = scene->getRoot()->getId();
@@ -90,10 +92,12 @@ void BM_GetCompleteTree(benchmark::State& state) {
     state.counters["entries"] = static_cast<double>(entries);
     Core::OrmelCore::instance()->resetSession(true);
 }
-BENCHMARK(BM_GetCompleteTree)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GetCompleteTree)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_CreateCompleteTree(benchmark::State& state) {
     Scene::OrmelScene* scene = packedScene();
+    const bool journal = state.range(0) != 0;
+    Core::configureInterfaceLogger(journal, journal, journal);
     Core::OrmelCore::instance()->resetSession(true);
     buildPackedTree(scene->getRoot());
     SceneI::PackedTree tree = SceneI::getCompleteTree(scene->getRoot()->getId(), 0);
@@ -119,7 +123,7 @@ void BM_CreateCompleteTree(benchmark::State& state) {
     state.counters["entries"] = static_cast<double>(built);
     Core::OrmelCore::instance()->resetSession(true);
 }
-BENCHMARK(BM_CreateCompleteTree)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CreateCompleteTree)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

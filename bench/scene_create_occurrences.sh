@@ -27,11 +27,11 @@ start = time.perf_counter()
 for i in range(100000):
     scene.createOccurrence("Occurrence", root)
 seconds = time.perf_counter() - start
-sys.stderr.write("createOccurrence x 100000, journal %s: %.3f s\n" % ("on" if journal else "off", seconds))
+print("createOccurrence x 100000, journal %s: %.3f s" % ("on" if journal else "off", seconds))
 PY
 export APPDATA="$work/appdata" ALLUSERSPROFILE="$work/allusers" OLM_TMP_DIR="$work/tmp"
 for mode in on off; do
     for ((i = 0; i < runs; ++i)); do
-        "$program" "$work/calls.py" "$mode" 2>&1 >/dev/null | grep "createOccurrence x"
+        "$program" "$work/calls.py" "$mode" 2>/dev/null | grep -o "createOccurrence x.*"
     done
 done
