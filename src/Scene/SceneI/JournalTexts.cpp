@@ -15,7 +15,7 @@ constexpr Journal::EnumValue mergeHiddenPartsModeValues[] = {
     {0, "Destroy"}, {1, "MakeVisible"}, {2, "MergeSeparately"}};
 constexpr Journal::EnumValue visibilityModeValues[] = {{0, "Inherited"}, {1, "Hide"}};
 
-template <class Range, class Print> std::string bracketed(const Range& range, Print&& print) {
+template <class Range, class Print> std::string journalBracketed(const Range& range, Print&& print) {
     std::string text = "[";
     const char* separator = "";
     for (const auto& element : range) {
@@ -26,7 +26,7 @@ template <class Range, class Print> std::string bracketed(const Range& range, Pr
     return text + "]";
 }
 
-std::string matrixText(const GeomI::Matrix4& matrix) {
+std::string journalMatrixText(const GeomI::Matrix4& matrix) {
     return GeomI::toEngine(matrix).toString();
 }
 
@@ -49,16 +49,16 @@ std::string formatPropertyValue(std::string_view name, std::string_view value, T
 }
 
 std::string formatMatrix4List(const CoreI::List<GeomI::Matrix4>& matrices) {
-    return bracketed(matrices, matrixText);
+    return journalBracketed(matrices, journalMatrixText);
 }
 
 std::string formatPackedTree(const PackedTree& tree, TextStyle style) {
     std::string text = "PackedTree(";
     text += Journal::formatUIntList(tree.occurrences) + ", ";
     text += Journal::formatList(tree.parents) + ", ";
-    text += bracketed(tree.names, [style](const CoreI::String& name) { return Journal::quote(name.view(), style); });
+    text += journalBracketed(tree.names, [style](const CoreI::String& name) { return Journal::quote(name.view(), style); });
     text += ", ";
-    text += bracketed(tree.visibles, [](std::int32_t visible) {
+    text += journalBracketed(tree.visibles, [](std::int32_t visible) {
         // Values outside the enumeration are the entry's to refuse: printed
         // as numbers, they keep the journal readable.
         return visible >= 0 && visible <= 2 ? Journal::inheritableBoolText(visible) : std::to_string(visible);
@@ -67,8 +67,8 @@ std::string formatPackedTree(const PackedTree& tree, TextStyle style) {
     text += Journal::formatUIntList(tree.materials) + ", ";
     text += Journal::formatList(tree.transformIndices) + ", ";
     text += formatMatrix4List(tree.transformMatrices) + ", ";
-    text += bracketed(tree.customProperties, [style](const CoreI::List<CoreI::StringPair>& pairs) {
-        return bracketed(pairs, [style](const CoreI::StringPair& pair) {
+    text += journalBracketed(tree.customProperties, [style](const CoreI::List<CoreI::StringPair>& pairs) {
+        return journalBracketed(pairs, [style](const CoreI::StringPair& pair) {
             return Journal::stringPairText(pair.key.view(), pair.value.view(), style);
         });
     });

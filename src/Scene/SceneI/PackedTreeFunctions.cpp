@@ -37,7 +37,7 @@ Core::InheritableBool packedVisibleToEngine(std::int32_t visible) {
     }
 }
 
-bool packedIsAtOrAbove(const Occurrence* ancestor, const Occurrence* node) {
+bool packedEntryIsAtOrAbove(const Occurrence* ancestor, const Occurrence* node) {
     for (const Occurrence* current = node; current != nullptr; current = current->getParent())
         if (current == ancestor)
             return true;
@@ -61,7 +61,7 @@ void checkPackedTreeEntries(const PackedTree& tree, Occurrence* target, Occurren
         const Occurrence* occurrence = Scene::getOccurrence(tree.occurrences[i]);
         // The target's children are destroyed before the entries are read.
         if (occurrence != nullptr && target != nullptr && occurrence != target &&
-            packedIsAtOrAbove(target, occurrence))
+            packedEntryIsAtOrAbove(target, occurrence))
             throw ExceptionProductStructure(
                 "Invalid packed tree: occurrence %u of entry %d lies in the sub-tree that the tree replaces", "", "",
                 0, tree.occurrences[i], static_cast<int>(i));
@@ -70,7 +70,7 @@ void checkPackedTreeEntries(const PackedTree& tree, Occurrence* target, Occurren
     // ancestors would make a cycle.
     if (target == nullptr && root != nullptr && count > 0) {
         const Occurrence* top = Scene::getOccurrence(tree.occurrences[0]);
-        if (top != nullptr && packedIsAtOrAbove(top, root))
+        if (top != nullptr && packedEntryIsAtOrAbove(top, root))
             throw ExceptionProductStructure(
                 "Invalid packed tree: entry 0 (%u) is the root or one of its ancestors", "", "", 0,
                 tree.occurrences[0]);

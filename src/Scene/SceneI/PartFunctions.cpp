@@ -25,14 +25,14 @@ using Scene::Part;
 
 namespace {
 
-constexpr const char* invalidPartMessage = "The given identifier (%d) is not a valid part";
+constexpr const char* partInvalidMessage = "The given identifier (%d) is not a valid part";
 
-std::uint32_t meshIdOf(const Part* part) {
+std::uint32_t partMeshIdOf(const Part* part) {
     const Scene::TessellatedShape* shape = part != nullptr ? part->getTessellatedShape() : nullptr;
     return shape != nullptr && shape->getMesh() != nullptr ? shape->getMesh()->getId() : 0u;
 }
 
-std::uint32_t modelIdOf(const Part* part) {
+std::uint32_t partModelIdOf(const Part* part) {
     const Scene::BRepShape* shape = part != nullptr ? part->getBRepShape() : nullptr;
     return shape != nullptr && shape->getModel() != nullptr ? shape->getModel()->getId() : 0u;
 }
@@ -40,25 +40,25 @@ std::uint32_t modelIdOf(const Part* part) {
 } // namespace
 
 std::uint32_t getPartMesh(std::uint32_t part) {
-    const Part* resolved = partOrFail(part, invalidPartMessage);
+    const Part* resolved = partOrFail(part, partInvalidMessage);
     if (resolved->getTessellatedShape() == nullptr)
         throw ExceptionProductStructure("The given part (%d) has no tessellated shape", "", "", 0,
                                         static_cast<int>(part));
-    return meshIdOf(resolved);
+    return partMeshIdOf(resolved);
 }
 
 std::uint32_t getPartModel(std::uint32_t part) {
-    const Part* resolved = partOrFail(part, invalidPartMessage);
+    const Part* resolved = partOrFail(part, partInvalidMessage);
     if (resolved->getBRepShape() == nullptr)
         throw ExceptionProductStructure("The given part (%d) has no BRep shape", "", "", 0, static_cast<int>(part));
-    return modelIdOf(resolved);
+    return partModelIdOf(resolved);
 }
 
 CoreI::List<std::uint32_t> getPartsMeshes(const CoreI::List<std::uint32_t>& parts) {
     CoreI::List<std::uint32_t> meshes;
     meshes.allocate(parts.size());
     for (std::size_t i = 0; i < parts.size(); ++i)
-        meshes[i] = meshIdOf(findPart(parts[i]));
+        meshes[i] = partMeshIdOf(findPart(parts[i]));
     return meshes;
 }
 
@@ -66,12 +66,12 @@ CoreI::List<std::uint32_t> getPartsModels(const CoreI::List<std::uint32_t>& part
     CoreI::List<std::uint32_t> models;
     models.allocate(parts.size());
     for (std::size_t i = 0; i < parts.size(); ++i)
-        models[i] = modelIdOf(findPart(parts[i]));
+        models[i] = partModelIdOf(findPart(parts[i]));
     return models;
 }
 
 void setPartMesh(std::uint32_t part, std::uint32_t mesh) {
-    Part* resolved = partOrFail(part, invalidPartMessage);
+    Part* resolved = partOrFail(part, partInvalidMessage);
     auto* resolvedMesh = dynamic_cast<Polygonal::Mesh*>(Core::getEntity(mesh));
     if (resolvedMesh == nullptr)
         throw ExceptionProductStructure("The given identifier (%d) is not a valid mesh", "", "", 0,
@@ -80,7 +80,7 @@ void setPartMesh(std::uint32_t part, std::uint32_t mesh) {
 }
 
 void setPartModel(std::uint32_t part, std::uint32_t model) {
-    Part* resolved = partOrFail(part, invalidPartMessage);
+    Part* resolved = partOrFail(part, partInvalidMessage);
     auto* resolvedModel = dynamic_cast<CAD::Model*>(Core::getEntity(model));
     if (resolvedModel == nullptr)
         throw ExceptionProductStructure("The given identifier (%d) is not a valid model", "", "", 0,

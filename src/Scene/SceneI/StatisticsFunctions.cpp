@@ -40,7 +40,7 @@ Polygonal::Mesh* statisticsMeshOf(const Scene::Part* part) {
     return shape != nullptr ? shape->getMesh() : nullptr;
 }
 
-std::uint64_t pointCountOf(const Polygonal::Mesh* mesh) {
+std::uint64_t statisticsPointCountOf(const Polygonal::Mesh* mesh) {
     const auto* staticMesh = dynamic_cast<const Polygonal::StaticMesh*>(mesh);
     return staticMesh != nullptr ? staticMesh->getPoints().size() : 0u;
 }
@@ -183,7 +183,7 @@ std::uint64_t getVertexCount(const CoreI::List<std::uint32_t>& occurrences, bool
     forEachCountedMesh(occurrences, countOnceEachInstance, countHidden, [&](const Polygonal::Mesh& mesh) {
         count += static_cast<std::uint64_t>(mesh.vertexCount());
         if (countPoints)
-            count += pointCountOf(&mesh);
+            count += statisticsPointCountOf(&mesh);
     });
     return count;
 }
