@@ -61,6 +61,12 @@ rebuilt = scene.createCompleteTree([[0, 0, 0, 0], tree.parents, tree.names, tree
                                     tree.transformIndices, tree.transformMatrices, tree.customProperties], empty)
 check(len(rebuilt) == 4 and rebuilt[0] == empty, "rebuilt %r" % rebuilt)
 check(scene.getCompleteTree(empty).names == ["A", "B", "D", "C"], "rebuilt names")
+# The same table as an object with the eight attributes.
+other = scene.createOccurrence("Other", 0)
+fields = scene.PackedTree([0, 0, 0, 0], tree.parents, tree.names, tree.visibles, tree.materials,
+                          tree.transformIndices, tree.transformMatrices, tree.customProperties)
+check(len(scene.createCompleteTree(fields, other)) == 4, "object form")
+check(scene.getCompleteTree(other).parents == [-1, 0, 1, 0], "object form parents")
 expect_error(lambda: scene.getCompleteTree(0, 2), "invalid value 2 for enum type Scene.VisibilityMode")
 expect_error(lambda: scene.getChildren(999999), "The given identifier (999999) is not a valid occurrence")
 

@@ -61,18 +61,21 @@ TEST_F(ScenePackedTreeEntries, NamesVisibilityAndMatrixIndices) {
     c->addChildUnsafe(unnamed);
     b->setVisible(Core::InheritableBool::False);
     d->setVisible(Core::InheritableBool::True);
+    // No value of its own under a hidden parent.
+    Occurrence* e = child(b, "E");
     Geom::Matrix4 shift;
     shift.m[3] = 1;
     b->setTransform(shift);
     c->setTransform(shift);
     const PackedTree hidden = getCompleteTree(a->getId(), 1);
-    // A, B, D, C, unnamed.
-    EXPECT_EQ(hidden.names[4].str(), "Occurrence " + std::to_string(unnamed->getId()));
-    EXPECT_EQ(items(hidden.visibles), std::vector<std::int32_t>({1, 0, 1, 1, 1}));
-    EXPECT_EQ(items(hidden.transformIndices), std::vector<std::int32_t>({0, 1, 0, 2, 0}));
+    // A, B, D, E, C, unnamed.
+    EXPECT_EQ(hidden.occurrences[3], e->getId());
+    EXPECT_EQ(hidden.names[5].str(), "Occurrence " + std::to_string(unnamed->getId()));
+    EXPECT_EQ(items(hidden.visibles), std::vector<std::int32_t>({1, 0, 1, 0, 1, 1}));
+    EXPECT_EQ(items(hidden.transformIndices), std::vector<std::int32_t>({0, 1, 0, 0, 2, 0}));
     EXPECT_EQ(hidden.transformMatrices.size(), 3u);
     const PackedTree inherited = getCompleteTree(a->getId(), 0);
-    EXPECT_EQ(items(inherited.visibles), std::vector<std::int32_t>({2, 0, 1, 2, 2}));
+    EXPECT_EQ(items(inherited.visibles), std::vector<std::int32_t>({2, 0, 1, 2, 2, 2}));
     // 0 and identifiers of no occurrence pack the active root.
     EXPECT_EQ(getCompleteTree(0, 1).occurrences[0], root()->getId());
     EXPECT_EQ(getCompleteTree(999999, 1).occurrences[0], root()->getId());
