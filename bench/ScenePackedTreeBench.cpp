@@ -16,11 +16,11 @@
 #include "Core/OrmelCore.h"
 #include "Geom/Matrix4.h"
 #include "Geom/OrmelGeom.h"
+#include "Glue/SceneI.h"
 #include "Material/OrmelMaterial.h"
 #include "Polygonal/Module/OrmelPolygonal.h"
 #include "Scene/Module/OrmelScene.h"
 #include "Scene/Tree/Occurrence.h"
-#include "Glue/SceneI.h"
 
 namespace {
 

@@ -8,8 +8,10 @@
 
 namespace Ormel::SceneI {
 
-template <typename Record, typename Body> auto sceneEntry(const char* function, Record&& record, Body&& body) {
-    return CoreI::journalledEntry("scene", function, {}, std::forward<Record>(record), std::forward<Body>(body));
+template <typename Record, typename Body>
+auto sceneEntry(const char* function, Record&& record, Body&& body) {
+    return CoreI::journalledEntry("scene", function, {}, std::forward<Record>(record),
+                                  std::forward<Body>(body));
 }
 
 } // namespace Ormel::SceneI

@@ -7,8 +7,8 @@ namespace Ormel::SceneI {
 
 namespace {
 
-void recordCountFlags(Journal& journal, const char* first, bool a, const char* second, bool b, const char* third,
-                      bool c) {
+void recordCountFlags(Journal& journal, const char* first, bool a, const char* second, bool b,
+                      const char* third, bool c) {
     recordBool(journal, first, a);
     recordBool(journal, second, b);
     recordBool(journal, third, c);
@@ -55,7 +55,9 @@ std::uint64_t getPolygonCount(const CoreI::List<std::uint32_t>& occurrences, boo
             recordCountFlags(journal, "asTriangleCount", asTriangleCount, "countOnceEachInstance",
                              countOnceEachInstance, "countHidden", countHidden);
         },
-        [&] { return Impl::getPolygonCount(occurrences, asTriangleCount, countOnceEachInstance, countHidden); });
+        [&] {
+            return Impl::getPolygonCount(occurrences, asTriangleCount, countOnceEachInstance, countHidden);
+        });
 }
 
 std::uint64_t getVertexCount(const CoreI::List<std::uint32_t>& occurrences, bool countOnceEachInstance,
@@ -64,8 +66,8 @@ std::uint64_t getVertexCount(const CoreI::List<std::uint32_t>& occurrences, bool
         "getVertexCount",
         [&](Journal& journal) {
             recordIds(journal, "occurrences", occurrences);
-            recordCountFlags(journal, "countOnceEachInstance", countOnceEachInstance, "countHidden", countHidden,
-                             "countPoints", countPoints);
+            recordCountFlags(journal, "countOnceEachInstance", countOnceEachInstance, "countHidden",
+                             countHidden, "countPoints", countPoints);
         },
         [&] { return Impl::getVertexCount(occurrences, countOnceEachInstance, countHidden, countPoints); });
 }
@@ -144,7 +146,8 @@ GetPartsTransformsIndexedResult getPartsTransformsIndexed(const CoreI::List<std:
         [&] { return Impl::getPartsTransformsIndexed(parts); });
 }
 
-void setPartsTransforms(const CoreI::List<std::uint32_t>& parts, const CoreI::List<GeomI::Matrix4>& transforms) {
+void setPartsTransforms(const CoreI::List<std::uint32_t>& parts,
+                        const CoreI::List<GeomI::Matrix4>& transforms) {
     sceneEntry(
         "setPartsTransforms",
         [&](Journal& journal) {
@@ -154,7 +157,8 @@ void setPartsTransforms(const CoreI::List<std::uint32_t>& parts, const CoreI::Li
         [&] { Impl::setPartsTransforms(parts, transforms); });
 }
 
-void setPartsTransformsIndexed(const CoreI::List<std::uint32_t>& parts, const CoreI::List<std::int32_t>& indices,
+void setPartsTransformsIndexed(const CoreI::List<std::uint32_t>& parts,
+                               const CoreI::List<std::int32_t>& indices,
                                const CoreI::List<GeomI::Matrix4>& transforms) {
     sceneEntry(
         "setPartsTransformsIndexed",

@@ -10,16 +10,18 @@ namespace Ormel::SceneI::Impl {
 // Tree editing and navigation.
 std::uint32_t getRoot();
 std::uint32_t createOccurrence(const CoreI::String& name, std::uint32_t parent);
-CoreI::List<std::uint32_t> createOccurrences(const CoreI::String& name, const CoreI::List<std::uint32_t>& parents);
-std::uint32_t createOccurrenceFromSelection(const CoreI::String& name, const CoreI::List<std::uint32_t>& children,
-                                            std::uint32_t parent);
-std::uint32_t createOccurrenceFromText(const CoreI::String& text, const CoreI::String& font, std::int32_t fontSize,
-                                       const CoreI::ColorAlpha& color);
+CoreI::List<std::uint32_t> createOccurrences(const CoreI::String& name,
+                                             const CoreI::List<std::uint32_t>& parents);
+std::uint32_t createOccurrenceFromSelection(const CoreI::String& name,
+                                            const CoreI::List<std::uint32_t>& children, std::uint32_t parent);
+std::uint32_t createOccurrenceFromText(const CoreI::String& text, const CoreI::String& font,
+                                       std::int32_t fontSize, const CoreI::ColorAlpha& color);
 void deleteOccurrences(const CoreI::List<std::uint32_t>& occurrences);
 void deleteEmptyOccurrences(std::uint32_t root);
 CoreI::List<std::uint32_t> getChildren(std::uint32_t occurrence);
 std::uint32_t getParent(std::uint32_t occurrence);
-void setParent(std::uint32_t occurrence, std::uint32_t parent, bool addInParentInstances, std::uint32_t insertBefore);
+void setParent(std::uint32_t occurrence, std::uint32_t parent, bool addInParentInstances,
+               std::uint32_t insertBefore);
 void moveOccurrences(const CoreI::List<std::uint32_t>& occurrences, std::uint32_t destination);
 CoreI::String getNodeName(std::uint32_t occurrence);
 void renameLongOccurrenceName(std::int32_t maxLength);
@@ -54,8 +56,10 @@ void setPartMesh(std::uint32_t part, std::uint32_t mesh);
 void setPartModel(std::uint32_t part, std::uint32_t model);
 CoreI::List<GeomI::Matrix4> getPartsTransforms(const CoreI::List<std::uint32_t>& parts);
 GetPartsTransformsIndexedResult getPartsTransformsIndexed(const CoreI::List<std::uint32_t>& parts);
-void setPartsTransforms(const CoreI::List<std::uint32_t>& parts, const CoreI::List<GeomI::Matrix4>& transforms);
-void setPartsTransformsIndexed(const CoreI::List<std::uint32_t>& parts, const CoreI::List<std::int32_t>& indices,
+void setPartsTransforms(const CoreI::List<std::uint32_t>& parts,
+                        const CoreI::List<GeomI::Matrix4>& transforms);
+void setPartsTransformsIndexed(const CoreI::List<std::uint32_t>& parts,
+                               const CoreI::List<std::int32_t>& indices,
                                const CoreI::List<GeomI::Matrix4>& transforms);
 CoreI::List<std::uint32_t> createPartsFromMeshes(const CoreI::List<std::uint32_t>& occurrences,
                                                  const CoreI::List<std::uint32_t>& meshes);

@@ -56,7 +56,8 @@ std::string formatPackedTree(const PackedTree& tree, TextStyle style) {
     std::string text = "PackedTree(";
     text += Journal::formatUIntList(tree.occurrences) + ", ";
     text += Journal::formatList(tree.parents) + ", ";
-    text += journalBracketed(tree.names, [style](const CoreI::String& name) { return Journal::quote(name.view(), style); });
+    text += journalBracketed(
+        tree.names, [style](const CoreI::String& name) { return Journal::quote(name.view(), style); });
     text += ", ";
     text += journalBracketed(tree.visibles, [](std::int32_t visible) {
         // Values outside the enumeration are the entry's to refuse: printed

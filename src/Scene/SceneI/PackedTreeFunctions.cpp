@@ -10,8 +10,8 @@
 #include "Scene/Module/OrmelScene.h"
 #include "Scene/PackedTree/PackedTreeData.h"
 #include "Scene/PackedTree/PackedTreeHelper.h"
-#include "Scene/Search/OccurrenceLookups.h"
 #include "Scene/SceneI/Impl.h"
+#include "Scene/Search/OccurrenceLookups.h"
 #include "Scene/Tree/Occurrence.h"
 
 namespace Ormel::SceneI::Impl {
@@ -23,17 +23,23 @@ namespace {
 // Interface codes: False 0, True 1, Inherited 2.
 std::int32_t packedVisibleToInterface(Core::InheritableBool visible) {
     switch (visible.code) {
-    case Core::InheritableBool::True: return 1;
-    case Core::InheritableBool::False: return 0;
-    default: return 2;
+    case Core::InheritableBool::True:
+        return 1;
+    case Core::InheritableBool::False:
+        return 0;
+    default:
+        return 2;
     }
 }
 
 Core::InheritableBool packedVisibleToEngine(std::int32_t visible) {
     switch (visible) {
-    case 0: return Core::InheritableBool::False;
-    case 1: return Core::InheritableBool::True;
-    default: return Core::InheritableBool::Inherited;
+    case 0:
+        return Core::InheritableBool::False;
+    case 1:
+        return Core::InheritableBool::True;
+    default:
+        return Core::InheritableBool::Inherited;
     }
 }
 
@@ -51,20 +57,21 @@ void checkPackedTreeEntries(const PackedTree& tree, Occurrence* target, Occurren
     const std::size_t count = tree.occurrences.size();
     for (std::size_t i = 0; i < tree.visibles.size(); ++i)
         if (tree.visibles[i] < 0 || tree.visibles[i] > 2)
-            throw ExceptionProductStructure("Invalid packed tree: visibility %d of entry %d is not 0, 1 or 2", "", "",
-                                            0, tree.visibles[i], static_cast<int>(i));
+            throw ExceptionProductStructure("Invalid packed tree: visibility %d of entry %d is not 0, 1 or 2",
+                                            "", "", 0, tree.visibles[i], static_cast<int>(i));
     for (std::size_t i = 0; i < tree.materials.size(); ++i)
-        if (tree.materials[i] != 0 && dynamic_cast<Mtl::Material*>(Core::getEntity(tree.materials[i])) == nullptr)
-            throw ExceptionProductStructure("Invalid packed tree: %u of entry %d is not a material", "", "", 0,
-                                            tree.materials[i], static_cast<int>(i));
+        if (tree.materials[i] != 0 &&
+            dynamic_cast<Mtl::Material*>(Core::getEntity(tree.materials[i])) == nullptr)
+            throw ExceptionProductStructure("Invalid packed tree: %u of entry %d is not a material", "", "",
+                                            0, tree.materials[i], static_cast<int>(i));
     for (std::size_t i = 0; i < count; ++i) {
         const Occurrence* occurrence = Scene::getOccurrence(tree.occurrences[i]);
         // The target's children are destroyed before the entries are read.
         if (occurrence != nullptr && target != nullptr && occurrence != target &&
             packedEntryIsAtOrAbove(target, occurrence))
             throw ExceptionProductStructure(
-                "Invalid packed tree: occurrence %u of entry %d lies in the sub-tree that the tree replaces", "", "",
-                0, tree.occurrences[i], static_cast<int>(i));
+                "Invalid packed tree: occurrence %u of entry %d lies in the sub-tree that the tree replaces",
+                "", "", 0, tree.occurrences[i], static_cast<int>(i));
     }
     // Appended under the root afterwards: the root itself or one of its
     // ancestors would make a cycle.
@@ -150,7 +157,8 @@ CoreI::List<std::uint32_t> createCompleteTree(const PackedTree& tree, std::uint3
             data.customProperties[i].emplace_back(pair.key.str(), pair.value.str());
 
     data.buildOccurrences(target);
-    if (!replaceRoot && rootOccurrence != nullptr && !data.occurrences.empty() && data.occurrences[0] != nullptr)
+    if (!replaceRoot && rootOccurrence != nullptr && !data.occurrences.empty() &&
+        data.occurrences[0] != nullptr)
         attachPackedTop(data.occurrences[0], rootOccurrence);
 
     CoreI::List<std::uint32_t> ids;

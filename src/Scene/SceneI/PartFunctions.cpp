@@ -10,9 +10,9 @@
 #include "Scene/Components/Part.h"
 #include "Scene/Module/ExceptionProductStructure.h"
 #include "Scene/Module/TypeCodes.h"
-#include "Scene/Search/OccurrenceLookups.h"
 #include "Scene/SceneI/Impl.h"
 #include "Scene/SceneI/Lookups.h"
+#include "Scene/Search/OccurrenceLookups.h"
 #include "Scene/Shapes/BRepShape.h"
 #include "Scene/Shapes/Shape.h"
 #include "Scene/Tree/Occurrence.h"
@@ -50,7 +50,8 @@ std::uint32_t getPartMesh(std::uint32_t part) {
 std::uint32_t getPartModel(std::uint32_t part) {
     const Part* resolved = partOrFail(part, partInvalidMessage);
     if (resolved->getBRepShape() == nullptr)
-        throw ExceptionProductStructure("The given part (%d) has no BRep shape", "", "", 0, static_cast<int>(part));
+        throw ExceptionProductStructure("The given part (%d) has no BRep shape", "", "", 0,
+                                        static_cast<int>(part));
     return partModelIdOf(resolved);
 }
 
@@ -119,18 +120,21 @@ GetPartsTransformsIndexedResult getPartsTransformsIndexed(const CoreI::List<std:
     return result;
 }
 
-void setPartsTransforms(const CoreI::List<std::uint32_t>& parts, const CoreI::List<GeomI::Matrix4>& transforms) {
+void setPartsTransforms(const CoreI::List<std::uint32_t>& parts,
+                        const CoreI::List<GeomI::Matrix4>& transforms) {
     // Checked before any change: a part without its matrix would be read
     // past the end of the list.
     if (transforms.size() < parts.size())
-        throw ExceptionProductStructure("parts and transforms must have the same size (%d parts, %d transforms)", "",
-                                        "", 0, static_cast<int>(parts.size()), static_cast<int>(transforms.size()));
+        throw ExceptionProductStructure(
+            "parts and transforms must have the same size (%d parts, %d transforms)", "", "", 0,
+            static_cast<int>(parts.size()), static_cast<int>(transforms.size()));
     for (std::size_t i = 0; i < parts.size(); ++i)
         if (Part* part = findPart(parts[i]))
             part->setTransform(GeomI::toEngine(transforms[i]));
 }
 
-void setPartsTransformsIndexed(const CoreI::List<std::uint32_t>& parts, const CoreI::List<std::int32_t>& indices,
+void setPartsTransformsIndexed(const CoreI::List<std::uint32_t>& parts,
+                               const CoreI::List<std::int32_t>& indices,
                                const CoreI::List<GeomI::Matrix4>& transforms) {
     if (parts.size() != indices.size())
         throw ExceptionProductStructure("parts and indices must have the same size", "", "", 0);
@@ -145,9 +149,9 @@ void setPartsTransformsIndexed(const CoreI::List<std::uint32_t>& parts, const Co
 CoreI::List<std::uint32_t> createPartsFromMeshes(const CoreI::List<std::uint32_t>& occurrences,
                                                  const CoreI::List<std::uint32_t>& meshes) {
     if (occurrences.size() != meshes.size())
-        throw ExceptionProductStructure(
-            "inconsistent sizes between occurrences and meshes. The two list must have the same size (synchronized)",
-            "", "", 0);
+        throw ExceptionProductStructure("inconsistent sizes between occurrences and meshes. The two list "
+                                        "must have the same size (synchronized)",
+                                        "", "", 0);
     std::vector<Scene::Occurrence*> targets(occurrences.size());
     std::vector<Polygonal::Mesh*> sources(meshes.size());
     std::set<const Scene::Occurrence*> listed;
@@ -158,9 +162,10 @@ CoreI::List<std::uint32_t> createPartsFromMeshes(const CoreI::List<std::uint32_t
         sources[i] = dynamic_cast<Polygonal::Mesh*>(Core::getEntity(meshes[i]));
         if (targets[i] == nullptr || sources[i] == nullptr)
             continue;
-        if (targets[i]->getComponent(Scene::TypeCode::Part, false) != nullptr || !listed.insert(targets[i]).second)
-            throw ExceptionProductStructure("The occurrence %d already contains a component of type %s", "", "", 0,
-                                            static_cast<int>(occurrences[i]), "Part");
+        if (targets[i]->getComponent(Scene::TypeCode::Part, false) != nullptr ||
+            !listed.insert(targets[i]).second)
+            throw ExceptionProductStructure("The occurrence %d already contains a component of type %s", "",
+                                            "", 0, static_cast<int>(occurrences[i]), "Part");
     }
     CoreI::List<std::uint32_t> parts;
     parts.allocate(occurrences.size());

@@ -14,9 +14,9 @@
 #include "Scene/Module/ExceptionProductStructure.h"
 #include "Scene/Module/OrmelScene.h"
 #include "Scene/Module/TypeCodes.h"
-#include "Scene/Search/OccurrenceLookups.h"
 #include "Scene/SceneI/Impl.h"
 #include "Scene/SceneI/Lookups.h"
+#include "Scene/Search/OccurrenceLookups.h"
 #include "Scene/Shapes/MeshAccess.h"
 #include "Scene/Shapes/Shape.h"
 #include "Scene/Traversal/OccurrenceTraverser.h"
@@ -58,8 +58,8 @@ std::vector<Occurrence*> statisticsPartOccurrences(const CoreI::List<std::uint32
 // part occurrence's mesh is handed to `add`; an engine error on one
 // occurrence is logged and that occurrence skipped.
 template <class Add>
-void forEachCountedMesh(const CoreI::List<std::uint32_t>& occurrences, bool countOnceEachInstance, bool countHidden,
-                        Add&& add) {
+void forEachCountedMesh(const CoreI::List<std::uint32_t>& occurrences, bool countOnceEachInstance,
+                        bool countHidden, Add&& add) {
     std::set<const Scene::Part*> seen;
     for (Occurrence* occurrence : statisticsPartOccurrences(occurrences)) {
         try {
@@ -141,7 +141,8 @@ GeomI::OBB getOBB(const CoreI::List<std::uint32_t>& occurrences) {
     std::vector<Geom::Point3> points;
     for (Occurrence* occurrence : statisticsPartOccurrences(occurrences)) {
         const Scene::Part* part = statisticsPartOf(occurrence);
-        Scene::TessellatedShape* shape = part != nullptr ? Scene::asTessellatedShape(part->getActiveShape()) : nullptr;
+        Scene::TessellatedShape* shape =
+            part != nullptr ? Scene::asTessellatedShape(part->getActiveShape()) : nullptr;
         if (shape == nullptr || shape->getMesh() == nullptr)
             continue;
         const Geom::Matrix4 matrix = occurrence->getGlobalMatrix();

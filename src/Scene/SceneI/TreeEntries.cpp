@@ -6,7 +6,8 @@
 namespace Ormel::SceneI {
 
 std::uint32_t getRoot() {
-    return sceneEntry("getRoot", [](Journal&) {}, [] { return Impl::getRoot(); });
+    return sceneEntry(
+        "getRoot", [](Journal&) {}, [] { return Impl::getRoot(); });
 }
 
 std::uint32_t createOccurrence(const CoreI::String& name, std::uint32_t parent) {
@@ -19,7 +20,8 @@ std::uint32_t createOccurrence(const CoreI::String& name, std::uint32_t parent) 
         [&] { return Impl::createOccurrence(name, parent); });
 }
 
-CoreI::List<std::uint32_t> createOccurrences(const CoreI::String& name, const CoreI::List<std::uint32_t>& parents) {
+CoreI::List<std::uint32_t> createOccurrences(const CoreI::String& name,
+                                             const CoreI::List<std::uint32_t>& parents) {
     return sceneEntry(
         "createOccurrences",
         [&](Journal& journal) {
@@ -29,7 +31,8 @@ CoreI::List<std::uint32_t> createOccurrences(const CoreI::String& name, const Co
         [&] { return Impl::createOccurrences(name, parents); });
 }
 
-std::uint32_t createOccurrenceFromSelection(const CoreI::String& name, const CoreI::List<std::uint32_t>& children,
+std::uint32_t createOccurrenceFromSelection(const CoreI::String& name,
+                                            const CoreI::List<std::uint32_t>& children,
                                             std::uint32_t parent) {
     return sceneEntry(
         "createOccurrenceFromSelection",
@@ -41,8 +44,8 @@ std::uint32_t createOccurrenceFromSelection(const CoreI::String& name, const Cor
         [&] { return Impl::createOccurrenceFromSelection(name, children, parent); });
 }
 
-std::uint32_t createOccurrenceFromText(const CoreI::String& text, const CoreI::String& font, std::int32_t fontSize,
-                                       const CoreI::ColorAlpha& color) {
+std::uint32_t createOccurrenceFromText(const CoreI::String& text, const CoreI::String& font,
+                                       std::int32_t fontSize, const CoreI::ColorAlpha& color) {
     return sceneEntry(
         "createOccurrenceFromText",
         [&](Journal& journal) {
@@ -78,7 +81,8 @@ std::uint32_t getParent(std::uint32_t occurrence) {
         [&] { return Impl::getParent(occurrence); });
 }
 
-void setParent(std::uint32_t occurrence, std::uint32_t parent, bool addInParentInstances, std::uint32_t insertBefore) {
+void setParent(std::uint32_t occurrence, std::uint32_t parent, bool addInParentInstances,
+               std::uint32_t insertBefore) {
     sceneEntry(
         "setParent",
         [&](Journal& journal) {

@@ -15,9 +15,9 @@
 #include "Scene/Module/ExceptionProductStructure.h"
 #include "Scene/Module/OrmelScene.h"
 #include "Scene/Module/TypeCodes.h"
-#include "Scene/Search/OccurrenceLookups.h"
 #include "Scene/SceneI/Impl.h"
 #include "Scene/SceneI/Lookups.h"
+#include "Scene/Search/OccurrenceLookups.h"
 #include "Scene/Selection/Selection.h"
 #include "Scene/Shapes/Shape.h"
 #include "Scene/Traversal/OccurrenceTraverser.h"
@@ -70,7 +70,8 @@ public:
     void onLeaveOccurrence(Occurrence* occurrence) override {
         if (occurrence->getParent() == nullptr || holdsContent(occurrence))
             return;
-        for (Occurrence* child = occurrence->getFirstChild(); child != nullptr; child = child->getNextSibling())
+        for (Occurrence* child = occurrence->getFirstChild(); child != nullptr;
+             child = child->getNextSibling())
             if (!empty_.count(child))
                 return;
         empty_.insert(occurrence);
@@ -130,7 +131,8 @@ std::uint32_t createOccurrence(const CoreI::String& name, std::uint32_t parent) 
     return occurrence->getId();
 }
 
-CoreI::List<std::uint32_t> createOccurrences(const CoreI::String& name, const CoreI::List<std::uint32_t>& parents) {
+CoreI::List<std::uint32_t> createOccurrences(const CoreI::String& name,
+                                             const CoreI::List<std::uint32_t>& parents) {
     std::vector<Occurrence*> targets = Scene::toOccurrences(toIdVector(parents));
     if (targets.empty())
         targets.push_back(treeActiveRoot());
@@ -144,7 +146,8 @@ CoreI::List<std::uint32_t> createOccurrences(const CoreI::String& name, const Co
     return toIdList(made);
 }
 
-std::uint32_t createOccurrenceFromSelection(const CoreI::String& name, const CoreI::List<std::uint32_t>& children,
+std::uint32_t createOccurrenceFromSelection(const CoreI::String& name,
+                                            const CoreI::List<std::uint32_t>& children,
                                             std::uint32_t parent) {
     if (containsMainRoot(children))
         throw ExceptionProductStructure("Can't create occurrence from selection containing Root", "", "", 0);
@@ -168,8 +171,8 @@ std::uint32_t createOccurrenceFromSelection(const CoreI::String& name, const Cor
     return occurrence->getId();
 }
 
-std::uint32_t createOccurrenceFromText(const CoreI::String& text, const CoreI::String& font, std::int32_t fontSize,
-                                       const CoreI::ColorAlpha& color) {
+std::uint32_t createOccurrenceFromText(const CoreI::String& text, const CoreI::String& font,
+                                       std::int32_t fontSize, const CoreI::ColorAlpha& color) {
     Polygonal::StaticMesh* mesh = Polygonal::createTextMesh(text.str(), font.str(), fontSize, color);
     std::set<Mtl::Material*> materials;
     mesh->collectMaterials(materials);
@@ -194,7 +197,8 @@ void deleteOccurrences(const CoreI::List<std::uint32_t>& occurrences) {
 void deleteEmptyOccurrences(std::uint32_t root) {
     Occurrence* start = Scene::getOccurrence(Scene::resolveRootId(root));
     if (start == nullptr)
-        throw ExceptionProductStructure("%d is an invalid occurrence identifier", "", "", 0, static_cast<int>(root));
+        throw ExceptionProductStructure("%d is an invalid occurrence identifier", "", "", 0,
+                                        static_cast<int>(root));
     EmptyOccurrenceFinder finder;
     finder.traverse(start);
     Scene::OccurrencesDestroyer(finder.found).run();
@@ -209,7 +213,8 @@ std::uint32_t getParent(std::uint32_t occurrence) {
     return parent != nullptr ? parent->getId() : 0u;
 }
 
-void setParent(std::uint32_t occurrence, std::uint32_t parent, bool addInParentInstances, std::uint32_t insertBefore) {
+void setParent(std::uint32_t occurrence, std::uint32_t parent, bool addInParentInstances,
+               std::uint32_t insertBefore) {
     Occurrence* moved = validOccurrence(occurrence);
     if (moved == treeMainRoot())
         throw ExceptionProductStructure("The parent of the root occurrence could not be changed", "", "", 0);
@@ -227,7 +232,8 @@ void setParent(std::uint32_t occurrence, std::uint32_t parent, bool addInParentI
     if (insertBefore != 0) {
         before = validOccurrence(insertBefore);
         if (before->getParent() != newParent || before == newParent)
-            throw ExceptionProductStructure("The insertBefore occurrence must be a child of the parent", "", "", 0);
+            throw ExceptionProductStructure("The insertBefore occurrence must be a child of the parent", "",
+                                            "", 0);
     }
     moved->setParent(newParent, before);
     if (addInParentInstances)
@@ -254,7 +260,8 @@ CoreI::String getNodeName(std::uint32_t occurrence) {
 
 void renameLongOccurrenceName(std::int32_t maxLength) {
     if (maxLength < 1)
-        throw ExceptionProductStructure("Invalid maximum length %d: it must be at least 1", "", "", 0, maxLength);
+        throw ExceptionProductStructure("Invalid maximum length %d: it must be at least 1", "", "", 0,
+                                        maxLength);
     LongOccurrenceNameRenamer renamer(static_cast<std::size_t>(maxLength));
     renamer.traverse(treeMainRoot());
 }

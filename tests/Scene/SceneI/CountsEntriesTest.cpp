@@ -36,7 +36,8 @@ TEST_F(SceneCountEntries, InstancesOfOnePartCountPerOccurrenceOrOnce) {
     EXPECT_EQ(stats.triangleCount, 14u);
     EXPECT_EQ(stats.triangleOccurrenceCount, 28u);
     EXPECT_EQ(stats.vertexOccurrenceCount, 2 * stats.vertexCount);
-    EXPECT_EQ(items(getReferencers(prototype->getId())), std::vector<std::uint32_t>({second->getId(), first->getId()}));
+    EXPECT_EQ(items(getReferencers(prototype->getId())),
+              std::vector<std::uint32_t>({second->getId(), first->getId()}));
     EXPECT_EQ(getReferencers(first->getId()).size(), 0u);
 }
 

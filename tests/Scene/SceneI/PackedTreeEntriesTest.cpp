@@ -49,7 +49,8 @@ PackedTree newEntriesTable(std::size_t count) {
 
 TEST_F(ScenePackedTreeEntries, PacksInPreOrderWithParentIndices) {
     const PackedTree tree = getCompleteTree(a->getId(), 1);
-    EXPECT_EQ(items(tree.occurrences), std::vector<std::uint32_t>({a->getId(), b->getId(), d->getId(), c->getId()}));
+    EXPECT_EQ(items(tree.occurrences),
+              std::vector<std::uint32_t>({a->getId(), b->getId(), d->getId(), c->getId()}));
     EXPECT_EQ(items(tree.parents), std::vector<std::int32_t>({-1, 0, 1, 0}));
     EXPECT_EQ(tree.names[2].str(), "D");
     EXPECT_EQ(items(tree.visibles), std::vector<std::int32_t>({1, 1, 1, 1}));
@@ -84,7 +85,8 @@ TEST_F(ScenePackedTreeEntries, NamesVisibilityAndMatrixIndices) {
 TEST_F(ScenePackedTreeEntries, RefusedTablesLeaveTheTreeAsItWas) {
     const std::string before = Scene::Testing::printScene(root());
     const std::uint32_t target = a->getId();
-    const std::string parentsMessage = "invalid value in parent array or random access vectors has not been created";
+    const std::string parentsMessage =
+        "invalid value in parent array or random access vectors has not been created";
     const struct {
         const char* label;
         std::function<void(PackedTree&)> spoil;
@@ -94,23 +96,30 @@ TEST_F(ScenePackedTreeEntries, RefusedTablesLeaveTheTreeAsItWas) {
         {"short names", [](PackedTree& t) { t.names.allocate(1); }, true,
          "Invalid packed tree: the lists have different lengths"},
         {"parent beyond", [](PackedTree& t) { t.parents[1] = 5; }, true, parentsMessage},
-        {"parent after child", [](PackedTree& t) { t.parents[0] = 1; t.parents[1] = 0; }, true, parentsMessage},
+        {"parent after child",
+         [](PackedTree& t) {
+             t.parents[0] = 1;
+             t.parents[1] = 0;
+         },
+         true, parentsMessage},
         {"visibility 3", [](PackedTree& t) { t.visibles[1] = 3; }, true,
          "Invalid packed tree: visibility 3 of entry 1 is not 0, 1 or 2"},
         {"matrix index 9", [](PackedTree& t) { t.transformIndices[1] = 9; }, true,
          "invalid matrix index or random access vectors has not been created"},
         {"material", [this](PackedTree& t) { t.materials[1] = b->getId(); }, true,
          "Invalid packed tree: " + std::to_string(b->getId()) + " of entry 1 is not a material"},
-        {"entry 0 above the root, replacing", [this](PackedTree& t) { t.occurrences[0] = root()->getId(); }, true,
-         "Invalid packed tree: an existing occurrence lies above the reused root"},
-        {"entry 0 above the root, appending", [this](PackedTree& t) { t.occurrences[0] = root()->getId(); }, false,
+        {"entry 0 above the root, replacing", [this](PackedTree& t) { t.occurrences[0] = root()->getId(); },
+         true, "Invalid packed tree: an existing occurrence lies above the reused root"},
+        {"entry 0 above the root, appending", [this](PackedTree& t) { t.occurrences[0] = root()->getId(); },
+         false,
          "Invalid packed tree: entry 0 (" + std::to_string(root()->getId()) +
              ") is the root or one of its ancestors"},
     };
     for (const auto& row : rows) {
         PackedTree tree = newEntriesTable(2);
         row.spoil(tree);
-        EXPECT_EQ(entryError([&] { createCompleteTree(tree, target, row.replaceRoot); }), row.message) << row.label;
+        EXPECT_EQ(entryError([&] { createCompleteTree(tree, target, row.replaceRoot); }), row.message)
+            << row.label;
         EXPECT_EQ(Scene::Testing::printScene(root()), before) << row.label;
     }
 }
@@ -134,7 +143,8 @@ TEST_F(ScenePackedTreeEntries, RepackingOntoTheSameRootIsRefusedAndAnEmptiedRoot
     EXPECT_EQ(items(rebuilt.visibles), items(packed.visibles));
     // New occurrences (a released identifier may be handed out again).
     for (std::size_t i = 1; i < 4; ++i)
-        EXPECT_EQ(Scene::getOccurrence(built[i])->getParent()->getId(), built[static_cast<std::size_t>(packed.parents[i])])
+        EXPECT_EQ(Scene::getOccurrence(built[i])->getParent()->getId(),
+                  built[static_cast<std::size_t>(packed.parents[i])])
             << i;
     EXPECT_EQ(a->getChildCount(), 2);
 }

@@ -32,13 +32,18 @@ TEST_F(ScenePartEntries, IndexedTransformsRoundTripUnchanged) {
     // Out-of-range indices leave their part alone; unequal lengths change nothing.
     setPartsTransformsIndexed(ids({first->getId()}), CoreI::List<std::int32_t>({3}), indexed.transforms);
     EXPECT_EQ(first->getTransform().m[3], 4);
-    EXPECT_EQ(entryError([&] { setPartsTransformsIndexed(parts, CoreI::List<std::int32_t>({0}), indexed.transforms); }),
+    EXPECT_EQ(entryError([&] {
+                  setPartsTransformsIndexed(parts, CoreI::List<std::int32_t>({0}), indexed.transforms);
+              }),
               "parts and indices must have the same size");
     // Fewer matrices than parts fails before any change.
     CoreI::List<GeomI::Matrix4> one;
     one.allocate(1);
     one[0] = GeomI::toInterface(Geom::Matrix4());
-    EXPECT_NE(entryError([&] { setPartsTransforms(ids({first->getId(), second->getId()}), one); }), "no error");
+    EXPECT_NE(entryError([&] {
+                  setPartsTransforms(ids({first->getId(), second->getId()}), one);
+              }),
+              "no error");
     EXPECT_EQ(first->getTransform().m[3], 4);
 }
 
@@ -46,12 +51,16 @@ TEST_F(ScenePartEntries, CreatePartsFromMeshesChecksEveryOccurrenceFirst) {
     Occurrence* a = child(root(), "A");
     Occurrence* b = child(root(), "B");
     const std::uint32_t mesh = makeCountedMesh(1, 0)->getId();
-    EXPECT_EQ(entryError([&] { createPartsFromMeshes(ids({b->getId(), a->getId(), a->getId()}), ids({mesh, mesh, mesh})); }),
+    EXPECT_EQ(entryError([&] {
+                  createPartsFromMeshes(ids({b->getId(), a->getId(), a->getId()}), ids({mesh, mesh, mesh}));
+              }),
               "The occurrence " + std::to_string(a->getId()) + " already contains a component of type Part");
     EXPECT_EQ(b->getComponent(Scene::Part::typeCode, false), nullptr);
     EXPECT_EQ(entryError([&] { createPartsFromMeshes(ids({a->getId()}), ids({})); }),
-              "inconsistent sizes between occurrences and meshes. The two list must have the same size (synchronized)");
-    const CoreI::List<std::uint32_t> parts = createPartsFromMeshes(ids({a->getId(), b->getId()}), ids({mesh, 0}));
+              "inconsistent sizes between occurrences and meshes. The two list must have the same size "
+              "(synchronized)");
+    const CoreI::List<std::uint32_t> parts =
+        createPartsFromMeshes(ids({a->getId(), b->getId()}), ids({mesh, 0}));
     ASSERT_EQ(parts.size(), 2u);
     EXPECT_EQ(parts[1], 0u);
     EXPECT_EQ(getPartMesh(parts[0]), mesh);

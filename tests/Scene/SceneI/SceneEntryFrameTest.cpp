@@ -7,8 +7,8 @@
 #include "Polygonal/Module/OrmelPolygonal.h"
 #include "Scene/Module/OrmelScene.h"
 #include "Scene/SceneI/JournalTexts.h"
-#include "Scene/Tree/Occurrence.h"
 #include "Scene/SceneI/SceneApiTestSupport.h"
+#include "Scene/Tree/Occurrence.h"
 
 #include <functional>
 
@@ -54,7 +54,8 @@ TEST_F(SceneEntryFrame, TextsReachTheScriptAsEscapedLiteralsAndThePrintoutUnchan
 
 TEST_F(SceneEntryFrame, AFailingCallIsJournalledThenFailsWithTheEngineMessageOnly) {
     setConsoleLevels({Core::INFO, Core::SCRIPT, Core::EXCEPTION});
-    EXPECT_EQ(entryError([] { getChildren(999999); }), "The given identifier (999999) is not a valid occurrence");
+    EXPECT_EQ(entryError([] { getChildren(999999); }),
+              "The given identifier (999999) is not a valid occurrence");
     const std::string output = takeOutput();
     EXPECT_NE(output.find("executing command scene.getChildren"), std::string::npos);
     const std::size_t time = output.find("Command execution time");
@@ -79,24 +80,31 @@ TEST_F(SceneEntryFrame, WrongKindsOfIdentifierGiveEachFunctionsMessage) {
         std::function<void()> call;
         std::string message;
     } rows[] = {
-        {"getChildren", [&] { getChildren(part); }, "The given identifier (" + p + ") is not a valid occurrence"},
+        {"getChildren", [&] { getChildren(part); },
+         "The given identifier (" + p + ") is not a valid occurrence"},
         {"getParent", [&] { getParent(part); }, "The given identifier (" + p + ") is not a valid occurrence"},
         {"setParent", [&] { setParent(part, occurrence, false, 0); },
          "The given identifier (" + p + ") is not a valid occurrence"},
         {"moveOccurrences", [&] { moveOccurrences(ids({occurrence}), part); },
          "The given identifier (" + p + ") is not a valid occurrence"},
-        {"getReferencers", [&] { getReferencers(part); }, "The given identifier (" + p + ") is not a valid occurrence"},
+        {"getReferencers", [&] { getReferencers(part); },
+         "The given identifier (" + p + ") is not a valid occurrence"},
         {"getNodeName", [&] { getNodeName(part); }, "invalid occurrence"},
         {"hide", [&] { hide(part); }, "invalid occurrence"},
         {"show", [&] { show(part); }, "invalid occurrence"},
         {"showOnly", [&] { showOnly(part); }, "invalid occurrence"},
         {"getGlobalVisibility", [&] { getGlobalVisibility(part); }, "invalid occurrence"},
-        {"deleteEmptyOccurrences", [&] { deleteEmptyOccurrences(part); }, p + " is an invalid occurrence identifier"},
+        {"deleteEmptyOccurrences", [&] { deleteEmptyOccurrences(part); },
+         p + " is an invalid occurrence identifier"},
         {"getPartOccurrences", [&] { getPartOccurrences(part); }, "Invalid root"},
-        {"getPartMesh", [&] { getPartMesh(occurrence); }, "The given identifier (" + o + ") is not a valid part"},
-        {"getPartModel", [&] { getPartModel(occurrence); }, "The given identifier (" + o + ") is not a valid part"},
-        {"setPartMesh", [&] { setPartMesh(occurrence, 0); }, "The given identifier (" + o + ") is not a valid part"},
-        {"setPartModel", [&] { setPartModel(occurrence, 0); }, "The given identifier (" + o + ") is not a valid part"},
+        {"getPartMesh", [&] { getPartMesh(occurrence); },
+         "The given identifier (" + o + ") is not a valid part"},
+        {"getPartModel", [&] { getPartModel(occurrence); },
+         "The given identifier (" + o + ") is not a valid part"},
+        {"setPartMesh", [&] { setPartMesh(occurrence, 0); },
+         "The given identifier (" + o + ") is not a valid part"},
+        {"setPartModel", [&] { setPartModel(occurrence, 0); },
+         "The given identifier (" + o + ") is not a valid part"},
         {"setPartMesh mesh", [&] { setPartMesh(part, occurrence); },
          "The given identifier (" + o + ") is not a valid mesh"},
         {"setPartModel model", [&] { setPartModel(part, occurrence); },
@@ -110,7 +118,8 @@ TEST_F(SceneEntryFrame, WrongKindsOfIdentifierGiveEachFunctionsMessage) {
 }
 
 TEST_F(SceneEntryFrame, AnEnumerationOutsideItsValuesFailsBeforeTheOperation) {
-    EXPECT_EQ(entryError([] { getCompleteTree(0, 2); }), "invalid value 2 for enum type Scene.VisibilityMode");
+    EXPECT_EQ(entryError([] { getCompleteTree(0, 2); }),
+              "invalid value 2 for enum type Scene.VisibilityMode");
     const std::string output = takeOutput();
     // Refused while recorded: the call's printout never started.
     EXPECT_EQ(output.find("executing command"), std::string::npos) << output;
@@ -152,7 +161,8 @@ TEST_F(SceneEntryFrame, APackedTreeIsJournalledFieldByField) {
     EXPECT_EQ(formatPackedTree(tree, TextStyle::Printout),
               "PackedTree([0, 0], [-1, 0], [\"A\"\", \"B\"], [core.InheritableBool.True, "
               "core.InheritableBool.Inherited], [0, 0], [0, 0], [], [[], []])");
-    EXPECT_EQ(formatPackedTree(tree, TextStyle::Script).substr(0, 38), "PackedTree([0, 0], [-1, 0], [\"A\\\"\", \"B");
+    EXPECT_EQ(formatPackedTree(tree, TextStyle::Script).substr(0, 38),
+              "PackedTree([0, 0], [-1, 0], [\"A\\\"\", \"B");
 }
 
 } // namespace

@@ -12,7 +12,8 @@ using Scene::Occurrence;
 class SceneTreeEntries : public Scene::Testing::SceneSession {
 protected:
     Occurrence* make(const char* name, Occurrence* parent) {
-        return Scene::getOccurrence(createOccurrence(CoreI::String(name), parent != nullptr ? parent->getId() : 0));
+        return Scene::getOccurrence(
+            createOccurrence(CoreI::String(name), parent != nullptr ? parent->getId() : 0));
     }
 };
 
@@ -45,14 +46,17 @@ TEST_F(SceneTreeEntries, SetParentRefusesAnUnknownParentAndDetachesWithZero) {
     EXPECT_EQ(entryError([&] { setParent(c->getId(), root()->getId(), false, d->getId()); }),
               "The insertBefore occurrence must be a child of the parent");
     setParent(c->getId(), root()->getId(), false, a->getId());
-    EXPECT_EQ(items(getChildren(root()->getId())), std::vector<std::uint32_t>({b->getId(), c->getId(), a->getId()}));
+    EXPECT_EQ(items(getChildren(root()->getId())),
+              std::vector<std::uint32_t>({b->getId(), c->getId(), a->getId()}));
     setParent(b->getId(), 0, false, 0);
     EXPECT_EQ(b->getParent(), nullptr);
 }
 
 TEST_F(SceneTreeEntries, DeleteOccurrencesHoldingTheRootChangesNothing) {
     Occurrence* a = make("A", root());
-    EXPECT_EQ(entryError([&] { deleteOccurrences(ids({a->getId(), root()->getId()})); }),
+    EXPECT_EQ(entryError([&] {
+                  deleteOccurrences(ids({a->getId(), root()->getId()}));
+              }),
               "Can't delete root occurrence.");
     EXPECT_EQ(a->getParent(), root());
     deleteOccurrences(ids({a->getId()}));
@@ -94,7 +98,8 @@ TEST_F(SceneTreeEntries, LongNamesAreCutAtTheirOwnerOnACharacterBoundary) {
     EXPECT_FALSE(instance->isNameSet());
     EXPECT_EQ(prototype->getName(), "abc");
     EXPECT_EQ(accented->getName(), "ab");
-    EXPECT_EQ(entryError([] { renameLongOccurrenceName(0); }), "Invalid maximum length 0: it must be at least 1");
+    EXPECT_EQ(entryError([] { renameLongOccurrenceName(0); }),
+              "Invalid maximum length 0: it must be at least 1");
 }
 
 TEST_F(SceneTreeEntries, ShowOnlyLeavesOnlyTheSubTreeVisible) {
@@ -127,12 +132,37 @@ TEST_F(SceneTreeEntries, FromSelectionPlacesTheNewOccurrenceUnderTheCommonParent
     shift.m[11] = 3;
     a->setTransform(shift);
     const Geom::Matrix4 before = b->getGlobalMatrix();
-    Occurrence* group = Scene::getOccurrence(createOccurrenceFromSelection(CoreI::String("G"), ids({b->getId()}), 0));
+    Occurrence* group =
+        Scene::getOccurrence(createOccurrenceFromSelection(CoreI::String("G"), ids({b->getId()}), 0));
     EXPECT_EQ(group->getParent(), a);
     EXPECT_EQ(b->getParent(), group);
     EXPECT_NEAR(b->getGlobalMatrix().m[11], before.m[11], 1e-12);
-    EXPECT_EQ(entryError([&] { createOccurrenceFromSelection(CoreI::String("R"), ids({root()->getId()}), 0); }),
-              "Can't create occurrence from selection containing Root");
+    EXPECT_EQ(
+        entryError([&] { createOccurrenceFromSelection(CoreI::String("R"), ids({root()->getId()}), 0); }),
+        "Can't create occurrence from selection containing Root");
+}
+
+} // namespace
+} // namespace Ormel::SceneI::Testing
+
+namespace Ormel::SceneI::Testing {
+namespace {
+
+TEST_F(SceneTreeEntries, TextOccurrenceHoldsOneQuadranglePerCharacterAndItsMaterial) {
+    CoreI::ColorAlpha white(1, 1, 1, 1);
+    Occurrence* text = Scene::getOccurrence(
+        createOccurrenceFromText(CoreI::String("AB"), CoreI::String("RideRedo"), 64, white));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->getName(), "AB");
+    EXPECT_EQ(text->getParent(), nullptr);
+    EXPECT_NE(text->getMaterial(), nullptr);
+    const auto* part = static_cast<Scene::Part*>(text->getComponent(Scene::Part::typeCode, false));
+    ASSERT_NE(part, nullptr);
+    ASSERT_NE(part->getTessellatedShape(), nullptr);
+    const Polygonal::Mesh* mesh = part->getTessellatedShape()->getMesh();
+    ASSERT_NE(mesh, nullptr);
+    // Two triangles per character.
+    EXPECT_EQ(mesh->triangleCount() + 2 * mesh->quadrangleCount(), 4);
 }
 
 } // namespace
