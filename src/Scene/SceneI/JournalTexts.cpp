@@ -119,8 +119,43 @@ void recordVisibilityMode(Journal& journal, const char* name, std::int32_t value
     journal.addParameterText(name, std::move(text), false);
 }
 
+namespace {
+
+// Whether the script form of the text differs from its printout.
+bool journalNeedsEscaping(std::string_view text) {
+    for (const char c : text)
+        if (c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            return true;
+    return false;
+}
+
+bool packedTreeNeedsEscaping(const PackedTree& tree) {
+    for (const CoreI::String& name : tree.names)
+        if (journalNeedsEscaping(name.view()))
+            return true;
+    for (const CoreI::List<CoreI::StringPair>& pairs : tree.customProperties)
+        for (const CoreI::StringPair& pair : pairs)
+            if (journalNeedsEscaping(pair.key.view()) || journalNeedsEscaping(pair.value.view()))
+                return true;
+    return false;
+}
+
+} // namespace
+
 void recordPackedTree(Journal& journal, const char* name, const PackedTree& tree) {
-    journal.addFormattedParameter(name, true, [&](TextStyle style) { return formatPackedTree(tree, style); });
+    // A tree of millions of entries makes a long text: it is built once when
+    // no text in it needs escaping.
+    int sameForms = -1;
+    std::string first;
+    journal.addFormattedParameter(name, true, [&](TextStyle style) {
+        if (sameForms < 0)
+            sameForms = packedTreeNeedsEscaping(tree) ? 0 : 1;
+        if (sameForms == 0)
+            return formatPackedTree(tree, style);
+        if (first.empty())
+            first = formatPackedTree(tree, style);
+        return first;
+    });
 }
 
 } // namespace Ormel::SceneI

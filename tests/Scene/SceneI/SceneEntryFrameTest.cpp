@@ -163,6 +163,20 @@ TEST_F(SceneEntryFrame, APackedTreeIsJournalledFieldByField) {
               "core.InheritableBool.Inherited], [0, 0], [0, 0], [], [[], []])");
     EXPECT_EQ(formatPackedTree(tree, TextStyle::Script).substr(0, 38),
               "PackedTree([0, 0], [-1, 0], [\"A\\\"\", \"B");
+    // Through the entry: the printout as it stands, the script escaped.
+    takeOutput();
+    tree.transformMatrices.allocate(1);
+    tree.transformMatrices[0] = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+    createCompleteTree(tree, 0, true);
+    const std::string output = takeOutput();
+    EXPECT_NE(output.find("tree:\t PackedTree([0, 0], [-1, 0], [\"A\"\", \"B\"]"), std::string::npos)
+        << output;
+    EXPECT_NE(output.find("tree = PackedTree([0, 0], [-1, 0], [\"A\\\"\", \"B\"]"), std::string::npos)
+        << output;
+    tree.names[0] = CoreI::String("A");
+    createCompleteTree(tree, 0, true);
+    const std::string plain = takeOutput();
+    EXPECT_NE(plain.find("tree = PackedTree([0, 0], [-1, 0], [\"A\", \"B\"]"), std::string::npos) << plain;
 }
 
 } // namespace
