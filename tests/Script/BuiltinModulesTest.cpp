@@ -121,7 +121,7 @@ TEST_F(BuiltinModules, RegisteredCoreEntriesAnswer) {
     EXPECT_EQ(eval("__outcome__"), "Error: invalid module name 'Nope'");
     EXPECT_NE(shown.find("Command Failed : invalid module name 'Nope'"), std::string::npos) << shown;
     // Entries not written yet answer so.
-    run("__call__(olm.scene.getRoot)");
+    run("__call__(olm.scene.listAnimations)");
     EXPECT_EQ(eval("__outcome__"), "Error: Not yet implemented");
 }
 

@@ -40,7 +40,7 @@ except olm.Error as error:
         raise Exception("NUL text raised %r" % str(error))
 
 try:
-    olm.scene.createCube()
+    olm.scene.createCube(1, 2, 3)
 except olm.Error as error:
     if "Not yet implemented" not in str(error):
         raise Exception("a pending function raised %r" % str(error))
