@@ -2,6 +2,7 @@
 
 #include "Scene/Module/OrmelScene.h"
 #include "Scene/Tree/Occurrence.h"
+#include "Scene/Tree/OccurrenceLocalizable.h"
 #include "Scene/Variants/AlternativeTree.h"
 
 namespace Ormel::Scene {
@@ -35,10 +36,10 @@ void OctreeUtil::getParts(std::vector<Geom::Localizable*>& parts) const {
     if (scene == nullptr || !withSceneRoots_)
         return;
     if (Occurrence* root = scene->getMainRoot())
-        parts.push_back(root);
+        parts.push_back(root->getLocalizable());
     for (AlternativeTree* tree : scene->getAlternativeTrees())
         if (Occurrence* root = tree->getRoot())
-            parts.push_back(root);
+            parts.push_back(root->getLocalizable());
     // Extra roots registered by a view join here once views exist.
 }
 
@@ -79,7 +80,7 @@ void OctreeUtil::discardPartitioning() {
 
 Occurrence* OctreeUtil::deepestOccurrence(const std::vector<Geom::Localizable*>& path) {
     for (auto it = path.rbegin(); it != path.rend(); ++it)
-        if (auto* occurrence = dynamic_cast<Occurrence*>(*it))
+        if (Occurrence* occurrence = OccurrenceLocalizable::occurrenceOf(*it))
             return occurrence;
     return nullptr;
 }

@@ -44,6 +44,8 @@ public:
     ~OctreeUtil() override;
 
     void getParts(std::vector<Geom::Localizable*>& parts) const override;
+    // Judged by what it holds, not by itself.
+    bool isComposite() const override { return true; }
     void handleMessage(Core::Emitter* emitter, Core::Emitter::IMessage* message) override;
 
     bool isReady() const { return ready_.load(); }

@@ -4,6 +4,7 @@
 #include "Polygonal/StaticMesh/StaticMeshSpatial.h"
 #include "Scene/Module/OrmelScene.h"
 #include "Scene/Tree/Occurrence.h"
+#include "Scene/Tree/OccurrenceLocalizable.h"
 
 namespace Ormel::Scene {
 
@@ -15,11 +16,13 @@ InteractionLocalizableFilter::InteractionLocalizableFilter(bool onlyGrabbable, b
 
 bool InteractionLocalizableFilter::enter(Geom::Localizable* localizable) {
     const BranchState above = entered_.empty() ? BranchState{} : entered_.back();
-    auto* occurrence = dynamic_cast<Occurrence*>(localizable);
+    Occurrence* occurrence = OccurrenceLocalizable::occurrenceOf(localizable);
     if (occurrence == nullptr) {
         // Geometry: grabbable probes touch only what a grabbable occurrence
-        // holds. The occurrences above were checked when they were entered.
-        return !onlyGrabbable_ || above.grabbable;
+        // holds. The occurrences above were checked when they were entered;
+        // composites above every occurrence (the scene octree) hold no
+        // geometry of their own.
+        return entered_.empty() || !onlyGrabbable_ || above.grabbable;
     }
     if (occurrence->getParent() == nullptr) {
         // Extra roots join here once views register them.
@@ -41,7 +44,7 @@ bool InteractionLocalizableFilter::enter(Geom::Localizable* localizable) {
 }
 
 void InteractionLocalizableFilter::leave(Geom::Localizable* localizable) {
-    if (dynamic_cast<Occurrence*>(localizable) != nullptr && !entered_.empty())
+    if (OccurrenceLocalizable::occurrenceOf(localizable) != nullptr && !entered_.empty())
         entered_.pop_back();
 }
 

@@ -3,6 +3,7 @@
 #include "Scene/Probers/ProberManager.h"
 
 #include "Geom/Matrix4.h"
+#include "Polygonal/StaticMesh/StaticMeshSpatial.h"
 #include "ErrorMessages.h"
 #include "Scene/SceneTestSupport.h"
 
@@ -81,8 +82,9 @@ protected:
 
     // A part under the root whose static mesh holds the triangles (corner
     // triples): probes report static mesh primitives only.
-    Occurrence* addTriangles(const std::string& name, const std::vector<Geom::Point3>& corners) {
-        Occurrence* occurrence = child(root(), name);
+    Occurrence* addTriangles(const std::string& name, const std::vector<Geom::Point3>& corners,
+                             Occurrence* parent = nullptr) {
+        Occurrence* occurrence = child(parent != nullptr ? parent : root(), name);
         auto* mesh = new Polygonal::Tessellation();
         for (std::size_t i = 0; i + 2 < corners.size(); i += 3) {
             auto* a = Polygonal::Tessellation::createVertex(mesh, corners[i]);
@@ -140,9 +142,7 @@ double probeTestRayTriangle(const Geom::Point3& origin, const Geom::Point3& dire
     return ac.dot(q) / determinant;
 }
 
-// Waits for static meshes to answer ray queries through their triangles: the
-// mesh localizable has no query of its own yet, so no probe hits anything.
-TEST_F(ProberTest, DISABLED_RaysReportTheNearestVisibleTriangle) {
+TEST_F(ProberTest, RaysReportTheNearestVisibleTriangle) {
     std::mt19937 random(4101);
     std::uniform_real_distribution<double> inCube(0, 100);
     std::uniform_real_distribution<double> offset(-4, 4);
@@ -351,6 +351,62 @@ TEST_F(ProberTest, ProbersFollowTheSceneThroughSessionResets) {
         EXPECT_EQ(sphereReport.id, sphereId);
         EXPECT_EQ(sphereReport.info.occurrence, 0u);
     }
+}
+
+// One ray straight down the Z axis from z = 50: the occurrence it reports
+// and the height of the point.
+std::pair<Occurrence*, double> probeDownTheZAxis() {
+    const ProbeResult result = RayProber::query({{0.5, 0.5, 50}, {0, 0, -1}}, nullptr, true);
+    return {result.occurrence, result.point.z};
+}
+
+// The composites that answer the queries are built by the first probe; the
+// later ones must see every edit of the tree made since.
+TEST_F(ProberTest, ProbesFollowEditsOfTheTreeAfterTheFirstQuery) {
+    const std::vector<Geom::Point3> flat{{-1, -1, 0}, {3, -1, 0}, {-1, 3, 0}};
+    Occurrence* a = addTriangles("a", flat);
+    a->setTransform(Geom::Matrix4::translation({0, 0, -2}));
+    EXPECT_EQ(probeDownTheZAxis(), std::make_pair(a, -2.0));
+
+    // A new placement re-files the occurrence where its parent keeps it.
+    a->setTransform(Geom::Matrix4::translation({0, 0, 3}));
+    EXPECT_EQ(probeDownTheZAxis(), std::make_pair(a, 3.0));
+
+    // A group placed above it, with a part nearer the ray's origin below:
+    // both transforms apply, and the part added last is found.
+    Occurrence* group = child(root(), "group");
+    group->setTransform(Geom::Matrix4::translation({0, 0, 4}));
+    Occurrence* b = addTriangles("b", flat, group);
+    b->setTransform(Geom::Matrix4::scaling3(2, 2, 2));
+    EXPECT_EQ(probeDownTheZAxis(), std::make_pair(b, 4.0));
+    b->setTransform(Geom::Matrix4::translation({0, 0, 1}));
+    EXPECT_EQ(probeDownTheZAxis(), std::make_pair(b, 5.0));
+
+    // An instance of a part kept outside the tree answers through the
+    // component it inherits, at its own place.
+    Occurrence* prototype = child(nullptr, "prototype");
+    auto* mesh = new Polygonal::Tessellation();
+    Polygonal::Tessellation::createTriangle(mesh, Polygonal::Tessellation::createVertex(mesh, flat[0]),
+                                            Polygonal::Tessellation::createVertex(mesh, flat[1]),
+                                            Polygonal::Tessellation::createVertex(mesh, flat[2]));
+    Polygonal::StaticMesh* staticMesh = Polygonal::StaticMesh::createFromTessellation(mesh);
+    mesh->destroyIfRequested(Core::Entity::deletion);
+    Occurrence* instance = Occurrence::createInstance(prototype, "instance");
+    instance->setTransform(Geom::Matrix4::translation({0, 0, 7}));
+    root()->addChildUnsafe(instance);
+    EXPECT_EQ(probeDownTheZAxis(), std::make_pair(b, 5.0)) << "the prototype has no part yet";
+    new TessellatedShape(createPart(prototype), staticMesh);
+    EXPECT_EQ(probeDownTheZAxis(), std::make_pair(instance, 7.0));
+
+    // Removing and destroying take the geometry out of the answers.
+    root()->removeChild(instance);
+    EXPECT_EQ(probeDownTheZAxis(), std::make_pair(b, 5.0));
+    instance->destroyIfRequested(Core::Entity::deletion);
+    group->destroyIfRequested(Core::Entity::deletion);
+    EXPECT_EQ(probeDownTheZAxis(), std::make_pair(a, 3.0));
+    // A part whose shape goes no longer answers.
+    a->getComponent(TypeCode::Part, false)->destroyIfRequested(Core::Entity::deletion);
+    EXPECT_EQ(probeDownTheZAxis(), std::make_pair(static_cast<Occurrence*>(nullptr), 0.0));
 }
 
 TEST(ProberFilterTest, AskingForGrabbableAndPickableFails) {
