@@ -33,14 +33,21 @@ OctreeUtil::~OctreeUtil() {
 
 void OctreeUtil::getParts(std::vector<Geom::Localizable*>& parts) const {
     OrmelScene* scene = OrmelScene::existingInstance();
-    if (scene == nullptr || !withSceneRoots_)
+    if (scene == nullptr)
         return;
-    if (Occurrence* root = scene->getMainRoot())
+    if (withSceneRoots_)
+        listSceneRoots(*scene, parts);
+    Core::ThreadLock lock(scene->getExtraRootsLock());
+    for (Occurrence* root : scene->getExtraRoots())
         parts.push_back(root->getLocalizable());
-    for (AlternativeTree* tree : scene->getAlternativeTrees())
+}
+
+void OctreeUtil::listSceneRoots(OrmelScene& scene, std::vector<Geom::Localizable*>& parts) {
+    if (Occurrence* root = scene.getMainRoot())
+        parts.push_back(root->getLocalizable());
+    for (AlternativeTree* tree : scene.getAlternativeTrees())
         if (Occurrence* root = tree->getRoot())
             parts.push_back(root->getLocalizable());
-    // Extra roots registered by a view join here once views exist.
 }
 
 void OctreeUtil::handleMessage(Core::Emitter* emitter, Core::Emitter::IMessage* message) {

@@ -20,6 +20,7 @@
 namespace Ormel::Scene {
 
 class Occurrence;
+class OrmelScene;
 
 class OctreeUtil : public Geom::MetaLocalizable, public Core::Emitter {
 public:
@@ -61,6 +62,9 @@ public:
     static Occurrence* deepestOccurrence(const std::vector<Geom::Localizable*>& path);
 
 private:
+    // The main root, then the alternative trees' roots.
+    static void listSceneRoots(OrmelScene& scene, std::vector<Geom::Localizable*>& parts);
+
     std::atomic<bool> ready_{false};
     const bool withSceneRoots_;
     Core::Mutex buildMutex_;

@@ -1,5 +1,5 @@
 #include "Scene/Octree/OctreeUtilManager.h"
-#include "Scene/Probers/OctreeUtilFilter.h"
+#include "Scene/Components/InteractionBehavior.h"
 #include "Scene/Probers/ProberManager.h"
 
 #include "Geom/Matrix4.h"
@@ -409,8 +409,112 @@ TEST_F(ProberTest, ProbesFollowEditsOfTheTreeAfterTheFirstQuery) {
     EXPECT_EQ(probeDownTheZAxis(), std::make_pair(static_cast<Occurrence*>(nullptr), 0.0));
 }
 
+InteractionBehavior* giveBehavior(Occurrence* occurrence, bool grabbable, Core::InheritableBool responsive) {
+    auto* behavior = new InteractionBehavior(occurrence);
+    behavior->grabbable = grabbable;
+    behavior->responsiveToLaser = responsive;
+    return behavior;
+}
+
+const std::vector<Geom::Point3> kProbeFlatTriangle{{-1, -1, 0}, {3, -1, 0}, {-1, 3, 0}};
+
+TEST_F(ProberTest, SphereProbesReportOnlyGeometryBelowGrabbableOccurrences) {
+    Occurrence* plain = addTriangles("plain", kProbeFlatTriangle);
+    Occurrence* handle = child(root(), "handle");
+    handle->setTransform(Geom::Matrix4::translation({10, 0, 0}));
+    giveBehavior(handle, true, Core::InheritableBool::False);
+    Occurrence* held = addTriangles("held", kProbeFlatTriangle, handle);
+
+    const struct {
+        Geom::Point3 center;
+        bool visibleOnly;
+        Occurrence* expected;
+    } sphereCases[] = {
+        {{0.5, 0.5, 1}, true, nullptr},
+        {{10.5, 0.5, 1}, true, held},
+        {{10.5, 0.5, 3}, true, nullptr},
+        // Only hidden geometry when the probe asks for what is not visible.
+        {{10.5, 0.5, 1}, false, nullptr},
+    };
+    for (const auto& probe : sphereCases) {
+        const ProbeResult result = SphereProber::query({probe.center, 2}, nullptr, probe.visibleOnly);
+        EXPECT_EQ(result.occurrence, probe.expected) << probe.center.x << " " << probe.center.z;
+        if (probe.expected != nullptr) {
+            EXPECT_EQ(result.point, Geom::Point3(10.5, 0.5, 0));
+        }
+    }
+    handle->setVisible(Core::InheritableBool::False);
+    EXPECT_EQ(SphereProber::query({{10.5, 0.5, 1}, 2}, nullptr, true).occurrence, nullptr);
+    EXPECT_EQ(SphereProber::query({{10.5, 0.5, 1}, 2}, nullptr, false).occurrence, held);
+    // A nearer explicit visibility wins over the hidden ancestor.
+    held->setVisible(Core::InheritableBool::True);
+    EXPECT_EQ(SphereProber::query({{10.5, 0.5, 1}, 2}, nullptr, true).occurrence, held);
+    EXPECT_EQ(plain->getParent(), root());
+
+    // The scripting path: a report through the scene event.
+    ProberManager* manager = ProberManager::instance();
+    const std::uint32_t id = manager->createSphereProber();
+    manager->updateSphereProber(id, {10.5, 0.5, 1}, 2);
+    const ProbeReport report = spheres.waitFor(1).front();
+    EXPECT_EQ(report.id, id);
+    EXPECT_EQ(report.info.occurrence, held->getId());
+    EXPECT_EQ(report.info.position, Geom::Point3(10.5, 0.5, 0));
+}
+
+TEST_F(ProberTest, RayProbesFollowTheNearestExplicitResponsiveToLaser) {
+    Occurrence* far = addTriangles("far", kProbeFlatTriangle);
+    Occurrence* group = child(root(), "group");
+    Occurrence* near = addTriangles("near", kProbeFlatTriangle, group);
+    near->setTransform(Geom::Matrix4::translation({0, 0, 5}));
+    EXPECT_EQ(probeDownTheZAxis(), std::make_pair(near, 5.0));
+    // A new behaviour does not answer the laser: the ray goes through.
+    InteractionBehavior* groupBehavior = giveBehavior(group, false, Core::InheritableBool::False);
+    EXPECT_EQ(probeDownTheZAxis(), std::make_pair(far, 0.0));
+    InteractionBehavior* nearBehavior = giveBehavior(near, false, Core::InheritableBool::True);
+    EXPECT_EQ(probeDownTheZAxis(), std::make_pair(near, 5.0));
+    nearBehavior->responsiveToLaser = Core::InheritableBool::Inherited;
+    EXPECT_EQ(probeDownTheZAxis(), std::make_pair(far, 0.0));
+    groupBehavior->responsiveToLaser = Core::InheritableBool::True;
+    EXPECT_EQ(probeDownTheZAxis(), std::make_pair(near, 5.0));
+    // Grabbing plays no part in laser probes.
+    groupBehavior->grabbable = true;
+    EXPECT_EQ(probeDownTheZAxis(), std::make_pair(near, 5.0));
+}
+
+TEST_F(ProberTest, ExtraRootsCountAsRootsForTheOctreeAndTheProbes) {
+    Occurrence* first = child(nullptr, "first");
+    Occurrence* second = child(nullptr, "second");
+    Occurrence* inner = addTriangles("inner", kProbeFlatTriangle, second);
+    inner->setTransform(Geom::Matrix4::translation({0, 0, 9}));
+    const std::pair<Occurrence*, double> nothing{nullptr, 0.0};
+    EXPECT_EQ(probeDownTheZAxis(), nothing);
+
+    // Registered after the octree was built: handed to the current one.
+    scene->addExtraRoot(second);
+    EXPECT_TRUE(scene->isExtraRoot(second));
+    EXPECT_EQ(probeDownTheZAxis(), std::make_pair(inner, 9.0));
+
+    // A new octree lists them after the scene roots, in id order whatever
+    // the order of registration.
+    scene->addExtraRoot(first);
+    OctreeUtilManager::instance()->clear();
+    std::vector<Geom::Localizable*> members;
+    OctreeUtilManager::instance()->getOctree(true)->getParts(members);
+    EXPECT_EQ(members, (std::vector<Geom::Localizable*>{root()->getLocalizable(), first->getLocalizable(),
+                                                        second->getLocalizable()}));
+    EXPECT_EQ(probeDownTheZAxis(), std::make_pair(inner, 9.0));
+
+    // A destroyed extra root leaves the set and the octree.
+    second->destroyIfRequested(Core::Entity::deletion);
+    EXPECT_EQ(scene->getExtraRoots(), (OrmelScene::ExtraRoots{first}));
+    EXPECT_EQ(probeDownTheZAxis(), nothing);
+    // The session reset empties the set.
+    core->resetSession(true);
+    EXPECT_TRUE(scene->getExtraRoots().empty());
+}
+
 TEST(ProberFilterTest, AskingForGrabbableAndPickableFails) {
-    EXPECT_EQ(Tests::messageOf([] { InteractionLocalizableFilter filter(true, true, true); }),
+    EXPECT_EQ(Tests::messageOf([] { InteractionBehavior::InteractionLocalizableFilter filter(true, true, true); }),
               "need to choose onlyGrabbable or OnlyPickable");
 }
 
