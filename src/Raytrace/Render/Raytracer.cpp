@@ -13,7 +13,9 @@ namespace Ormel::Raytrace {
 namespace {
 
 // Reports polygons: elements without an entity of their own (static-mesh
-// triangles and quadrangles), mesh polygons and CAD faces.
+// triangles and quadrangles), mesh polygons and CAD faces. Geometry whose
+// nearest explicit visibility is hidden is not met: what the scene does not
+// show, no ray sees.
 class RaytracerFilter : public Geom::LocalizableFilter {
 public:
     bool accept(Geom::Localizable* localizable) override {
@@ -21,6 +23,24 @@ public:
         return entity == nullptr || entity->isKindOf(Polygonal::TypeCode::Polygon) ||
                entity->isKindOf(CAD::TypeCode::Face);
     }
+    bool enter(Geom::Localizable* localizable) override {
+        Scene::Occurrence* occurrence = Scene::OctreeUtil::deepestOccurrence({localizable});
+        if (occurrence == nullptr)
+            return visible_.empty() || visible_.back();
+        const Core::InheritableBool visibility = occurrence->getVisible();
+        const bool above = visible_.empty() || visible_.back();
+        visible_.push_back(visibility.code == Core::InheritableBool::Inherited
+                               ? above
+                               : visibility.code == Core::InheritableBool::True);
+        return true;
+    }
+    void leave(Geom::Localizable* localizable) override {
+        if (Scene::OctreeUtil::deepestOccurrence({localizable}) != nullptr && !visible_.empty())
+            visible_.pop_back();
+    }
+
+private:
+    std::vector<bool> visible_;
 };
 
 // The polygon's normal from its corners, taken through the occurrence's
