@@ -1,9 +1,10 @@
 #pragma once
 // The triangles and rays of the probe benchmarks, shared with their peer
 // comparison: `partCount` parts of `perPart` small random triangles each,
-// spread through a cube 1000 wide, and rays from outside the cube aimed at
-// points inside triangles (every tenth anywhere in the cube). Deterministic
-// for a seed, and free of engine types.
+// every part in a cell of its own of a regular grid filling a cube 1000
+// wide (as the parts of an assembly occupy places of their own), and rays
+// from outside the cube aimed at points inside triangles (every tenth
+// anywhere in the cube). Deterministic for a seed, and free of engine types.
 
 #include <array>
 #include <cmath>
@@ -27,7 +28,11 @@ struct Ray {
 
 inline Triangles makeTriangles(int partCount, int perPart, std::uint32_t seed = 4101) {
     std::mt19937 random(seed);
-    std::uniform_real_distribution<double> inCube(0, 1000);
+    int cells = 1;
+    while (cells * cells * cells < partCount)
+        ++cells;
+    const double cellSize = 1000.0 / cells;
+    std::uniform_real_distribution<double> inCell(0, cellSize);
     std::uniform_real_distribution<double> offset(-2, 2);
     Triangles triangles;
     triangles.partCount = partCount;
@@ -35,7 +40,11 @@ inline Triangles makeTriangles(int partCount, int perPart, std::uint32_t seed = 
     triangles.corners.reserve(static_cast<std::size_t>(partCount) * perPart * 3);
     for (int part = 0; part < partCount; ++part)
         for (int t = 0; t < perPart; ++t) {
-            const std::array<double, 3> centre{inCube(random), inCube(random), inCube(random)};
+            const double cell[3] = {static_cast<double>(part % cells), static_cast<double>(part / cells % cells),
+                                    static_cast<double>(part / (cells * cells))};
+            const std::array<double, 3> centre{cell[0] * cellSize + inCell(random),
+                                               cell[1] * cellSize + inCell(random),
+                                               cell[2] * cellSize + inCell(random)};
             for (int c = 0; c < 3; ++c)
                 triangles.corners.push_back(
                     {centre[0] + offset(random), centre[1] + offset(random), centre[2] + offset(random)});
