@@ -76,6 +76,9 @@ std::vector<bool> hiddenRemoval(const OccurrenceIds& occurrences, std::int32_t l
                                 std::int32_t sphereCount, double fovX, bool considerTransparentOpaque,
                                 std::int32_t adjacencyDepth) {
     checkHiddenSession(resolution);
+    Algo::checkSphereCount(sphereCount, 1);
+    Algo::checkFieldOfView(fovX);
+    HiddenRemoval::checkEngine(HiddenRemoval::useGPUFromSettings(), hiddenLevelsOf(level).patches);
     Scene::OrmelScene::instance()->getSelection().clear();
     const Algo::Viewpoints viewpoints = Algo::sceneSphereViewpoints(sphereCount, fovX);
     Core::Progress progress(2, "");

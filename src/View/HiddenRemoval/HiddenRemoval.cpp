@@ -47,17 +47,21 @@ bool HiddenRemoval::useGPUFromSettings() {
     return !Algo::OrmelAlgo::instance()->getDisableGPUAlgorithms();
 }
 
-HiddenRemoval::HiddenRemoval(bool useGPU, const std::vector<Scene::Occurrence*>& selection, std::int32_t width,
-                             std::int32_t height, bool partLevel, bool patchLevel, bool polygonLevel,
-                             bool doubleSided, bool considerTransparentOpaque, std::int32_t adjacencyDepth)
-    : partLevel_(partLevel), polygonLevel_(polygonLevel), adjacencyDepth_(adjacencyDepth),
-      considerTransparentOpaque_(considerTransparentOpaque) {
+void HiddenRemoval::checkEngine(bool useGPU, bool patchLevel) {
     if (patchLevel)
         throw ExceptionNotYetImplemented("Not yet implemented", "", "", 0);
     if (useGPU)
         throw ExceptionView("GPU visibility rendering is not available yet: set the Algo setting "
                             "DisableGPUAlgorithms to True to ray-trace on the CPU",
                             "", "", 0);
+}
+
+HiddenRemoval::HiddenRemoval(bool useGPU, const std::vector<Scene::Occurrence*>& selection, std::int32_t width,
+                             std::int32_t height, bool partLevel, bool patchLevel, bool polygonLevel,
+                             bool doubleSided, bool considerTransparentOpaque, std::int32_t adjacencyDepth)
+    : partLevel_(partLevel), polygonLevel_(polygonLevel), adjacencyDepth_(adjacencyDepth),
+      considerTransparentOpaque_(considerTransparentOpaque) {
+    checkEngine(useGPU, patchLevel);
     selection_.insert(selection.begin(), selection.end());
     visualizer_ = std::make_unique<CPUVisualizer>(width, height, doubleSided);
 

@@ -46,6 +46,9 @@ public:
     // What the callers pass as useGPU: not the Algo setting
     // DisableGPUAlgorithms.
     static bool useGPUFromSettings();
+    // The constructor's refusals of an engine or level not built yet, for
+    // callers that must refuse before they change anything.
+    static void checkEngine(bool useGPU, bool patchLevel);
 
     // `fovX` horizontal, in radians.
     void shootViewPoints(const std::vector<ViewPoint>& viewPoints, double fovX);
