@@ -83,3 +83,63 @@ inline std::vector<Ray> makeRays(const Triangles& triangles, int count, std::uin
 }
 
 } // namespace ProbeScene
+
+namespace ProbeScene {
+
+// A camera of the visibility benchmarks.
+struct Camera {
+    std::array<double, 3> position;
+    std::array<double, 3> direction;
+    std::array<double, 3> up;
+};
+
+// count² + count + 2 cameras on the sphere around the triangles' cube (its
+// bounding sphere fitting a horizontal view of `fov` radians), looking at
+// its centre: latitudes j pi / count - pi / 2, longitudes 2 pi i / count.
+inline std::vector<Camera> sphereCameras(int count, double fov) {
+    const double pi = 3.14159265358979323846;
+    const double radius = std::sqrt(3.0) * 500 / std::sin(fov / 2);
+    std::vector<Camera> cameras;
+    for (int i = 0; i <= count; ++i)
+        for (int j = i == 0 ? 0 : 1; j <= (i == 0 ? count + 1 : count); ++j) {
+            const double latitude = j * pi / count - pi / 2;
+            const double longitude = 2 * pi * i / count;
+            const std::array<double, 3> offset{std::cos(latitude) * std::cos(longitude),
+                                               std::cos(latitude) * std::sin(longitude), std::sin(latitude)};
+            Camera camera;
+            for (int k = 0; k < 3; ++k) {
+                camera.position[k] = 500 + radius * offset[k];
+                camera.direction[k] = -offset[k];
+            }
+            // Up: the meridian's direction northwards (z at the poles' side).
+            camera.up = {-std::sin(latitude) * std::cos(longitude), -std::sin(latitude) * std::sin(longitude),
+                         std::cos(latitude)};
+            cameras.push_back(camera);
+        }
+    return cameras;
+}
+
+// The unit direction of pixel (column, row) as the engine's hidden-part pass
+// casts it: offsets from the middle column and row, horizontal field of view,
+// up taken as given (orthogonal to the direction here).
+inline std::array<double, 3> pixelDirection(const Camera& camera, double fov, int width, int height, int column,
+                                            int row) {
+    const double t = std::tan(fov / 2);
+    const double sx = (column - width / 2) / (width / 2.0) * t;
+    const double sy = (row - height / 2) / (height / 2.0) * t * height / width;
+    const auto& d = camera.direction;
+    const auto& u = camera.up;
+    const std::array<double, 3> side{d[1] * u[2] - d[2] * u[1], d[2] * u[0] - d[0] * u[2], d[0] * u[1] - d[1] * u[0]};
+    std::array<double, 3> direction{};
+    double length = 0;
+    for (int k = 0; k < 3; ++k) {
+        direction[k] = d[k] + side[k] * sx + u[k] * sy;
+        length += direction[k] * direction[k];
+    }
+    length = std::sqrt(length);
+    for (double& v : direction)
+        v /= length;
+    return direction;
+}
+
+} // namespace ProbeScene

@@ -29,6 +29,7 @@
 #include "Scene/PackedTree/PackedTreeHelper.h"
 #include "Scene/Probers/RayProber.h"
 #include "Scene/Tree/Occurrence.h"
+#include "View/HiddenRemoval/HiddenRemoval.h"
 
 namespace {
 
@@ -187,6 +188,33 @@ void BM_RayProbes(benchmark::State& state) {
     resetSession();
 }
 
+void setProbeThreads(int threads) {
+    Core::OrmelCore::instance()->getProperty("ThreadCount").setValueAsString(std::to_string(threads), true, false);
+}
+
+void BM_HiddenRemovalShots(benchmark::State& state) {
+    const int sphereCount = static_cast<int>(state.range(0));
+    const int resolution = static_cast<int>(state.range(1));
+    setProbeThreads(static_cast<int>(state.range(2)));
+    buildProbeScene();
+    const double fov = 3.14159265358979323846 / 2;
+    std::vector<Geom::Viewpoint> viewpoints;
+    for (const ProbeScene::Camera& camera : ProbeScene::sphereCameras(sphereCount, fov)) {
+        const auto point = [](const std::array<double, 3>& v) { return Geom::Point3(v[0], v[1], v[2]); };
+        viewpoints.push_back({point(camera.position), point(camera.direction),
+                              point(camera.direction).cross(point(camera.up)), point(camera.up)});
+    }
+    for (auto _ : state) {
+        View::HiddenRemoval removal(false, {}, resolution, resolution, false, false, true, false, false, 0);
+        removal.shootViewPoints(viewpoints, fov);
+        benchmark::DoNotOptimize(removal.getSeen());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(viewpoints.size()) * resolution *
+                            resolution);
+    state.counters["viewpoints"] = static_cast<double>(viewpoints.size());
+    resetSession();
+}
+
 void buildAssemblies() {
     resetSession();
     Occurrence* root = startScene()->getRoot();
@@ -221,6 +249,9 @@ void BM_TreeChecksum(benchmark::State& state) {
 
 BENCHMARK(BM_ProbeOctreeBuild)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RayProbes)->Arg(1)->Arg(4)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HiddenRemovalShots)
+    ->Args({3, 64, 1})->Args({3, 64, 6})->Args({3, 256, 6})
+    ->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PackTree)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TreeChecksum)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 

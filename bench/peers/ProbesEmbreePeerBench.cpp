@@ -112,6 +112,58 @@ void BM_EmbreeRays(benchmark::State& state) {
     rtcReleaseDevice(device);
 }
 
+// The hidden-part pass's rays: every pixel of every sphere camera, rows
+// shared among the threads.
+void BM_EmbreeHiddenRays(benchmark::State& state) {
+    const int sphereCount = static_cast<int>(state.range(0));
+    const int resolution = static_cast<int>(state.range(1));
+    const int threadCount = static_cast<int>(state.range(2));
+    const double fov = 3.14159265358979323846 / 2;
+    const std::vector<ProbeScene::Camera> cameras = ProbeScene::sphereCameras(sphereCount, fov);
+    RTCDevice device = rtcNewDevice(nullptr);
+    RTCScene scene = buildEmbreeScene(device);
+    std::atomic<std::uint64_t> hits{0};
+    for (auto _ : state) {
+        for (const ProbeScene::Camera& camera : cameras) {
+            std::atomic<int> nextRow{0};
+            std::vector<std::thread> threads;
+            for (int t = 0; t < threadCount; ++t)
+                threads.emplace_back([&] {
+                    RTCIntersectContext context;
+                    rtcInitIntersectContext(&context);
+                    std::uint64_t found = 0;
+                    for (int row = nextRow++; row < resolution; row = nextRow++)
+                        for (int column = 0; column < resolution; ++column) {
+                            const auto d = ProbeScene::pixelDirection(camera, fov, resolution, resolution, column, row);
+                            RTCRayHit query{};
+                            query.ray.org_x = static_cast<float>(camera.position[0]);
+                            query.ray.org_y = static_cast<float>(camera.position[1]);
+                            query.ray.org_z = static_cast<float>(camera.position[2]);
+                            query.ray.dir_x = static_cast<float>(d[0]);
+                            query.ray.dir_y = static_cast<float>(d[1]);
+                            query.ray.dir_z = static_cast<float>(d[2]);
+                            query.ray.tfar = std::numeric_limits<float>::infinity();
+                            query.ray.mask = 0xFFFFFFFFu;
+                            query.hit.geomID = RTC_INVALID_GEOMETRY_ID;
+                            rtcIntersect1(scene, &context, &query);
+                            found += query.hit.geomID != RTC_INVALID_GEOMETRY_ID ? 1 : 0;
+                        }
+                    hits += found;
+                });
+            for (std::thread& thread : threads)
+                thread.join();
+        }
+    }
+    const auto rays = static_cast<std::int64_t>(cameras.size()) * resolution * resolution;
+    state.SetItemsProcessed(state.iterations() * rays);
+    state.counters["hitShare"] = static_cast<double>(hits.load()) / static_cast<double>(state.iterations() * rays);
+    rtcReleaseScene(scene);
+    rtcReleaseDevice(device);
+}
+
+BENCHMARK(BM_EmbreeHiddenRays)
+    ->Args({3, 64, 1})->Args({3, 64, 6})->Args({3, 256, 6})
+    ->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EmbreeBuild)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EmbreeRays)->Arg(1)->Arg(4)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
