@@ -1,6 +1,8 @@
 #include "View/HiddenRemoval/HiddenOperations.h"
 
 #include "ErrorMessages.h"
+#include "Polygonal/Attributes/Fields/VisibilityAttribute.h"
+#include "Polygonal/StaticMesh/StaticMeshHolders.h"
 #include "Scene/Selection/Selection.h"
 #include "View/ViewTestSupport.h"
 
@@ -89,6 +91,47 @@ TEST_F(HiddenOperationsTest, CamerasInsideTheBoxSeeItsInnerPart) {
     // Level Parts from there: the part beside goes.
     hiddenRemovalViewPoints({}, 0, {{0, 0, 30}}, {{0, 0, -1}}, {{0, 1, 0}}, 16, 60, false, 1);
     EXPECT_EQ(root()->getChildren(), (std::vector<Occurrence*>{box, inside}));
+}
+
+// The visibility records of a mesh, one list per attribute.
+std::vector<std::vector<Polygonal::VisibilityAttribute::Entry>> visibilityRecords(Polygonal::StaticMesh* mesh) {
+    std::vector<std::vector<Polygonal::VisibilityAttribute::Entry>> records;
+    for (const auto& holder : mesh->getAttributes())
+        if (holder->typeCode == Polygonal::TypeCode::VisibilityAttribute)
+            records.push_back(
+                static_cast<Polygonal::VisibilityAttribute::VisibilityAttributeStaticMeshPrivate*>(holder->storage)
+                    ->entries);
+    return records;
+}
+
+TEST_F(HiddenOperationsTest, VisibilityInformationCountsBothSidesOfEveryVisiblePart) {
+    // From inside the box, looking down: the box's floor shows its back
+    // (its normals point out), the inner part's top its front.
+    const std::vector<Geom::Point3> position{{0, 0, 30}};
+    const std::vector<Geom::Point3> direction{{0, 0, -1}};
+    const std::vector<Geom::Point3> up{{0, 1, 0}};
+    EXPECT_EQ(Tests::messageOf([] { createVisibilityInformationFromViewPoints({}, {}, {}, {}, 16, 60, false); }),
+              "No Viewpoints defined");
+    createVisibilityInformationFromViewPoints({inside->getId()}, position, direction, up, 32, 60, false);
+    for (Occurrence* occurrence : {box, inside, beside}) {
+        const auto records = visibilityRecords(meshOf(occurrence));
+        ASSERT_EQ(records.size(), 1u) << occurrence->getName();
+        ASSERT_EQ(records.front().size(), 12u);
+    }
+    const auto sideTotal = [](const std::vector<Polygonal::VisibilityAttribute::Entry>& entries, bool front) {
+        std::int32_t total = 0;
+        for (const auto& entry : entries)
+            total += front ? entry.front : entry.back;
+        return total;
+    };
+    EXPECT_GT(sideTotal(visibilityRecords(meshOf(box)).front(), false), 0);
+    EXPECT_EQ(sideTotal(visibilityRecords(meshOf(box)).front(), true), 0);
+    EXPECT_GT(sideTotal(visibilityRecords(meshOf(inside)).front(), true), 0);
+    EXPECT_EQ(sideTotal(visibilityRecords(meshOf(inside)).front(), false), 0);
+    EXPECT_EQ(sideTotal(visibilityRecords(meshOf(beside)).front(), true), 0);
+    // A second call appends a second attribute.
+    createVisibilityInformationFromViewPoints({}, position, direction, up, 16, 60, false);
+    EXPECT_EQ(visibilityRecords(meshOf(inside)).size(), 2u);
 }
 
 } // namespace

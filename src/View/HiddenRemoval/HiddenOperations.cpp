@@ -56,6 +56,15 @@ std::vector<Scene::Occurrence*> renderAndCollect(const OccurrenceIds& occurrence
     return removal.collectHiddenOccurrences();
 }
 
+void renderAndStore(const OccurrenceIds& occurrences, std::int32_t resolution, const Algo::Viewpoints& viewpoints,
+                    double fovX, bool considerTransparentOpaque) {
+    const std::vector<Scene::Occurrence*> targets = Scene::collectPartOccurrences(occurrences);
+    HiddenRemoval removal(HiddenRemoval::useGPUFromSettings(), targets, resolution, resolution, false, false, true,
+                          true, considerTransparentOpaque, 0);
+    removal.shootViewPoints(viewpoints, Geom::degreesToRadians(fovX));
+    removal.storeVisibilityInformation();
+}
+
 void selectHidden(const std::vector<Scene::Occurrence*>& hidden) {
     Scene::Selection& selection = Scene::OrmelScene::instance()->getSelection();
     selection.clear();
@@ -135,6 +144,28 @@ void smartHiddenSelection(const OccurrenceIds& occurrences, double voxelSize, do
     checkHiddenSession(resolution);
     const Algo::Viewpoints viewpoints = smartViewpoints(voxelSize, minimumCavityVolume, mode);
     selectHidden(renderAndCollect(occurrences, resolution, viewpoints, 90, considerTransparentOpaque));
+}
+
+void createVisibilityInformationFromViewPoints(const OccurrenceIds& occurrences,
+                                               const std::vector<Geom::Point3>& cameraPositions,
+                                               const std::vector<Geom::Point3>& cameraDirections,
+                                               const std::vector<Geom::Point3>& cameraUps, std::int32_t resolution,
+                                               double fovX, bool considerTransparentOpaque) {
+    if (cameraPositions.empty() && cameraDirections.empty() && cameraUps.empty())
+        throw Exception("No Viewpoints defined", "", "", 0);
+    const Algo::Viewpoints viewpoints = Algo::viewpointsFromCameras(cameraPositions, cameraDirections, cameraUps);
+    requireViewpoints(viewpoints);
+    checkHiddenSession(resolution);
+    Algo::checkFieldOfView(fovX);
+    renderAndStore(occurrences, resolution, viewpoints, fovX, considerTransparentOpaque);
+}
+
+void smartHiddenCreateVisibilityInformation(const OccurrenceIds& occurrences, double voxelSize,
+                                            double minimumCavityVolume, std::int32_t resolution,
+                                            Algo::SmartHiddenType mode, bool considerTransparentOpaque) {
+    checkHiddenSession(resolution);
+    const Algo::Viewpoints viewpoints = smartViewpoints(voxelSize, minimumCavityVolume, mode);
+    renderAndStore(occurrences, resolution, viewpoints, 90, considerTransparentOpaque);
 }
 
 std::vector<Scene::Occurrence*> getHiddenOccurrences(const OccurrenceIds& occurrences, std::int32_t resolution,

@@ -44,6 +44,17 @@ void hiddenSelection(const OccurrenceIds& occurrences, std::int32_t resolution, 
                      double fovX, bool considerTransparentOpaque);
 void smartHiddenSelection(const OccurrenceIds& occurrences, double voxelSize, double minimumCavityVolume,
                           std::int32_t resolution, Algo::SmartHiddenType mode, bool considerTransparentOpaque);
+// Every visible tessellated part of the scene (not only the targets) gets a
+// visibility attribute of what the cameras saw, both sides counted. "No
+// Viewpoints defined" without cameras.
+void createVisibilityInformationFromViewPoints(const OccurrenceIds& occurrences,
+                                               const std::vector<Geom::Point3>& cameraPositions,
+                                               const std::vector<Geom::Point3>& cameraDirections,
+                                               const std::vector<Geom::Point3>& cameraUps, std::int32_t resolution,
+                                               double fovX, bool considerTransparentOpaque);
+void smartHiddenCreateVisibilityInformation(const OccurrenceIds& occurrences, double voxelSize,
+                                            double minimumCavityVolume, std::int32_t resolution,
+                                            Algo::SmartHiddenType mode, bool considerTransparentOpaque);
 // The target part occurrences no viewpoint of the scene sphere saw.
 std::vector<Scene::Occurrence*> getHiddenOccurrences(const OccurrenceIds& occurrences, std::int32_t resolution,
                                                      std::int32_t sphereCount, double fovX,

@@ -6,6 +6,7 @@
 #include "Core/Logging/Log.h"
 #include "Core/Threads/Parallel.h"
 #include "Material/Material.h"
+#include "Polygonal/Attributes/Fields/VisibilityAttribute.h"
 #include "Polygonal/StaticMesh/StaticMesh.h"
 #include "Scene/Components/Part.h"
 #include "Scene/Destroyers/OccurrencesDestroyer.h"
@@ -193,6 +194,16 @@ std::vector<Scene::Occurrence*> HiddenRemoval::collectHiddenOccurrences() {
         hidden.push_back(occurrence);
     }
     return hidden;
+}
+
+void HiddenRemoval::storeVisibilityInformation() {
+    Core::Progress progress(static_cast<std::int32_t>(meshes_.size()), "");
+    for (MeshEntry& entry : meshes_) {
+        const MeshCounters counters = visualizer_->getMeshCounters(entry.mesh);
+        Polygonal::createVisibilityStorage(*entry.mesh, counters.frontTriangles, counters.frontQuadrangles,
+                                           counters.backTriangles, counters.backQuadrangles);
+        progress.advance();
+    }
 }
 
 void HiddenRemoval::propagateToNeighbours(const Polygonal::StaticMesh& mesh, MeshCounters& counters,

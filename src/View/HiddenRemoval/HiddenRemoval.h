@@ -2,11 +2,12 @@
 // Finds what no viewpoint can see and, as the caller asks, deletes it,
 // reports it or keeps the visibility flags. Built on one thread for one
 // operation: construct, shoot the viewpoints (once or more), then at most
-// one of removeHidden or collectHiddenOccurrences, then destroy.
+// one of removeHidden, collectHiddenOccurrences or
+// storeVisibilityInformation, then destroy.
 //
 // Levels: whole part occurrences, or single polygons (with rings of
-// neighbours counted as seen). Patch level and the visibility attributes
-// are not built yet ("Not yet implemented"). The GPU engine is not
+// neighbours counted as seen, or stored as visibility attributes). The
+// patch level is not built yet ("Not yet implemented"). The GPU engine is not
 // available yet either: asking for it fails before anything changes. The
 // CPU engine's rays meet static-mesh polygons only: parts of any other
 // geometry are neither reported nor edited, since no shot could see them.
@@ -58,6 +59,10 @@ public:
     // there is one), leaving out visible ones without a material of their
     // own whose geometry carries a transparent material.
     std::vector<Scene::Occurrence*> collectHiddenOccurrences();
+    // Appends to every counted mesh (polygon level) a visibility attribute
+    // with its front and back counts per triangle, then per quadrangle.
+    // Every call appends a new one.
+    void storeVisibilityInformation();
 
     // One flag per numbered occurrence (the engine's numbering).
     const std::vector<bool>& getSeen() const { return seen_; }
