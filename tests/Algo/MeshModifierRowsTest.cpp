@@ -46,11 +46,11 @@ TEST_F(MeshModifierRows, DecimationAndNormalsClassesAnswerAsTheirRows) {
     expectMeshModifierRow(normals, "NormalCreationModifier", "SharpAngle Override AreaWeighting");
     TangentCreationModifier tangents({}, 0.5, 0, true);
     expectMeshModifierRow(tangents, "TangentCreationModifier", "SharpAngle UVChannel");
-    DeleteNormalModifier deletion({});
+    DeleteNormalModifier deletion(std::vector<Scene::Occurrence*>{});
     expectMeshModifierRow(deletion, "DeleteNormalModifier", "");
-    NormalOrientModifier orientation({});
+    NormalOrientModifier orientation(std::vector<Scene::Occurrence*>{});
     expectMeshModifierRow(orientation, "NormalOrientModifier", "");
-    NullNormalCreatorModifier repair({});
+    NullNormalCreatorModifier repair(std::vector<Scene::Occurrence*>{});
     expectMeshModifierRow(repair, "NullNormalCreatorModifier", "");
 }
 

@@ -58,7 +58,7 @@ std::int64_t displayedTrianglesOf(const Occurrence* occurrence) {
 // one job per thread, each held until all have started so that no thread
 // takes two.
 std::vector<std::int32_t> undoDepthOfEveryThread() {
-    const std::int32_t threads = Core::Parallel::getThreadCount();
+    const std::int32_t threads = Core::Parallel::Pool::getThreadCount();
     std::atomic<std::int32_t> started{0};
     std::vector<std::int32_t> depths(static_cast<std::size_t>(threads), -1);
     Core::Parallel group;
@@ -178,7 +178,7 @@ TEST_F(QuadricDecimation, TheEntryTargetsACountARatioOfTheSelectionOrNothing) {
 TEST_F(QuadricDecimation, NoTargetCollapsesNothingAndCountsEveryInstance) {
     std::vector<Occurrence*> instances = compactInstances("Grid", quadricGridMesh(10, 5, 10), 3);
     Testing::StatisticsCapture capture;
-    for (std::int32_t type : {AlgoI::DecimateOptionsSelector::TRIANGLECOUNT, 5}) {
+    for (std::int32_t type : {std::int32_t{AlgoI::DecimateOptionsSelector::TRIANGLECOUNT}, std::int32_t{5}}) {
         const auto statistics =
             capture.run([&] { runDecimateTarget(instances, decimationStrategy(type, 0, 50)); });
         EXPECT_EQ(statistics.at("initialTriangleCount"), "360");
