@@ -192,12 +192,12 @@ TEST_F(QuadricDecimation, NoTargetCollapsesNothingAndCountsEveryInstance) {
 // The target holds for the whole selection: a shape shown twice weighs
 // twice, and the meshes reach the scene in their compact form.
 TEST_F(QuadricDecimation, TheWholeSelectionReachesOneTarget) {
-    std::vector<Occurrence*> selection = compactInstances("Twice", quadricGridMesh(20, 20), 2);
-    selection.push_back(compactPart(root(), "Once", quadricGridMesh(20, 10)));
+    std::vector<Occurrence*> selection = compactInstances("Twice", quadricGridMesh(10, 10), 2);
+    selection.push_back(compactPart(root(), "Once", quadricGridMesh(10, 5)));
     Testing::StatisticsCapture capture;
     const auto statistics = capture.run(
         [&] { runDecimateTarget(selection, decimationStrategy(AlgoI::DecimateOptionsSelector::RATIO, 0, 25)); });
-    const std::int64_t initial = 2 * 800 + 400;
+    const std::int64_t initial = 2 * 200 + 100;
     EXPECT_EQ(statistics.at("initialTriangleCount"), std::to_string(initial));
     const std::int64_t reached = 2 * displayedTrianglesOf(selection[0]) + displayedTrianglesOf(selection[2]);
     EXPECT_EQ(statistics.at("finalTriangleCount"), std::to_string(reached));
@@ -206,21 +206,24 @@ TEST_F(QuadricDecimation, TheWholeSelectionReachesOneTarget) {
     for (Occurrence* occurrence : selection) {
         const auto* shape = Scene::asTessellatedShape(partOf(occurrence)->getActiveShape());
         EXPECT_TRUE(shape->getMesh()->isStatic());
-        EXPECT_LT(displayedTrianglesOf(occurrence), occurrence == selection[2] ? 400 : 800);
+        EXPECT_LT(displayedTrianglesOf(occurrence), occurrence == selection[2] ? 100 : 200);
     }
 }
 
+// Forty instances of one shape weigh forty times: the levels of 5000, 2000
+// and 1000 triangles are reached on small meshes.
 TEST_F(QuadricDecimation, LevelsOfDetailGoUnderEveryPartOccurrenceAndTheSourcesStay) {
-    std::vector<Occurrence*> selection = compactInstances("Twice", quadricGridMesh(40, 40), 2);
-    selection.push_back(compactPart(root(), "Once", quadricGridMesh(40, 20)));
+    std::vector<Occurrence*> selection = compactInstances("Often", quadricGridMesh(8, 8), 40);
+    selection.push_back(compactPart(root(), "Once", quadricGridMesh(8, 4)));
     Testing::StatisticsCapture capture;
     const auto statistics = capture.run([&] {
-        AlgoI::AlgoInterfaceImpl::decimateTargetLODChain(quadricIdsOf(selection), CoreI::List<std::int32_t>{1000, 5000, 2000},
-                                                         true, 1, 1, 1, 1, 10, true, false);
+        AlgoI::AlgoInterfaceImpl::decimateTargetLODChain(quadricIdsOf(selection),
+                                                         CoreI::List<std::int32_t>{1000, 5000, 2000}, true, 1, 1,
+                                                         1, 1, 10, true, false);
     });
-    EXPECT_EQ(statistics.at("initialTriangleCount"), std::to_string(2 * 3200 + 1600));
-    EXPECT_EQ(displayedTrianglesOf(selection[0]), 3200);
-    EXPECT_EQ(displayedTrianglesOf(selection[2]), 1600);
+    EXPECT_EQ(statistics.at("initialTriangleCount"), std::to_string(40 * 128 + 64));
+    EXPECT_EQ(displayedTrianglesOf(selection[0]), 128);
+    EXPECT_EQ(displayedTrianglesOf(selection[40]), 64);
 
     std::vector<std::int64_t> levelTotals(3, 0);
     for (Occurrence* occurrence : selection) {
@@ -238,12 +241,13 @@ TEST_F(QuadricDecimation, LevelsOfDetailGoUnderEveryPartOccurrenceAndTheSourcesS
             levelTotals[level] += triangles;
         }
     }
-    // Both instances of one shape show the same level occurrences.
-    EXPECT_EQ(selection[0]->getChildren()[1]->getPrototype(), selection[1]->getChildren()[1]->getPrototype());
-    EXPECT_NE(selection[0]->getChildren()[1]->getPrototype(), selection[2]->getChildren()[1]->getPrototype());
+    // The instances of one shape show the same level occurrences.
+    EXPECT_EQ(selection[0]->getChildren()[1]->getPrototype(), selection[39]->getChildren()[1]->getPrototype());
+    EXPECT_NE(selection[0]->getChildren()[1]->getPrototype(), selection[40]->getChildren()[1]->getPrototype());
     EXPECT_LE(levelTotals[0], 5000);
     EXPECT_LE(levelTotals[1], 2000);
     EXPECT_LE(levelTotals[2], 1000);
+    EXPECT_GT(levelTotals[2], 0);
     EXPECT_EQ(statistics.at("finalTriangleCount"), std::to_string(levelTotals[2]));
 }
 
@@ -261,7 +265,7 @@ TEST_F(QuadricDecimation, AnEmptyChainAddsNothing) {
 TEST_F(QuadricDecimation, UndoSuspensionIsBalancedOnEveryThread) {
     std::vector<Occurrence*> selection;
     for (int part = 0; part < 6; ++part)
-        selection.push_back(compactPart(root(), "Part" + std::to_string(part), quadricGridMesh(12, 12)));
+        selection.push_back(compactPart(root(), "Part" + std::to_string(part), quadricGridMesh(6, 6)));
     for (std::int32_t depth : undoDepthOfEveryThread())
         ASSERT_EQ(depth, 0);
 
@@ -269,7 +273,7 @@ TEST_F(QuadricDecimation, UndoSuspensionIsBalancedOnEveryThread) {
     std::int64_t reached = 0;
     for (Occurrence* occurrence : selection)
         reached += displayedTrianglesOf(occurrence);
-    EXPECT_LE(reached, 6 * 288 / 2);
+    EXPECT_LE(reached, 6 * 72 / 2);
     for (std::int32_t depth : undoDepthOfEveryThread())
         EXPECT_EQ(depth, 0);
 
@@ -283,7 +287,7 @@ TEST_F(QuadricDecimation, UndoSuspensionIsBalancedOnEveryThread) {
 }
 
 TEST_F(QuadricDecimation, QualityDecimationStopsAtTheErrorBound) {
-    std::vector<Occurrence*> instances = compactInstances("Grid", quadricGridMesh(16, 16), 2);
+    std::vector<Occurrence*> instances = compactInstances("Grid", quadricGridMesh(8, 8), 2);
     Occurrence* bumpy = compactPart(root(), "Bumpy", quadricGridMesh(16, 16));
     AlgoI::AlgoInterfaceImpl::decimateEdgeCollapse(quadricIdsOf(instances), 0.5, 1, 1, 1, 1, 10, -1, true, -1, -1, false);
     Testing::StatisticsCapture capture;
@@ -293,7 +297,7 @@ TEST_F(QuadricDecimation, QualityDecimationStopsAtTheErrorBound) {
     });
     // A bound far above the bump leaves a handful of triangles; one far
     // below it keeps most of them.
-    EXPECT_LT(displayedTrianglesOf(instances[0]), 64);
+    EXPECT_LT(displayedTrianglesOf(instances[0]), 32);
     EXPECT_GT(displayedTrianglesOf(bumpy), 300);
     EXPECT_EQ(statistics.at("initialTriangleCount"), "512");
     EXPECT_EQ(statistics.at("finalTriangleCount"), std::to_string(displayedTrianglesOf(bumpy)));
