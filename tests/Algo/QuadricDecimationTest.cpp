@@ -47,7 +47,7 @@ Polygonal::StaticMesh* quadricGridMesh(std::int32_t nx, std::int32_t ny, std::in
     return compact;
 }
 
-std::int64_t displayedTrianglesOf(const Occurrence* occurrence) {
+std::int64_t quadricDisplayedTriangles(const Occurrence* occurrence) {
     const Part* part = partOf(occurrence);
     const Scene::TessellatedShape* shape = Scene::asTessellatedShape(part->getActiveShape());
     const Polygonal::Mesh* mesh = shape->getMesh();
@@ -76,7 +76,7 @@ std::vector<std::int32_t> undoDepthOfEveryThread() {
     return depths;
 }
 
-class FailingContraction : public Polygonal::EdgeContraction {
+class QuadricFailingContraction : public Polygonal::EdgeContraction {
 public:
     bool collapseEdge(Polygonal::EdgeHeap::LockedCollapse& locked, double maxError2, bool force) override {
         if (++collapses_ > 20)
@@ -88,13 +88,13 @@ private:
     std::atomic<std::int32_t> collapses_{0};
 };
 
-class FailingTargetModifier : public DecimateQuadricTargetModifier {
+class QuadricFailingTargetModifier : public DecimateQuadricTargetModifier {
 public:
     using DecimateQuadricTargetModifier::DecimateQuadricTargetModifier;
 
 protected:
     std::unique_ptr<Polygonal::EdgeContraction> createContraction() const override {
-        return std::make_unique<FailingContraction>();
+        return std::make_unique<QuadricFailingContraction>();
     }
 };
 
@@ -115,7 +115,7 @@ protected:
     }
 };
 
-AlgoI::DecimateOptionsSelector decimationStrategy(std::int32_t type, std::int32_t triangleCount, double ratio) {
+AlgoI::DecimateOptionsSelector quadricStrategy(std::int32_t type, std::int32_t triangleCount, double ratio) {
     AlgoI::DecimateOptionsSelector strategy;
     strategy._type = type;
     strategy.triangleCount = triangleCount;
@@ -165,12 +165,12 @@ TEST_F(QuadricDecimation, TheEntryTargetsACountARatioOfTheSelectionOrNothing) {
     instances[2]->hide();
     const CoreI::List<std::uint32_t> ids = quadricIdsOf(instances);
     using Selector = AlgoI::DecimateOptionsSelector;
-    EXPECT_EQ(AlgoI::AlgoInterfaceImpl::decimateTargetCount(ids, decimationStrategy(Selector::RATIO, 0, 50)), 180);
-    EXPECT_EQ(AlgoI::AlgoInterfaceImpl::decimateTargetCount(ids, decimationStrategy(Selector::RATIO, 0, 33.3)), 119);
-    EXPECT_EQ(AlgoI::AlgoInterfaceImpl::decimateTargetCount(ids, decimationStrategy(Selector::TRIANGLECOUNT, 77, 50)),
+    EXPECT_EQ(AlgoI::AlgoInterfaceImpl::decimateTargetCount(ids, quadricStrategy(Selector::RATIO, 0, 50)), 180);
+    EXPECT_EQ(AlgoI::AlgoInterfaceImpl::decimateTargetCount(ids, quadricStrategy(Selector::RATIO, 0, 33.3)), 119);
+    EXPECT_EQ(AlgoI::AlgoInterfaceImpl::decimateTargetCount(ids, quadricStrategy(Selector::TRIANGLECOUNT, 77, 50)),
               77);
-    EXPECT_EQ(AlgoI::AlgoInterfaceImpl::decimateTargetCount(ids, decimationStrategy(Selector::UNKNOWN, 77, 50)), 0);
-    EXPECT_EQ(AlgoI::AlgoInterfaceImpl::decimateTargetCount(ids, decimationStrategy(7, 77, 50)), 0);
+    EXPECT_EQ(AlgoI::AlgoInterfaceImpl::decimateTargetCount(ids, quadricStrategy(Selector::UNKNOWN, 77, 50)), 0);
+    EXPECT_EQ(AlgoI::AlgoInterfaceImpl::decimateTargetCount(ids, quadricStrategy(7, 77, 50)), 0);
 }
 
 // 100 triangles and 10 quadrangles shown three times count 360; a target
@@ -180,11 +180,11 @@ TEST_F(QuadricDecimation, NoTargetCollapsesNothingAndCountsEveryInstance) {
     Testing::StatisticsCapture capture;
     for (std::int32_t type : {std::int32_t{AlgoI::DecimateOptionsSelector::TRIANGLECOUNT}, std::int32_t{5}}) {
         const auto statistics =
-            capture.run([&] { runDecimateTarget(instances, decimationStrategy(type, 0, 50)); });
+            capture.run([&] { runDecimateTarget(instances, quadricStrategy(type, 0, 50)); });
         EXPECT_EQ(statistics.at("initialTriangleCount"), "360");
         EXPECT_EQ(statistics.at("finalTriangleCount"), "360");
         EXPECT_EQ(statistics.at("partOccurrenceCount"), "3");
-        EXPECT_EQ(displayedTrianglesOf(instances[0]), 120);
+        EXPECT_EQ(quadricDisplayedTriangles(instances[0]), 120);
         EXPECT_EQ(partOf(instances[0])->getActiveShape(), partOf(instances[2])->getActiveShape());
     }
 }
@@ -196,17 +196,17 @@ TEST_F(QuadricDecimation, TheWholeSelectionReachesOneTarget) {
     selection.push_back(compactPart(root(), "Once", quadricGridMesh(10, 5)));
     Testing::StatisticsCapture capture;
     const auto statistics = capture.run(
-        [&] { runDecimateTarget(selection, decimationStrategy(AlgoI::DecimateOptionsSelector::RATIO, 0, 25)); });
+        [&] { runDecimateTarget(selection, quadricStrategy(AlgoI::DecimateOptionsSelector::RATIO, 0, 25)); });
     const std::int64_t initial = 2 * 200 + 100;
     EXPECT_EQ(statistics.at("initialTriangleCount"), std::to_string(initial));
-    const std::int64_t reached = 2 * displayedTrianglesOf(selection[0]) + displayedTrianglesOf(selection[2]);
+    const std::int64_t reached = 2 * quadricDisplayedTriangles(selection[0]) + quadricDisplayedTriangles(selection[2]);
     EXPECT_EQ(statistics.at("finalTriangleCount"), std::to_string(reached));
     EXPECT_LE(reached, initial / 4);
     EXPECT_GT(reached, 0);
     for (Occurrence* occurrence : selection) {
         const auto* shape = Scene::asTessellatedShape(partOf(occurrence)->getActiveShape());
         EXPECT_TRUE(shape->getMesh()->isStatic());
-        EXPECT_LT(displayedTrianglesOf(occurrence), occurrence == selection[2] ? 100 : 200);
+        EXPECT_LT(quadricDisplayedTriangles(occurrence), occurrence == selection[2] ? 100 : 200);
     }
 }
 
@@ -222,20 +222,20 @@ TEST_F(QuadricDecimation, LevelsOfDetailGoUnderEveryPartOccurrenceAndTheSourcesS
                                                          1, 1, 10, true, false);
     });
     EXPECT_EQ(statistics.at("initialTriangleCount"), std::to_string(40 * 128 + 64));
-    EXPECT_EQ(displayedTrianglesOf(selection[0]), 128);
-    EXPECT_EQ(displayedTrianglesOf(selection[40]), 64);
+    EXPECT_EQ(quadricDisplayedTriangles(selection[0]), 128);
+    EXPECT_EQ(quadricDisplayedTriangles(selection[40]), 64);
 
     std::vector<std::int64_t> levelTotals(3, 0);
     for (Occurrence* occurrence : selection) {
         const std::vector<Occurrence*> children = occurrence->getChildren();
         ASSERT_EQ(children.size(), 3u) << occurrence->getName();
-        std::int64_t previous = displayedTrianglesOf(occurrence);
+        std::int64_t previous = quadricDisplayedTriangles(occurrence);
         for (std::size_t level = 0; level < 3; ++level) {
             Occurrence* prototype = children[level]->getPrototype();
             ASSERT_NE(prototype, nullptr);
             EXPECT_EQ(prototype->getName(), "LOD" + std::to_string(level + 1));
             EXPECT_EQ(prototype->getParent(), nullptr);
-            const std::int64_t triangles = displayedTrianglesOf(children[level]);
+            const std::int64_t triangles = quadricDisplayedTriangles(children[level]);
             EXPECT_LT(triangles, previous);
             previous = triangles;
             levelTotals[level] += triangles;
@@ -255,7 +255,7 @@ TEST_F(QuadricDecimation, AnEmptyChainAddsNothing) {
     std::vector<Occurrence*> selection = compactInstances("Twice", quadricGridMesh(6, 6), 2);
     AlgoI::AlgoInterfaceImpl::decimateTargetLODChain(quadricIdsOf(selection), {}, true, 1, 1, 1, 1, 10, true, false);
     EXPECT_EQ(selection[0]->getChildCount(), 0);
-    EXPECT_EQ(displayedTrianglesOf(selection[0]), 72);
+    EXPECT_EQ(quadricDisplayedTriangles(selection[0]), 72);
 }
 
 // Conversions and write-backs run as jobs on pool threads: each suspends
@@ -269,21 +269,21 @@ TEST_F(QuadricDecimation, UndoSuspensionIsBalancedOnEveryThread) {
     for (std::int32_t depth : undoDepthOfEveryThread())
         ASSERT_EQ(depth, 0);
 
-    runDecimateTarget(selection, decimationStrategy(AlgoI::DecimateOptionsSelector::RATIO, 0, 50));
+    runDecimateTarget(selection, quadricStrategy(AlgoI::DecimateOptionsSelector::RATIO, 0, 50));
     std::int64_t reached = 0;
     for (Occurrence* occurrence : selection)
-        reached += displayedTrianglesOf(occurrence);
+        reached += quadricDisplayedTriangles(occurrence);
     EXPECT_LE(reached, 6 * 72 / 2);
     for (std::int32_t depth : undoDepthOfEveryThread())
         EXPECT_EQ(depth, 0);
 
-    const std::int64_t before = displayedTrianglesOf(selection[1]);
+    const std::int64_t before = quadricDisplayedTriangles(selection[1]);
     EdgeContractionParameters parameters;
-    FailingTargetModifier failing(selection, 10, parameters);
+    QuadricFailingTargetModifier failing(selection, 10, parameters);
     EXPECT_THROW(runModifier(&failing), Exception);
     for (std::int32_t depth : undoDepthOfEveryThread())
         EXPECT_EQ(depth, 0);
-    EXPECT_EQ(displayedTrianglesOf(selection[1]), before);
+    EXPECT_EQ(quadricDisplayedTriangles(selection[1]), before);
 }
 
 TEST_F(QuadricDecimation, QualityDecimationStopsAtTheErrorBound) {
@@ -297,10 +297,10 @@ TEST_F(QuadricDecimation, QualityDecimationStopsAtTheErrorBound) {
     });
     // A bound far above the bump leaves a handful of triangles; one far
     // below it keeps most of them.
-    EXPECT_LT(displayedTrianglesOf(instances[0]), 32);
-    EXPECT_GT(displayedTrianglesOf(bumpy), 300);
+    EXPECT_LT(quadricDisplayedTriangles(instances[0]), 32);
+    EXPECT_GT(quadricDisplayedTriangles(bumpy), 300);
     EXPECT_EQ(statistics.at("initialTriangleCount"), "512");
-    EXPECT_EQ(statistics.at("finalTriangleCount"), std::to_string(displayedTrianglesOf(bumpy)));
+    EXPECT_EQ(statistics.at("finalTriangleCount"), std::to_string(quadricDisplayedTriangles(bumpy)));
 }
 
 } // namespace

@@ -17,12 +17,12 @@ namespace {
 // Below this length a normal carries no direction worth keeping.
 constexpr double nullNormalLength = 0.1;
 
-double normalDot(const Geom::Point3& a, const Geom::Point3& b) {
+double repairNormalDot(const Geom::Point3& a, const Geom::Point3& b) {
     return a.x * b.x + a.y * b.y + a.z * b.z;
 }
 
-double normalLength2(const Geom::Point3& a) {
-    return normalDot(a, a);
+double repairNormalLength2(const Geom::Point3& a) {
+    return repairNormalDot(a, a);
 }
 
 // Calls edit(normal of the polygon, vertex normal) for every corner of every
@@ -63,14 +63,14 @@ template <class Edit> void forEachTessellationCornerNormal(Tessellation& tessell
 }
 
 bool orientCornerNormal(const Geom::Point3& polygonNormal, Geom::Point3& normal) {
-    if (normalDot(normal, polygonNormal) >= 0)
+    if (repairNormalDot(normal, polygonNormal) >= 0)
         return false;
     normal = Geom::Point3(-normal.x, -normal.y, -normal.z);
     return true;
 }
 
 bool repairCornerNormal(const Geom::Point3& polygonNormal, Geom::Point3& normal) {
-    if (normalLength2(normal) >= nullNormalLength * nullNormalLength)
+    if (repairNormalLength2(normal) >= nullNormalLength * nullNormalLength)
         return false;
     normal = polygonNormal;
     return true;

@@ -9,7 +9,7 @@
 namespace Ormel::Scene {
 namespace {
 
-class PolygonCount : public Testing::SceneSession {
+class PolygonCountOfSelection : public Testing::SceneSession {
 protected:
     // A prototype outside the tree whose part holds 10 triangles and 2
     // quadrangles, and two instances of it under the root.
@@ -34,21 +34,21 @@ protected:
     Occurrence* second = nullptr;
 };
 
-TEST_F(PolygonCount, InstancesCountEachUnlessOnceIsAsked) {
-    struct CountRow {
+TEST_F(PolygonCountOfSelection, InstancesCountEachUnlessOnceIsAsked) {
+    struct PolygonCountRow {
         bool asTriangles;
         bool once;
         std::int64_t expected;
     };
-    const CountRow rows[] = {{false, false, 24}, {true, false, 28}, {false, true, 12}, {true, true, 14}};
-    for (const CountRow& row : rows) {
+    const PolygonCountRow rows[] = {{false, false, 24}, {true, false, 28}, {false, true, 12}, {true, true, 14}};
+    for (const PolygonCountRow& row : rows) {
         EXPECT_EQ(count({}, row.asTriangles, row.once, false), row.expected) << row.asTriangles << row.once;
         EXPECT_EQ(count({root()->getId()}, row.asTriangles, row.once, false), row.expected);
     }
     EXPECT_EQ(count({first->getId()}, true, false, false), 14);
 }
 
-TEST_F(PolygonCount, HiddenOccurrencesCountOnlyWhenAsked) {
+TEST_F(PolygonCountOfSelection, HiddenOccurrencesCountOnlyWhenAsked) {
     second->hide();
     EXPECT_EQ(count({}, false, false, false), 12);
     EXPECT_EQ(count({}, false, false, true), 24);
@@ -59,7 +59,7 @@ TEST_F(PolygonCount, HiddenOccurrencesCountOnlyWhenAsked) {
 
 // Ids of nothing are dropped; a list of nothing but such ids counts the
 // whole scene.
-TEST_F(PolygonCount, UnknownIdsAreDropped) {
+TEST_F(PolygonCountOfSelection, UnknownIdsAreDropped) {
     const std::uint32_t unknown = 0x7ffffff0u;
     EXPECT_EQ(count({unknown, second->getId()}, false, false, false), 12);
     EXPECT_EQ(count({unknown}, false, false, false), 24);
