@@ -19,6 +19,8 @@
 
 #include <sched.h>
 
+#include <cstdlib>
+
 #include <vector>
 
 namespace {
@@ -81,7 +83,9 @@ void EdgeCollapseTerrain(benchmark::State& state) {
         state.PauseTiming();
         const std::vector<Bench::MeshTriangle> result = collapseBenchTriangles(*mesh);
         left = double(result.size());
-        hausdorff = Bench::sampledHausdorff(source.soup(), result, 200000) / source.diagonal();
+        // ORMEL_COLLAPSE_BENCH_NO_HAUSDORFF skips the measure, for profiling.
+        if (std::getenv("ORMEL_COLLAPSE_BENCH_NO_HAUSDORFF") == nullptr)
+            hausdorff = Bench::sampledHausdorff(source.soup(), result, 200000) / source.diagonal();
         mesh->destroyIfRequested(Core::Entity::deletion);
         state.ResumeTiming();
     }

@@ -9,6 +9,7 @@
 #include "Geom/Projections.h"
 #include "Polygonal/Attributes/Corner/CornerAttributeKinds.h"
 #include "Polygonal/Attributes/Wedges/EdgeQuadricAttribute.h"
+#include "Polygonal/EdgeCollapse/EdgeNeighbourhood.h"
 #include "Polygonal/EdgeCollapse/QuadricEvaluator.h"
 #include "Polygonal/Elements/Edge.h"
 #include "Polygonal/Elements/Polygon.h"
@@ -71,11 +72,26 @@ bool QuadricEvaluator::invalidateEdge(Edge* edge) {
     return was;
 }
 
-std::vector<EdgeSample> QuadricEvaluator::collapseCandidates(Tessellation& tessellation,
-                                                             const SeamTracks& uvChannels, Edge* edge,
-                                                             const Quadric& q,
-                                                             const std::vector<WedgeSlot>& slots) const {
-    std::vector<EdgeSample> candidates;
+namespace {
+
+// What one thread reuses from one evaluation to the next.
+struct EdgeEvaluationScratch {
+    EdgeNeighbourhood around;
+    WedgeIndex wedgeIndex;
+    Quadric q;
+};
+
+EdgeEvaluationScratch& edgeEvaluationScratch() {
+    thread_local EdgeEvaluationScratch scratch;
+    return scratch;
+}
+
+// The minimiser (t = -1) when q has one, then the edge points t = 0, 0.5
+// and 1, with their quadric errors.
+void neighbourhoodCandidates(const QuadricEvaluator& evaluator, Tessellation& tessellation,
+                             const SeamTracks& uvChannels, const EdgeNeighbourhood& around, const Quadric& q,
+                             const std::vector<WedgeSlot>& slots, std::vector<EdgeSample>& candidates) {
+    candidates.clear();
     candidates.reserve(4);
     EdgeSample minimiser;
     double minimum = -1;
@@ -97,24 +113,26 @@ std::vector<EdgeSample> QuadricEvaluator::collapseCandidates(Tessellation& tesse
         minimiser.t = -1;
         minimiser.error = minimum;
         const Geom::Point3 p(minimiser.vector(0), minimiser.vector(1), minimiser.vector(2));
-        minimiser.channels.resize(uvChannels.size());
-        for (std::size_t m = 0; m < uvChannels.size(); ++m)
-            for (const WedgeSlot& slot : slots) {
-                const Geom::Point2 uvA =
-                    slot.firstId != -1 && m < slot.firstValues.size() ? slot.firstValues[m] : Geom::Point2();
-                const Geom::Point2 uvB = slot.secondId != -1 && m < slot.secondValues.size()
-                                             ? slot.secondValues[m]
-                                             : Geom::Point2();
-                minimiser.channels[m].push_back(
-                    placeCandidateUV(uvChannels[m], edge, p, slot.firstId, slot.secondId, uvA, uvB));
-            }
+        placeNeighbourhoodUVs(around, uvChannels, slots, p, minimiser.channels);
         candidates.push_back(std::move(minimiser));
     }
     const std::size_t firstPoint = candidates.size();
-    sampleEdge(tessellation, uvChannels, edge, slots, {0.0, 0.5, 1.0}, normalWeight, candidates);
+    sampleEdge(tessellation, uvChannels, around.edge, slots, {0.0, 0.5, 1.0}, evaluator.normalWeight,
+               candidates);
     for (std::size_t k = firstPoint; k < candidates.size(); ++k)
         candidates[k].error = q.evaluate(candidates[k].vector);
+}
 
+} // namespace
+
+std::vector<EdgeSample> QuadricEvaluator::collapseCandidates(Tessellation& tessellation,
+                                                             const SeamTracks& uvChannels, Edge* edge,
+                                                             const Quadric& q,
+                                                             const std::vector<WedgeSlot>& slots) const {
+    EdgeNeighbourhood around;
+    around.gather(edge, uvChannels);
+    std::vector<EdgeSample> candidates;
+    neighbourhoodCandidates(*this, tessellation, uvChannels, around, q, slots, candidates);
     return candidates;
 }
 
@@ -125,7 +143,8 @@ bool QuadricEvaluator::evaluateEdge(Tessellation& tessellation, const SeamTracks
     if (record == nullptr)
         return false;
     if (!record->flag) {
-        Quadric q;
+        EdgeEvaluationScratch& scratch = edgeEvaluationScratch();
+        Quadric& q = scratch.q;
         std::vector<WedgeSlot> slots;
         double qWeight = 0;
         gatherEdgeWedges(q, tessellation, uvChannels, edge, slots, &qWeight);
@@ -134,7 +153,11 @@ bool QuadricEvaluator::evaluateEdge(Tessellation& tessellation, const SeamTracks
                 *cost = blockedCost;
             return false;
         }
-        std::vector<EdgeSample> candidates = collapseCandidates(tessellation, uvChannels, edge, q, slots);
+        EdgeNeighbourhood& around = scratch.around;
+        around.gather(edge, uvChannels);
+        std::vector<EdgeSample> candidates;
+        neighbourhoodCandidates(*this, tessellation, uvChannels, around, q, slots, candidates);
+        scratch.wedgeIndex.assign(slots);
         const double areaFactor = getAreaFactor(&tessellation);
         double best = 2e12;
         EdgeSample* chosen = nullptr;
@@ -148,8 +171,8 @@ bool QuadricEvaluator::evaluateEdge(Tessellation& tessellation, const SeamTracks
             }
             if (chosen != nullptr && candidate.error > best)
                 continue;
-            candidate.error *=
-                collapsePenalty(uvChannels, edge, candidate.vector, slots, candidate.channels, areaFactor);
+            candidate.error *= neighbourhoodPenalty(*this, around, uvChannels, candidate.vector, slots,
+                                                    scratch.wedgeIndex, candidate.channels, areaFactor);
             if (chosen == nullptr || candidate.error < best) {
                 chosen = &candidate;
                 best = candidate.error;
