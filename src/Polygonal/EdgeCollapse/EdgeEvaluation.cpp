@@ -79,6 +79,7 @@ struct EdgeEvaluationScratch {
     EdgeNeighbourhood around;
     WedgeIndex wedgeIndex;
     Quadric q;
+    std::vector<EdgeSample> candidates;
 };
 
 EdgeEvaluationScratch& edgeEvaluationScratch() {
@@ -87,13 +88,16 @@ EdgeEvaluationScratch& edgeEvaluationScratch() {
 }
 
 // The minimiser (t = -1) when q has one, then the edge points t = 0, 0.5
-// and 1, with their quadric errors.
-void neighbourhoodCandidates(const QuadricEvaluator& evaluator, Tessellation& tessellation,
-                             const SeamTracks& uvChannels, const EdgeNeighbourhood& around, const Quadric& q,
-                             const std::vector<WedgeSlot>& slots, std::vector<EdgeSample>& candidates) {
-    candidates.clear();
-    candidates.reserve(4);
-    EdgeSample minimiser;
+// and 1, with their quadric errors: the first `count` of the pool, whose
+// storage is reused.
+void neighbourhoodCandidates(const QuadricEvaluator& evaluator, const SeamTracks& uvChannels,
+                             const EdgeNeighbourhood& around, const Quadric& q,
+                             const std::vector<WedgeSlot>& slots, std::vector<EdgeSample>& pool,
+                             std::size_t& count) {
+    if (pool.size() < 4)
+        pool.resize(4);
+    count = 0;
+    EdgeSample& minimiser = pool[0];
     double minimum = -1;
     bool solved = false;
     if (q.A.rows() > 3 && q.A.bottomRightCorner(q.A.rows() - 3, q.A.cols() - 3).isZero(0)) {
@@ -102,7 +106,7 @@ void neighbourhoodCandidates(const QuadricEvaluator& evaluator, Tessellation& te
         const Quadric position(q.A.topLeftCorner(3, 3), q.b.head(3), q.c);
         Quadric::Vector x;
         if (position.findOptimum(x, &minimum)) {
-            minimiser.vector = Quadric::Vector::Zero(q.A.rows());
+            minimiser.vector.setZero(q.A.rows());
             minimiser.vector.head(3) = x;
             solved = true;
         }
@@ -114,26 +118,27 @@ void neighbourhoodCandidates(const QuadricEvaluator& evaluator, Tessellation& te
         minimiser.error = minimum;
         const Geom::Point3 p(minimiser.vector(0), minimiser.vector(1), minimiser.vector(2));
         placeNeighbourhoodUVs(around, uvChannels, slots, p, minimiser.channels);
-        candidates.push_back(std::move(minimiser));
+        count = 1;
     }
-    const std::size_t firstPoint = candidates.size();
-    sampleEdge(tessellation, uvChannels, around.edge, slots, {0.0, 0.5, 1.0}, evaluator.normalWeight,
-               candidates);
-    for (std::size_t k = firstPoint; k < candidates.size(); ++k)
-        candidates[k].error = q.evaluate(candidates[k].vector);
+    const std::size_t firstPoint = count;
+    sampleNeighbourhood(around, uvChannels, slots, evaluator.normalWeight, &pool[firstPoint]);
+    count += 3;
+    for (std::size_t k = firstPoint; k < count; ++k)
+        pool[k].error = q.evaluate(pool[k].vector);
 }
 
 } // namespace
 
-std::vector<EdgeSample> QuadricEvaluator::collapseCandidates(Tessellation& tessellation,
-                                                             const SeamTracks& uvChannels, Edge* edge,
-                                                             const Quadric& q,
+std::vector<EdgeSample> QuadricEvaluator::collapseCandidates(Tessellation&, const SeamTracks& uvChannels,
+                                                             Edge* edge, const Quadric& q,
                                                              const std::vector<WedgeSlot>& slots) const {
     EdgeNeighbourhood around;
     around.gather(edge, uvChannels);
-    std::vector<EdgeSample> candidates;
-    neighbourhoodCandidates(*this, tessellation, uvChannels, around, q, slots, candidates);
-    return candidates;
+    std::vector<EdgeSample> pool;
+    std::size_t count = 0;
+    neighbourhoodCandidates(*this, uvChannels, around, q, slots, pool, count);
+    pool.resize(count);
+    return pool;
 }
 
 bool QuadricEvaluator::evaluateEdge(Tessellation& tessellation, const SeamTracks& uvChannels, Edge* edge,
@@ -155,13 +160,14 @@ bool QuadricEvaluator::evaluateEdge(Tessellation& tessellation, const SeamTracks
         }
         EdgeNeighbourhood& around = scratch.around;
         around.gather(edge, uvChannels);
-        std::vector<EdgeSample> candidates;
-        neighbourhoodCandidates(*this, tessellation, uvChannels, around, q, slots, candidates);
+        std::size_t count = 0;
+        neighbourhoodCandidates(*this, uvChannels, around, q, slots, scratch.candidates, count);
         scratch.wedgeIndex.assign(slots);
         const double areaFactor = getAreaFactor(&tessellation);
         double best = 2e12;
         EdgeSample* chosen = nullptr;
-        for (EdgeSample& candidate : candidates) {
+        for (std::size_t k = 0; k < count; ++k) {
+            EdgeSample& candidate = scratch.candidates[k];
             // A bound of 0 is zero tolerance; only a negative bound is none.
             if (maxError2 >= 0) {
                 if (qWeight < 1e-11)
@@ -187,8 +193,9 @@ bool QuadricEvaluator::evaluateEdge(Tessellation& tessellation, const SeamTracks
         if (leavesTwoEdgeVertex(edge))
             chosenCost += topologyPenalty;
         record->slots = std::move(slots);
-        record->values = std::move(chosen->channels);
-        record->target = std::move(chosen->vector);
+        // Copied: the candidates keep their storage for the next edge.
+        record->values = chosen->channels;
+        record->target = chosen->vector;
         record->cost = chosenCost;
         record->flag = true;
     }

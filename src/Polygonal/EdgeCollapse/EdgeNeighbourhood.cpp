@@ -227,7 +227,7 @@ double neighbourhoodPenalty(const QuadricEvaluator& evaluator, const EdgeNeighbo
 
 void placeNeighbourhoodUVs(const EdgeNeighbourhood& around, const SeamTracks& uvChannels,
                            const std::vector<WedgeSlot>& slots, const Geom::Point3& position, WedgeUVs& out) {
-    out.assign(uvChannels.size(), {});
+    out.resize(uvChannels.size());
     for (std::vector<Geom::Point2>& channel : out)
         channel.resize(slots.size());
     for (std::size_t k = 0; k < slots.size(); ++k) {
@@ -291,6 +291,100 @@ void placeNeighbourhoodUVs(const EdgeNeighbourhood& around, const SeamTracks& uv
                 out[m][k] = uvB;
             else
                 out[m][k] = {(1 - s) * uvA.x + s * uvB.x, (1 - s) * uvA.y + s * uvB.y};
+        }
+    }
+}
+
+void sampleNeighbourhood(const EdgeNeighbourhood& around, const SeamTracks& uvChannels,
+                         const std::vector<WedgeSlot>& slots, double weight, EdgeSample* samples) {
+    Vertex* a = around.a;
+    Vertex* b = around.b;
+    // Wedge identifier -> the last polygon met with it, the second end's
+    // polygons first.
+    thread_local std::vector<std::pair<std::int32_t, Polygon*>> byWedge;
+    byWedge.clear();
+    for (const std::vector<NeighbourCorner>* corners : {&around.aroundB, &around.aroundA})
+        for (const NeighbourCorner& corner : *corners) {
+            auto found = std::find_if(byWedge.begin(), byWedge.end(),
+                                      [&corner](const std::pair<std::int32_t, Polygon*>& entry) {
+                                          return entry.first == corner.wedgeId;
+                                      });
+            if (found != byWedge.end())
+                found->second = corner.polygon;
+            else
+                byWedge.emplace_back(corner.wedgeId, corner.polygon);
+        }
+    auto find = [](std::int32_t id) -> Polygon* {
+        for (const auto& [wedgeId, polygon] : byWedge)
+            if (wedgeId == id)
+                return polygon;
+        return nullptr;
+    };
+
+    const auto size = static_cast<Eigen::Index>(3 * slots.size() + 3);
+    const double parameters[3] = {0.0, 0.5, 1.0};
+    for (int j = 0; j < 3; ++j) {
+        EdgeSample& sample = samples[j];
+        const double t = parameters[j];
+        sample.t = t;
+        sample.error = -1;
+        sample.vector.setZero(size);
+        const Geom::Point3 at = a->position * (1 - t) + b->position * t;
+        sample.vector(0) = at.x;
+        sample.vector(1) = at.y;
+        sample.vector(2) = at.z;
+        sample.channels.resize(uvChannels.size());
+        for (std::vector<Geom::Point2>& channel : sample.channels)
+            channel.clear();
+    }
+    thread_local std::vector<UVCoords> firstUVs, secondUVs;
+    for (const WedgeSlot& slot : slots) {
+        Polygon* p1 = find(slot.firstId);
+        Polygon* p2 = find(slot.secondId);
+        Polygon* one = p1 != nullptr ? p1 : p2;
+        Vertex* oneEnd = p1 != nullptr ? a : b;
+        Geom::Point3 n1, n2;
+        firstUVs.assign(uvChannels.size(), UVCoords());
+        secondUVs.assign(uvChannels.size(), UVCoords());
+        if (p1 != nullptr && p2 != nullptr) {
+            n1 = p1->getVertexNormal(a, true, 0.7, false);
+            n2 = p2->getVertexNormal(b, true, 0.7, false);
+            for (std::size_t k = 0; k < uvChannels.size(); ++k) {
+                firstUVs[k] = uvChannels[k].attribute->getValueOrZero(p1, a);
+                secondUVs[k] = uvChannels[k].attribute->getValueOrZero(p2, b);
+            }
+        } else if (one != nullptr) {
+            n1 = one->getVertexNormal(oneEnd, true, 0.7, false) * weight;
+            for (std::size_t k = 0; k < uvChannels.size(); ++k)
+                firstUVs[k] = uvChannels[k].attribute->getValueOrZero(one, oneEnd);
+        }
+        for (int j = 0; j < 3; ++j) {
+            EdgeSample& sample = samples[j];
+            const double t = sample.t;
+            Geom::Point3 normal;
+            if (p1 != nullptr && p2 != nullptr) {
+                normal = (n1 * (1 - t) + n2 * t) * weight;
+                for (std::size_t k = 0; k < uvChannels.size(); ++k) {
+                    const UVCoords& c1 = firstUVs[k];
+                    const UVCoords& c2 = secondUVs[k];
+                    sample.channels[k].emplace_back((1 - t) * c1.u + t * c2.u, (1 - t) * c1.v + t * c2.v);
+                }
+            } else if (one != nullptr) {
+                normal = n1;
+                for (std::size_t k = 0; k < uvChannels.size(); ++k)
+                    sample.channels[k].emplace_back(firstUVs[k].u, firstUVs[k].v);
+            } else {
+                for (std::size_t k = 0; k < uvChannels.size(); ++k)
+                    sample.channels[k].emplace_back();
+            }
+            if (one != nullptr) {
+                const auto offset = static_cast<Eigen::Index>(slot.offset);
+                if (offset >= 3 && offset + 2 < sample.vector.size()) {
+                    sample.vector(offset) = normal.x;
+                    sample.vector(offset + 1) = normal.y;
+                    sample.vector(offset + 2) = normal.z;
+                }
+            }
         }
     }
 }

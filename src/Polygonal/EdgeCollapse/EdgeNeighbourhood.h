@@ -86,4 +86,9 @@ double neighbourhoodPenalty(const QuadricEvaluator& evaluator, const EdgeNeighbo
 void placeNeighbourhoodUVs(const EdgeNeighbourhood& around, const SeamTracks& uvChannels,
                            const std::vector<WedgeSlot>& slots, const Geom::Point3& position, WedgeUVs& out);
 
+// sampleEdge at t = 0, 0.5 and 1 into the three samples given, whose
+// storage is reused.
+void sampleNeighbourhood(const EdgeNeighbourhood& around, const SeamTracks& uvChannels,
+                         const std::vector<WedgeSlot>& slots, double weight, EdgeSample* samples);
+
 } // namespace Ormel::Polygonal
