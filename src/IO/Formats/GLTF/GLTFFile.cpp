@@ -1,0 +1,200 @@
+#include "IO/Formats/GLTF/GLTFFile.h"
+
+#include "Core/Json/JSONWriter.h"
+#include "Core/System/Directories.h"
+#include "Core/System/Paths.h"
+#include "Core/System/WholeFiles.h"
+#include "Geom/Matrix4.h"
+#include "IO/Files/SafeFileName.h"
+#include "IO/Formats/GLTF/GLTFDocument.h"
+#include "IO/Formats/GLTF/GLTFMeshWriter.h"
+#include "IO/Module/ExceptionIO.h"
+#include "Scene/Components/Part.h"
+#include "Scene/Module/TypeCodes.h"
+#include "Scene/Shapes/MeshAccess.h"
+#include "Scene/Shapes/Shape.h"
+#include "Scene/Tree/Occurrence.h"
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <tuple>
+#include <vector>
+
+namespace Ormel::IO {
+
+namespace {
+
+// The scene walk: one node per visible occurrence, one mesh per distinct
+// (shape, material, part transform).
+class GLTFSceneWalk {
+public:
+    explicit GLTFSceneWalk(GLTFDocument& document) : document_(document) {}
+
+    ~GLTFSceneWalk() {
+        for (auto& access : accesses_)
+            access->finish();
+    }
+
+    // The node index of the occurrence, -1 when it is hidden.
+    std::int32_t writeNode(Scene::Occurrence* occurrence, bool exportRoot) {
+        if (exportRoot ? !occurrence->getGlobalVisibility() : occurrence->getVisible() == Core::InheritableBool::False)
+            return -1;
+        const auto index = static_cast<std::int32_t>(document_.nodes.size());
+        document_.nodes.emplace_back();
+
+        std::vector<std::int32_t> children;
+        for (Scene::Occurrence* child = occurrence->getFirstChild(); child != nullptr;
+             child = child->getNextSibling()) {
+            const std::int32_t childIndex = writeNode(child, false);
+            if (childIndex >= 0)
+                children.push_back(childIndex);
+        }
+
+        std::string item = "{\"name\":" + Core::JSONWriter::quote(occurrence->getName());
+        Geom::Matrix4 matrix = occurrence->getTransform();
+        // The scene counts millimetres, glTF metres.
+        if (exportRoot)
+            matrix = Geom::Matrix4::scaling3(0.001, 0.001, 0.001) * matrix;
+        if (!matrix.isIdentity()) {
+            item += ",\"matrix\":[";
+            for (int c = 0; c < 4; ++c)
+                for (int r = 0; r < 4; ++r) {
+                    requireFiniteGLTFValue(matrix(r, c), "the transform of occurrence " + describe(occurrence));
+                    item += (r == 0 && c == 0 ? "" : ",") + gltfNumber(matrix(r, c));
+                }
+            item += "]";
+        }
+        const std::int32_t mesh = meshOf(occurrence);
+        if (mesh >= 0)
+            item += ",\"mesh\":" + std::to_string(mesh);
+        if (!children.empty()) {
+            item += ",\"children\":[";
+            for (std::size_t i = 0; i < children.size(); ++i)
+                item += (i > 0 ? "," : "") + std::to_string(children[i]);
+            item += "]";
+        }
+        document_.nodes[static_cast<std::size_t>(index)] = item + "}";
+        return index;
+    }
+
+private:
+    static std::string describe(Scene::Occurrence* occurrence) {
+        return "'" + occurrence->getName() + "' (" + std::to_string(occurrence->getId()) + ")";
+    }
+
+    std::int32_t meshOf(Scene::Occurrence* occurrence) {
+        auto* part = dynamic_cast<Scene::Part*>(occurrence->getComponent(Scene::TypeCode::Part, true));
+        if (part == nullptr)
+            return -1;
+        Scene::TessellatedShape* shape = Scene::asTessellatedShape(part->getActiveShape());
+        if (shape == nullptr)
+            return -1;
+        Mtl::Material* material = occurrence->getActiveMaterial();
+        const Geom::Matrix4& transform = part->getTransform();
+        std::vector<double> key(transform.m, transform.m + 16);
+        const auto cacheKey = std::make_tuple(static_cast<const void*>(shape), static_cast<const void*>(material), key);
+        const auto cached = meshes_.find(cacheKey);
+        if (cached != meshes_.end())
+            return cached->second;
+        accesses_.push_back(std::make_unique<Scene::StaticMeshAccess>(shape));
+        const Polygonal::StaticMesh* mesh = accesses_.back()->getStaticMesh();
+        const std::int32_t index =
+            mesh == nullptr ? -1
+                            : writeGLTFMesh(document_, *mesh, transform, material, occurrence->getName(),
+                                            "occurrence " + describe(occurrence));
+        meshes_[cacheKey] = index;
+        return index;
+    }
+
+    GLTFDocument& document_;
+    std::map<std::tuple<const void*, const void*, std::vector<double>>, std::int32_t> meshes_;
+    std::vector<std::unique_ptr<Scene::StaticMeshAccess>> accesses_;
+};
+
+void putGLTFWord(std::vector<std::uint8_t>& out, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+} // namespace
+
+GLTFFile::GLTFFile(bool binary) : binary_(binary) {}
+
+GLTFFile::GLTFFile(bool binary, const std::string& path) : SceneFile(path), binary_(binary) {}
+
+std::uint64_t GLTFFile::glbSizeLimit() const {
+    return 0xFFFFFFFFull;
+}
+
+bool GLTFFile::writeBlock(Core::ReplacingFile& target, const void* data, std::size_t size) {
+    return target.write(data, size);
+}
+
+void GLTFFile::exportScene(Scene::Occurrence* root) {
+    const std::string path = getPath();
+    const std::string folder = Core::getDirectory(path);
+    GLTFDocument document(binary_);
+    std::vector<std::int32_t> sceneNodes;
+    {
+        GLTFSceneWalk walk(document);
+        const std::int32_t rootNode = walk.writeNode(root, true);
+        if (rootNode >= 0)
+            sceneNodes.push_back(rootNode);
+    }
+    const std::vector<std::uint8_t>& bytes = document.binary.getBytes();
+
+    // Every file is prepared in full before any replaces its target.
+    struct PendingGLTFFile {
+        std::unique_ptr<Core::ReplacingFile> file;
+        std::string path;
+    };
+    std::vector<PendingGLTFFile> pending;
+    auto writeAll = [&](const std::string& target, const std::vector<const void*>& blocks,
+                        const std::vector<std::size_t>& sizes) {
+        PendingGLTFFile file{std::make_unique<Core::ReplacingFile>(target), target};
+        for (std::size_t i = 0; i < blocks.size(); ++i)
+            if (sizes[i] > 0 && !writeBlock(*file.file, blocks[i], sizes[i]))
+                throw ExceptionIO("Unable to write glTF file %s", "", "", 0, target.c_str());
+        pending.push_back(std::move(file));
+    };
+
+    Core::createDirectory(folder, false);
+    if (binary_) {
+        std::string json = document.toJson("", sceneNodes);
+        json.resize((json.size() + 3) / 4 * 4, ' ');
+        const std::uint64_t total = 12 + 8 + json.size() + (bytes.empty() ? 0 : 8 + bytes.size());
+        if (total > glbSizeLimit())
+            throw ExceptionIO("The GLB file %s would reach %llu bytes, beyond the format's 4 GiB: export to .gltf "
+                              "instead",
+                              "", "", 0, path.c_str(), static_cast<unsigned long long>(total));
+        std::vector<std::uint8_t> header;
+        putGLTFWord(header, 0x46546C67);
+        putGLTFWord(header, 2);
+        putGLTFWord(header, static_cast<std::uint32_t>(total));
+        putGLTFWord(header, static_cast<std::uint32_t>(json.size()));
+        putGLTFWord(header, 0x4E4F534A);
+        std::vector<std::uint8_t> binHeader;
+        if (!bytes.empty()) {
+            putGLTFWord(binHeader, static_cast<std::uint32_t>(bytes.size()));
+            putGLTFWord(binHeader, 0x004E4942);
+        }
+        writeAll(path, {header.data(), json.data(), binHeader.data(), bytes.data()},
+                 {header.size(), json.size(), binHeader.size(), bytes.size()});
+    } else {
+        std::string binName;
+        if (!bytes.empty()) {
+            binName = toSafeFileName(Core::getFileName(path, true) + ".bin");
+            writeAll(folder + "/" + binName, {bytes.data()}, {bytes.size()});
+        }
+        for (const GLTFDocument::SideImage& image : document.sideImages)
+            writeAll(folder + "/" + image.fileName, {image.png.data()}, {image.png.size()});
+        const std::string json = document.toJson(binName.empty() ? "" : gltfUriOf(binName), sceneNodes);
+        writeAll(path, {json.data()}, {json.size()});
+    }
+    // The main file last: it is the one that refers to the others.
+    for (PendingGLTFFile& file : pending)
+        file.file->commit();
+}
+
+} // namespace Ormel::IO
