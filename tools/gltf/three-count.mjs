@@ -5,7 +5,6 @@ import http from 'node:http';
 import { readFile } from 'node:fs/promises';
 import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -70,11 +69,13 @@ const server = http.createServer(async (request, response) => {
 
 server.listen(0, '127.0.0.1', () => {
   const port = server.address().port;
-  const profile = mkdtempSync(path.join(os.tmpdir(), 'three-count-'));
+  // Chromium's socket paths must stay short: its profile and temporary
+  // files go to a fresh folder under /tmp whatever TMPDIR says.
+  const profile = mkdtempSync(path.join('/tmp', 'three-count-'));
   const browser = spawn('chromium', ['--headless=new', '--no-sandbox', '--use-angle=swiftshader',
     '--enable-unsafe-swiftshader', '--disable-gpu-sandbox', `--user-data-dir=${profile}`,
     '--virtual-time-budget=30000', '--dump-dom', `http://127.0.0.1:${port}/`],
-  { stdio: ['ignore', 'pipe', 'pipe'] });
+  { stdio: ['ignore', 'pipe', 'pipe'], env: { ...process.env, TMPDIR: profile } });
   let dom = '';
   let errors = '';
   browser.stdout.on('data', (chunk) => { dom += chunk; });
