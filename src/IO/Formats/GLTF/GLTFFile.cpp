@@ -9,6 +9,7 @@
 #include "IO/Formats/GLTF/GLTFDocument.h"
 #include "IO/Formats/GLTF/GLTFMeshWriter.h"
 #include "IO/Module/ExceptionIO.h"
+#include "Scene/Components/JointComponent.h"
 #include "Scene/Components/Part.h"
 #include "Scene/Module/TypeCodes.h"
 #include "Scene/Shapes/MeshAccess.h"
@@ -42,6 +43,7 @@ public:
             return -1;
         const auto index = static_cast<std::int32_t>(document_.nodes.size());
         document_.nodes.emplace_back();
+        nodeIndices_[occurrence] = index;
 
         std::vector<std::int32_t> children;
         for (Scene::Occurrence* child = occurrence->getFirstChild(); child != nullptr;
@@ -65,9 +67,11 @@ public:
                 }
             item += "]";
         }
-        const std::int32_t mesh = meshOf(occurrence);
+        const auto [mesh, skin] = meshOf(occurrence);
         if (mesh >= 0)
             item += ",\"mesh\":" + std::to_string(mesh);
+        if (skin >= 0)
+            item += ",\"skin\":" + std::to_string(skin);
         if (!children.empty()) {
             item += ",\"children\":[";
             for (std::size_t i = 0; i < children.size(); ++i)
@@ -78,18 +82,50 @@ public:
         return index;
     }
 
-private:
     static std::string describe(Scene::Occurrence* occurrence) {
         return "'" + occurrence->getName() + "' (" + std::to_string(occurrence->getId()) + ")";
     }
 
-    std::int32_t meshOf(Scene::Occurrence* occurrence) {
+    // The skins, once every node has its index: joints as node indices and
+    // their inverse bind matrices.
+    void writeSkins() {
+        for (const GLTFMeshSkin& skin : skins_) {
+            std::string joints;
+            for (Polygonal::IJoint* joint : skin.joints) {
+                auto* sceneJoint = dynamic_cast<Scene::Joint*>(joint);
+                Scene::Occurrence* holder = sceneJoint != nullptr && sceneJoint->getComponent() != nullptr
+                                                ? sceneJoint->getComponent()->getOccurrence()
+                                                : nullptr;
+                const auto found = nodeIndices_.find(holder);
+                if (found == nodeIndices_.end())
+                    throw ExceptionIO("a joint of a skinned mesh is not among the exported occurrences", "", "", 0);
+                joints += (joints.empty() ? "" : ",") + std::to_string(found->second);
+            }
+            std::vector<float> matrices;
+            for (const Geom::Matrix4& matrix : skin.inverseBinds)
+                for (int c = 0; c < 4; ++c)
+                    for (int r = 0; r < 4; ++r) {
+                        requireFiniteGLTFValue(matrix(r, c), "an inverse bind matrix");
+                        matrices.push_back(static_cast<float>(matrix(r, c)));
+                    }
+            GLTFAccessorRecord accessor;
+            accessor.view = document_.binary.addView(matrices.data(), matrices.size() * sizeof(float), 0, 0);
+            accessor.count = skin.inverseBinds.size();
+            accessor.type = "MAT4";
+            const std::int32_t binds = document_.binary.addAccessor(std::move(accessor));
+            document_.skins.push_back("{\"inverseBindMatrices\":" + std::to_string(binds) + ",\"joints\":[" +
+                                      joints + "]}");
+        }
+    }
+
+private:
+    std::pair<std::int32_t, std::int32_t> meshOf(Scene::Occurrence* occurrence) {
         auto* part = dynamic_cast<Scene::Part*>(occurrence->getComponent(Scene::TypeCode::Part, true));
         if (part == nullptr)
-            return -1;
+            return {-1, -1};
         Scene::TessellatedShape* shape = Scene::asTessellatedShape(part->getActiveShape());
         if (shape == nullptr)
-            return -1;
+            return {-1, -1};
         Mtl::Material* material = occurrence->getActiveMaterial();
         const Geom::Matrix4& transform = part->getTransform();
         std::vector<double> key(transform.m, transform.m + 16);
@@ -99,16 +135,23 @@ private:
             return cached->second;
         accesses_.push_back(std::make_unique<Scene::StaticMeshAccess>(shape));
         const Polygonal::StaticMesh* mesh = accesses_.back()->getStaticMesh();
-        const std::int32_t index =
-            mesh == nullptr ? -1
-                            : writeGLTFMesh(document_, *mesh, transform, material, occurrence->getName(),
-                                            "occurrence " + describe(occurrence));
-        meshes_[cacheKey] = index;
-        return index;
+        GLTFMeshSkin skin;
+        std::pair<std::int32_t, std::int32_t> written{-1, -1};
+        if (mesh != nullptr)
+            written.first = writeGLTFMesh(document_, *mesh, transform, material, occurrence->getName(),
+                                          "occurrence " + describe(occurrence), skin);
+        if (written.first >= 0 && !skin.joints.empty()) {
+            written.second = static_cast<std::int32_t>(skins_.size());
+            skins_.push_back(std::move(skin));
+        }
+        meshes_[cacheKey] = written;
+        return written;
     }
 
     GLTFDocument& document_;
-    std::map<std::tuple<const void*, const void*, std::vector<double>>, std::int32_t> meshes_;
+    std::map<std::tuple<const void*, const void*, std::vector<double>>, std::pair<std::int32_t, std::int32_t>> meshes_;
+    std::map<const Scene::Occurrence*, std::int32_t> nodeIndices_;
+    std::vector<GLTFMeshSkin> skins_;
     std::vector<std::unique_ptr<Scene::StaticMeshAccess>> accesses_;
 };
 
@@ -141,6 +184,7 @@ void GLTFFile::exportScene(Scene::Occurrence* root) {
         const std::int32_t rootNode = walk.writeNode(root, true);
         if (rootNode >= 0)
             sceneNodes.push_back(rootNode);
+        walk.writeSkins();
     }
     const std::vector<std::uint8_t>& bytes = document.binary.getBytes();
 

@@ -2,7 +2,9 @@
 
 #include "Core/Json/JSONWriter.h"
 #include "Geom/Matrix4.h"
+#include "Core/Logging/Log.h"
 #include "IO/Formats/GLTF/GLTFDocument.h"
+#include "IO/Module/ExceptionIO.h"
 #include "Polygonal/StaticMesh/StaticMesh.h"
 #include "Polygonal/StaticMesh/StaticMeshHolders.h"
 
@@ -84,11 +86,79 @@ struct GLTFPrimitiveDraft {
     std::int32_t material = -1;
 };
 
+// JOINTS_0 and WEIGHTS_0 of a skinned mesh; empty when it is not skinned.
+// A joint listed twice is written once and its indices follow; influences
+// on indices past the joint list are dropped; weights sum to 1 (a vertex
+// without influence hangs on the first joint).
+std::string writeGLTFSkinAttributes(GLTFDocument& document, const Polygonal::StaticMesh& mesh, GLTFMeshSkin& skin,
+                                    const std::string& where) {
+    const std::vector<Polygonal::IJoint*>& joints = mesh.getJoints();
+    const std::size_t vertexCount = mesh.getVertices().size();
+    if (joints.empty() || mesh.getJointIndices().size() != vertexCount ||
+        mesh.getJointWeights().size() != vertexCount)
+        return {};
+    std::vector<std::int32_t> remap(joints.size());
+    std::map<const Polygonal::IJoint*, std::int32_t> seen;
+    const std::vector<Geom::Matrix4>& binds = mesh.getInverseBindMatricesList();
+    bool missingBind = false;
+    for (std::size_t j = 0; j < joints.size(); ++j) {
+        const auto [it, added] = seen.emplace(joints[j], static_cast<std::int32_t>(skin.joints.size()));
+        remap[j] = it->second;
+        if (!added)
+            continue;
+        skin.joints.push_back(joints[j]);
+        missingBind = missingBind || j >= binds.size();
+        skin.inverseBinds.push_back(j < binds.size() ? binds[j] : Geom::Matrix4());
+    }
+    if (skin.joints.size() > 65536)
+        throw ExceptionIO("%s has more joints than glTF can index", "", "", 0, where.c_str());
+    if (missingBind)
+        Core::printWarning("glTF export: missing inverse bind matrices of %s taken as identity\n", where.c_str());
+
+    std::vector<std::uint16_t> indices;
+    std::vector<float> weights;
+    indices.reserve(vertexCount * 4);
+    weights.reserve(vertexCount * 4);
+    for (std::size_t v = 0; v < vertexCount; ++v) {
+        const Geom::Vector4I& i = mesh.getJointIndices()[v];
+        const Geom::Vector4F& w = mesh.getJointWeights()[v];
+        const std::int32_t in[4] = {i.x, i.y, i.z, i.w};
+        double wt[4] = {w.x, w.y, w.z, w.w};
+        double sum = 0;
+        for (int k = 0; k < 4; ++k) {
+            requireFiniteGLTFValue(wt[k], "the joint weights of " + where);
+            const bool valid = in[k] >= 0 && static_cast<std::size_t>(in[k]) < joints.size() && wt[k] > 0;
+            if (!valid)
+                wt[k] = 0;
+            sum += wt[k];
+        }
+        for (int k = 0; k < 4; ++k) {
+            const bool used = wt[k] > 0;
+            indices.push_back(used ? static_cast<std::uint16_t>(remap[static_cast<std::size_t>(in[k])]) : 0);
+            weights.push_back(sum > 0 ? static_cast<float>(wt[k] / sum) : (k == 0 ? 1.0f : 0.0f));
+        }
+    }
+    GLTFAccessorRecord joint;
+    joint.count = vertexCount;
+    joint.type = "VEC4";
+    if (skin.joints.size() <= 256) {
+        std::vector<std::uint8_t> bytes(indices.begin(), indices.end());
+        joint.view = document.binary.addView(bytes.data(), bytes.size(), gltfArrayBuffer, 4);
+        joint.componentType = 5121;
+    } else {
+        joint.view = document.binary.addView(indices.data(), indices.size() * 2, gltfArrayBuffer, 8);
+        joint.componentType = 5123;
+    }
+    const std::int32_t jointAccessor = document.binary.addAccessor(std::move(joint));
+    return "\"JOINTS_0\":" + std::to_string(jointAccessor) + ",\"WEIGHTS_0\":" +
+           std::to_string(addGLTFFloatAccessor(document, weights, 4, false, gltfArrayBuffer));
+}
+
 } // namespace
 
 std::int32_t writeGLTFMesh(GLTFDocument& document, const Polygonal::StaticMesh& mesh,
                            const Geom::Matrix4& partTransform, Mtl::Material* occurrenceMaterial,
-                           const std::string& name, const std::string& where) {
+                           const std::string& name, const std::string& where, GLTFMeshSkin& skin) {
     const bool mirrored = partTransform.isIndirect();
     Geom::Matrix4 normalMatrix = partTransform.isInvertible() ? partTransform.inverse() : Geom::Matrix4();
     normalMatrix.transpose();
@@ -286,6 +356,10 @@ std::int32_t writeGLTFMesh(GLTFDocument& document, const Polygonal::StaticMesh& 
             attributes += ",\"COLOR_0\":" + std::to_string(addGLTFFloatAccessor(document, values, 4, false,
                                                                                  gltfArrayBuffer));
         }
+
+        const std::string skinAttributes = writeGLTFSkinAttributes(document, mesh, skin, where);
+        if (!skinAttributes.empty())
+            attributes += "," + skinAttributes;
 
         for (const GLTFPrimitiveDraft& p : primitives) {
             std::string item = "{\"attributes\":{" + attributes +

@@ -22,6 +22,7 @@
 #include "Material/Values/ColorOrTexture.h"
 #include "Polygonal/StaticMesh/StaticMesh.h"
 #include "Polygonal/StaticMesh/StaticMeshHolders.h"
+#include "Scene/Components/JointComponent.h"
 #include "Scene/Components/Part.h"
 #include "Scene/Shapes/Shape.h"
 #include "Scene/Tree/Occurrence.h"
@@ -255,6 +256,37 @@ std::vector<GLTFFixtureCase> gltfFixtureCases() {
              EXPECT_EQ(back.count("nodes"), 4u);
              for (std::size_t m = 0; m < 3; ++m)
                  EXPECT_EQ(GLTFReadBack::integer(gltfMember(gltfPrimitive(back, m, 0), "material")), static_cast<int>(m));
+         }},
+        {"skin", 1,
+         [](Scene::Occurrence* top) {
+             Scene::Occurrence* hip = gltfChild(top, "hip");
+             Scene::Occurrence* knee = gltfChild(hip, "knee");
+             knee->setTransform(Geom::Matrix4::translation({0, 1, 0}));
+             auto* hipJoint = (new Scene::JointComponent(hip))->getJoint();
+             auto* kneeJoint = (new Scene::JointComponent(knee))->getJoint();
+             Polygonal::StaticMesh* mesh = gltfTriangle();
+             mesh->addJoint(hipJoint, Geom::Matrix4(), false);
+             mesh->addJoint(kneeJoint, Geom::Matrix4::translation({0, -1, 0}), false);
+             // The hip listed a second time: written once, its influences follow.
+             mesh->addJoint(hipJoint, Geom::Matrix4(), false);
+             mesh->editJointIndices() = {{0, 0, 0, 0}, {1, 2, 0, 0}, {1, 7, 0, 0}};
+             mesh->editJointWeights() = {Geom::Vector4F(1.f, 0.f, 0.f, 0.f), Geom::Vector4F(1.f, 1.f, 0.f, 0.f),
+                                         Geom::Vector4F(2.f, 3.f, 0.f, 0.f)};
+             gltfPartWith(top, "leg", mesh);
+         },
+         [](const GLTFReadBack& back, const std::string&) {
+             ASSERT_EQ(back.count("skins"), 1u);
+             const auto& skin = gltfItem(gltfMember(back.root(), "skins"), 0);
+             ASSERT_EQ(gltfMember(skin, "joints").getArray().size(), 2u);
+             EXPECT_EQ(GLTFReadBack::integer(gltfItem(gltfMember(skin, "joints"), 0)), 1);
+             EXPECT_EQ(GLTFReadBack::integer(gltfItem(gltfMember(skin, "joints"), 1)), 2);
+             const auto& p = gltfPrimitive(back, 0, 0);
+             expectGLTFNear(back.values(gltfAttribute(p, "JOINTS_0")), {0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
+             // Normalised; the influence on a joint past the list is dropped.
+             expectGLTFNear(back.values(gltfAttribute(p, "WEIGHTS_0")), {1, 0, 0, 0, 0.5, 0.5, 0, 0, 1, 0, 0, 0});
+             const std::vector<double> binds = back.values(GLTFReadBack::integer(gltfMember(skin, "inverseBindMatrices")));
+             ASSERT_EQ(binds.size(), 32u);
+             EXPECT_EQ(binds[16 + 13], -1.0);
          }},
         {"mirrored part with tangents", 1,
          [](Scene::Occurrence* top) {
