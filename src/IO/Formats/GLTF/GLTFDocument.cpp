@@ -134,6 +134,7 @@ std::string GLTFDocument::toJson(const std::string& bufferUri, const std::vector
     appendGLTFArray(out, "nodes", nodes);
     appendGLTFArray(out, "meshes", meshes);
     appendGLTFArray(out, "skins", skins);
+    appendGLTFArray(out, "animations", animations);
     appendGLTFArray(out, "materials", materials);
     appendGLTFArray(out, "textures", textures);
     appendGLTFArray(out, "images", images);

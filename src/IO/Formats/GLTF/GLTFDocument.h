@@ -57,7 +57,7 @@ public:
     std::string toJson(const std::string& bufferUri, const std::vector<std::int32_t>& sceneNodes) const;
 
     GLTFBinary binary;
-    std::vector<std::string> nodes, meshes, skins, materials, textures, images;
+    std::vector<std::string> nodes, meshes, skins, materials, textures, images, animations;
     std::vector<SideImage> sideImages;
     bool usesTextureTransform = false;
 

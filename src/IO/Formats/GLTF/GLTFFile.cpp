@@ -6,9 +6,12 @@
 #include "Core/System/WholeFiles.h"
 #include "Geom/Matrix4.h"
 #include "IO/Files/SafeFileName.h"
+#include "IO/Formats/GLTF/GLTFAnimationWriter.h"
 #include "IO/Formats/GLTF/GLTFDocument.h"
 #include "IO/Formats/GLTF/GLTFMeshWriter.h"
 #include "IO/Module/ExceptionIO.h"
+#include "IO/Module/OrmelIO.h"
+#include "Scene/Animation/Animation.h"
 #include "Scene/Components/JointComponent.h"
 #include "Scene/Components/Part.h"
 #include "Scene/Module/TypeCodes.h"
@@ -20,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace Ormel::IO {
@@ -30,7 +34,8 @@ namespace {
 // (shape, material, part transform).
 class GLTFSceneWalk {
 public:
-    explicit GLTFSceneWalk(GLTFDocument& document) : document_(document) {}
+    GLTFSceneWalk(GLTFDocument& document, std::vector<Scene::Animation*> animations)
+        : document_(document), animations_(std::move(animations)) {}
 
     ~GLTFSceneWalk() {
         for (auto& access : accesses_)
@@ -58,7 +63,10 @@ public:
         // The scene counts millimetres, glTF metres.
         if (exportRoot)
             matrix = Geom::Matrix4::scaling3(0.001, 0.001, 0.001) * matrix;
-        if (!matrix.isIdentity()) {
+        if (isGLTFAnimated(occurrence, animations_)) {
+            // Animation channels replace translation, rotation and scale.
+            item += "," + gltfTRSMembers(matrix, "the transform of occurrence " + describe(occurrence));
+        } else if (!matrix.isIdentity()) {
             item += ",\"matrix\":[";
             for (int c = 0; c < 4; ++c)
                 for (int r = 0; r < 4; ++r) {
@@ -84,6 +92,10 @@ public:
 
     static std::string describe(Scene::Occurrence* occurrence) {
         return "'" + occurrence->getName() + "' (" + std::to_string(occurrence->getId()) + ")";
+    }
+
+    void writeAnimations(const Scene::Occurrence* root) {
+        writeGLTFAnimations(document_, animations_, nodeIndices_, root, Geom::Matrix4::scaling3(0.001, 0.001, 0.001));
     }
 
     // The skins, once every node has its index: joints as node indices and
@@ -152,6 +164,7 @@ private:
     std::map<std::tuple<const void*, const void*, std::vector<double>>, std::pair<std::int32_t, std::int32_t>> meshes_;
     std::map<const Scene::Occurrence*, std::int32_t> nodeIndices_;
     std::vector<GLTFMeshSkin> skins_;
+    std::vector<Scene::Animation*> animations_;
     std::vector<std::unique_ptr<Scene::StaticMeshAccess>> accesses_;
 };
 
@@ -162,9 +175,10 @@ void putGLTFWord(std::vector<std::uint8_t>& out, std::uint32_t value) {
 
 } // namespace
 
-GLTFFile::GLTFFile(bool binary) : binary_(binary) {}
+GLTFFile::GLTFFile(bool binary) : binary_(binary), exportAnimations_(OrmelIO::instance()->exportAnimations) {}
 
-GLTFFile::GLTFFile(bool binary, const std::string& path) : SceneFile(path), binary_(binary) {}
+GLTFFile::GLTFFile(bool binary, const std::string& path)
+    : SceneFile(path), binary_(binary), exportAnimations_(OrmelIO::instance()->exportAnimations) {}
 
 std::uint64_t GLTFFile::glbSizeLimit() const {
     return 0xFFFFFFFFull;
@@ -180,11 +194,13 @@ void GLTFFile::exportScene(Scene::Occurrence* root) {
     GLTFDocument document(binary_);
     std::vector<std::int32_t> sceneNodes;
     {
-        GLTFSceneWalk walk(document);
+        GLTFSceneWalk walk(document, exportAnimations_ ? Scene::AnimationLibrary::scene().getAnimations()
+                                                       : std::vector<Scene::Animation*>());
         const std::int32_t rootNode = walk.writeNode(root, true);
         if (rootNode >= 0)
             sceneNodes.push_back(rootNode);
         walk.writeSkins();
+        walk.writeAnimations(root);
     }
     const std::vector<std::uint8_t>& bytes = document.binary.getBytes();
 

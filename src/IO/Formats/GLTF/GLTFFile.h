@@ -20,6 +20,8 @@ namespace Ormel::IO {
 
 class GLTFFile : public SceneFile {
 public:
+    // Both copy the setting ExportAnimations: a later change does not
+    // affect this object.
     explicit GLTFFile(bool binary);
     GLTFFile(bool binary, const std::string& path);
 
@@ -40,6 +42,7 @@ protected:
 
 private:
     bool binary_;
+    bool exportAnimations_;
 };
 
 } // namespace Ormel::IO

@@ -22,6 +22,9 @@
 #include "Material/Values/ColorOrTexture.h"
 #include "Polygonal/StaticMesh/StaticMesh.h"
 #include "Polygonal/StaticMesh/StaticMeshHolders.h"
+#include "Scene/Animation/AnimChannel.h"
+#include "Scene/Animation/AnimPropertyBinder.h"
+#include "Scene/Animation/Animation.h"
 #include "Scene/Components/JointComponent.h"
 #include "Scene/Components/Part.h"
 #include "Scene/Shapes/Shape.h"
@@ -287,6 +290,38 @@ std::vector<GLTFFixtureCase> gltfFixtureCases() {
              const std::vector<double> binds = back.values(GLTFReadBack::integer(gltfMember(skin, "inverseBindMatrices")));
              ASSERT_EQ(binds.size(), 32u);
              EXPECT_EQ(binds[16 + 13], -1.0);
+         }},
+        {"animation", 1,
+         [](Scene::Occurrence* top) {
+             Scene::Occurrence* wheel = gltfPartWith(top, "wheel", gltfTriangle());
+             Scene::Animation* animation = Scene::AnimationLibrary::scene().createAnimation("Slide", "");
+             auto* binder = dynamic_cast<Scene::AnimPropertyBinderMatrix4*>(animation->getOrCreateBinder(wheel, "Transform"));
+             Scene::AnimChannelMatrix4* channel = binder->getMatrixChannel();
+             // A key before 0 is left out: glTF times start at 0.
+             channel->getTranslation()->addKeyframes(-500, {-5, 0, 0}, 1);
+             channel->getTranslation()->addKeyframes(0, {0, 0, 0}, 1);
+             channel->getTranslation()->addKeyframes(1500, {10, 0, 0}, 1);
+             channel->getRotation()->addKeyframes(0, {0, 0, 0}, 1);
+             channel->getRotation()->addKeyframes(1500, {0, 0, M_PI / 2}, 1);
+         },
+         [](const GLTFReadBack& back, const std::string&) {
+             ASSERT_EQ(back.count("animations"), 1u);
+             const auto& animation = gltfItem(gltfMember(back.root(), "animations"), 0);
+             EXPECT_EQ(GLTFReadBack::text(gltfMember(animation, "name")), "Slide");
+             ASSERT_EQ(gltfMember(animation, "channels").getArray().size(), 3u);
+             const auto& translation = gltfItem(gltfMember(animation, "channels"), 0);
+             const int node = GLTFReadBack::integer(gltfMember(gltfMember(translation, "target"), "node"));
+             // The animated node is written with translation, rotation and scale.
+             const auto& animated = gltfItem(gltfMember(back.root(), "nodes"), static_cast<std::size_t>(node));
+             EXPECT_FALSE(animated.hasChild(u"matrix"));
+             EXPECT_TRUE(animated.hasChild(u"rotation"));
+             const auto& sampler = gltfItem(gltfMember(animation, "samplers"), 0);
+             expectGLTFNear(back.values(GLTFReadBack::integer(gltfMember(sampler, "input"))), {0, 1.5});
+             expectGLTFNear(back.values(GLTFReadBack::integer(gltfMember(sampler, "output"))), {0, 0, 0, 10, 0, 0});
+             const auto& rotation = gltfItem(gltfMember(animation, "samplers"), 1);
+             const double half = std::sqrt(0.5);
+             expectGLTFNear(back.values(GLTFReadBack::integer(gltfMember(rotation, "output"))),
+                            {0, 0, 0, 1, 0, 0, half, half});
          }},
         {"mirrored part with tangents", 1,
          [](Scene::Occurrence* top) {
