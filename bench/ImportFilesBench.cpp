@@ -1,7 +1,8 @@
 // io.importFiles of 100 binary STL files of 20,000 triangles each (a wavy
 // grid, 1 MB a file) on 1, 2, 4 and 8 threads: one import job per file on
 // the worker pool, new occurrences appended under the scene root. The files
-// are written once into a scratch folder removed at exit.
+// are written once into a scratch folder removed at exit. With and without
+// the normals that STL import creates by default.
 
 #include <benchmark/benchmark.h>
 
@@ -95,8 +96,11 @@ void startEngine() {
     IO::OrmelIO::instance();
 }
 
+// range(0) threads; range(1) 1 to create normals (welding the corners
+// first, the STL default), 0 to keep the bare triangles.
 void BM_ImportFiles(benchmark::State& state) {
     startEngine();
+    IO::OrmelIO::instance()->autoCreateSTLNormals = state.range(1) != 0;
     const std::vector<std::string>& paths = ImportBenchFiles::get().paths;
     Core::Parallel::Pool::setThreadCount(static_cast<std::int32_t>(state.range(0)));
     for (auto _ : state) {
@@ -111,8 +115,13 @@ void BM_ImportFiles(benchmark::State& state) {
     state.counters["files"] = benchmark::Counter(double(fileCount) * double(state.iterations()),
                                                  benchmark::Counter::kIsRate);
     Core::OrmelCore::instance()->resetSession(true);
+    IO::OrmelIO::instance()->autoCreateSTLNormals = true;
 }
-BENCHMARK(BM_ImportFiles)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ImportFiles)
+    ->ArgsProduct({{1, 2, 4, 8}, {1, 0}})
+    ->ArgNames({"threads", "normals"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 

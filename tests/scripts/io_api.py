@@ -123,6 +123,8 @@ try:
     io.debug(["ownCloud", ["p", "https://cloud", "me", "password-not-for-logs"]])
     io.debug(["webDAV", ["p", "host", 8080, 2, "me", "webdav-not-for-logs", "url"]])
     io.debug(["nowhere", None])
+    expect_error(lambda: io.debug(["webDAV", ["p", "host", 1, 3, "me", "pw-not-for-logs", "url"]]),
+                 "invalid value 3 for enum type IO.Protocol")
     expect_error(lambda: io.debug(["local"]), "Invalid select, must be a list with 2 elements")
 finally:
     shutil.rmtree(folder)
