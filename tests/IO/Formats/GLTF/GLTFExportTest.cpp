@@ -472,5 +472,24 @@ TEST_F(GLTFExportTest, ImageNamesAreMadeSafeUniqueAndPercentEncoded) {
     Testing::checkGLTFWithTools(path, 3);
 }
 
+// A zero normal takes its faces' normal; a mesh whose only UVs are in
+// channel 1 still gives TEXCOORD_0 (glTF requires it beside TEXCOORD_1).
+TEST_F(GLTFExportTest, ZeroNormalsAndALoneSecondUVChannelAreMadeValid) {
+    auto* mesh = new Polygonal::StaticMesh();
+    mesh->editVertices() = {{0, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    mesh->editTriangles() = {{0, 1, 2}};
+    mesh->editNormals() = {{0, 0, 0}, {1, 0, 0}, {1, 0, 0}};
+    mesh->addUVChannel(1);
+    mesh->editUVs(1) = {{0, 0}, {1, 0}, {0, 1}};
+    gltfPartWith(root(), "side", mesh);
+    const std::string path = exportTo(root(), "side.glb");
+    const GLTFReadBack back = Testing::readGLTF(path);
+    const auto& p = gltfPrimitive(back, 0, 0);
+    expectGLTFNear(back.values(gltfAttribute(p, "NORMAL")), {1, 0, 0, 1, 0, 0, 1, 0, 0});
+    expectGLTFNear(back.values(gltfAttribute(p, "TEXCOORD_0")), {0, 1, 1, 1, 0, 0});
+    expectGLTFNear(back.values(gltfAttribute(p, "TEXCOORD_1")), {0, 1, 1, 1, 0, 0});
+    Testing::checkGLTFWithTools(path, 1);
+}
+
 } // namespace
 } // namespace Ormel::IO
