@@ -1,6 +1,5 @@
 #include "IO/Formats/GLTF/GLTFBinary.h"
 
-#include <cstring>
 #include <utility>
 
 namespace Ormel::IO {
@@ -24,16 +23,33 @@ std::vector<std::uint64_t> layOutGLTFViews(const std::vector<std::uint64_t>& len
 }
 
 std::int32_t GLTFBinary::addView(const void* data, std::size_t length, std::int32_t target, std::int32_t stride) {
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    return addView(std::vector<std::uint8_t>(bytes, bytes + length), target, stride);
+}
+
+std::int32_t GLTFBinary::addHeldView(std::shared_ptr<const void> holder, const void* data, std::size_t length,
+                                     std::int32_t target, std::int32_t stride) {
     GLTFViewRecord view;
-    view.offset = bytes_.size();
+    view.offset = length_;
     view.length = length;
     view.target = target;
     view.stride = stride;
-    bytes_.resize(static_cast<std::size_t>(paddedToFour(bytes_.size() + length)), 0);
-    if (length > 0)
-        std::memcpy(bytes_.data() + view.offset, data, length);
+    length_ = paddedToFour(length_ + length);
+    holders_.push_back(std::move(holder));
+    data_.push_back(data);
     views_.push_back(view);
     return static_cast<std::int32_t>(views_.size() - 1);
+}
+
+void GLTFBinary::forEachBlock(const std::function<void(const void* data, std::size_t size)>& write) const {
+    static const std::uint8_t zeros[4] = {};
+    for (std::size_t i = 0; i < views_.size(); ++i) {
+        const auto length = static_cast<std::size_t>(views_[i].length);
+        if (length > 0)
+            write(data_[i], length);
+        if (length % 4 != 0)
+            write(zeros, 4 - length % 4);
+    }
 }
 
 std::int32_t GLTFBinary::addAccessor(GLTFAccessorRecord accessor) {

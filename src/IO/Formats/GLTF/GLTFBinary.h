@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,21 +38,36 @@ struct GLTFAccessorRecord {
     std::vector<float> min, max;
 };
 
+// The views' data stay in the arrays they were made in (moved in, not
+// copied into one growing buffer) and are written one after the other.
 class GLTFBinary {
 public:
     // Appends a view holding a copy of the bytes, padded to a multiple of 4.
     std::int32_t addView(const void* data, std::size_t length, std::int32_t target, std::int32_t stride);
+    // Appends a view that takes over the array.
+    template <class T> std::int32_t addView(std::vector<T>&& data, std::int32_t target, std::int32_t stride) {
+        auto held = std::make_shared<std::vector<T>>(std::move(data));
+        return addHeldView(held, held->data(), held->size() * sizeof(T), target, stride);
+    }
     // Appends an accessor; returns its index.
     std::int32_t addAccessor(GLTFAccessorRecord accessor);
 
     const std::vector<GLTFViewRecord>& getViews() const { return views_; }
     const std::vector<GLTFAccessorRecord>& getAccessors() const { return accessors_; }
-    const std::vector<std::uint8_t>& getBytes() const { return bytes_; }
+    // The buffer's length: every view padded to a multiple of 4.
+    std::uint64_t getByteLength() const { return length_; }
+    // The buffer as blocks in order, padding included.
+    void forEachBlock(const std::function<void(const void* data, std::size_t size)>& write) const;
 
 private:
-    std::vector<std::uint8_t> bytes_;
+    std::int32_t addHeldView(std::shared_ptr<const void> holder, const void* data, std::size_t length,
+                             std::int32_t target, std::int32_t stride);
+
+    std::vector<std::shared_ptr<const void>> holders_;
+    std::vector<const void*> data_;
     std::vector<GLTFViewRecord> views_;
     std::vector<GLTFAccessorRecord> accessors_;
+    std::uint64_t length_ = 0;
 };
 
 } // namespace Ormel::IO

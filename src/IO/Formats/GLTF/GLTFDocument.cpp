@@ -59,7 +59,7 @@ std::int32_t GLTFDocument::getTextureIndex(const void* key, const std::string& n
     const auto index = static_cast<std::int32_t>(images.size());
     std::string item = "{\"name\":" + Core::JSONWriter::quote(name);
     if (binary_) {
-        const std::int32_t view = binary.addView(png.data(), png.size(), 0, 0);
+        const std::int32_t view = binary.addView(std::move(png), 0, 0);
         item += ",\"bufferView\":" + std::to_string(view) + ",\"mimeType\":\"image/png\"";
     } else {
         std::string wanted = toSafeFileName(name);
@@ -164,8 +164,8 @@ std::string GLTFDocument::toJson(const std::string& bufferUri, const std::vector
     }
     appendGLTFArray(out, "bufferViews", views);
 
-    if (!binary.getBytes().empty()) {
-        std::string buffer = "{\"byteLength\":" + std::to_string(binary.getBytes().size());
+    if (binary.getByteLength() > 0) {
+        std::string buffer = "{\"byteLength\":" + std::to_string(binary.getByteLength());
         if (!bufferUri.empty())
             buffer += ",\"uri\":" + Core::JSONWriter::quote(bufferUri);
         appendGLTFArray(out, "buffers", {buffer + "}"});

@@ -19,7 +19,7 @@
 #include "Scene/Shapes/Shape.h"
 #include "Scene/Tree/Occurrence.h"
 
-#include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -202,20 +202,18 @@ void GLTFFile::exportScene(Scene::Occurrence* root) {
         walk.writeSkins();
         walk.writeAnimations(root);
     }
-    const std::vector<std::uint8_t>& bytes = document.binary.getBytes();
+    const GLTFBinary& binary = document.binary;
+    const std::uint64_t binaryLength = binary.getByteLength();
 
     // Every file is prepared in full before any replaces its target.
-    struct PendingGLTFFile {
-        std::unique_ptr<Core::ReplacingFile> file;
-        std::string path;
-    };
-    std::vector<PendingGLTFFile> pending;
-    auto writeAll = [&](const std::string& target, const std::vector<const void*>& blocks,
-                        const std::vector<std::size_t>& sizes) {
-        PendingGLTFFile file{std::make_unique<Core::ReplacingFile>(target), target};
-        for (std::size_t i = 0; i < blocks.size(); ++i)
-            if (sizes[i] > 0 && !writeBlock(*file.file, blocks[i], sizes[i]))
+    std::vector<std::unique_ptr<Core::ReplacingFile>> pending;
+    using GLTFBlockWriter = std::function<void(const void*, std::size_t)>;
+    auto writeFile = [&](const std::string& target, const std::function<void(const GLTFBlockWriter&)>& content) {
+        auto file = std::make_unique<Core::ReplacingFile>(target);
+        content([&](const void* data, std::size_t size) {
+            if (size > 0 && !writeBlock(*file, data, size))
                 throw ExceptionIO("Unable to write glTF file %s", "", "", 0, target.c_str());
+        });
         pending.push_back(std::move(file));
     };
 
@@ -223,7 +221,7 @@ void GLTFFile::exportScene(Scene::Occurrence* root) {
     if (binary_) {
         std::string json = document.toJson("", sceneNodes);
         json.resize((json.size() + 3) / 4 * 4, ' ');
-        const std::uint64_t total = 12 + 8 + json.size() + (bytes.empty() ? 0 : 8 + bytes.size());
+        const std::uint64_t total = 12 + 8 + json.size() + (binaryLength == 0 ? 0 : 8 + binaryLength);
         if (total > glbSizeLimit())
             throw ExceptionIO("The GLB file %s would reach %llu bytes, beyond the format's 4 GiB: export to .gltf "
                               "instead",
@@ -234,27 +232,32 @@ void GLTFFile::exportScene(Scene::Occurrence* root) {
         putGLTFWord(header, static_cast<std::uint32_t>(total));
         putGLTFWord(header, static_cast<std::uint32_t>(json.size()));
         putGLTFWord(header, 0x4E4F534A);
-        std::vector<std::uint8_t> binHeader;
-        if (!bytes.empty()) {
-            putGLTFWord(binHeader, static_cast<std::uint32_t>(bytes.size()));
+        writeFile(path, [&](const GLTFBlockWriter& write) {
+            write(header.data(), header.size());
+            write(json.data(), json.size());
+            if (binaryLength == 0)
+                return;
+            std::vector<std::uint8_t> binHeader;
+            putGLTFWord(binHeader, static_cast<std::uint32_t>(binaryLength));
             putGLTFWord(binHeader, 0x004E4942);
-        }
-        writeAll(path, {header.data(), json.data(), binHeader.data(), bytes.data()},
-                 {header.size(), json.size(), binHeader.size(), bytes.size()});
+            write(binHeader.data(), binHeader.size());
+            binary.forEachBlock(write);
+        });
     } else {
         std::string binName;
-        if (!bytes.empty()) {
+        if (binaryLength > 0) {
             binName = toSafeFileName(Core::getFileName(path, true) + ".bin");
-            writeAll(folder + "/" + binName, {bytes.data()}, {bytes.size()});
+            writeFile(folder + "/" + binName, [&](const GLTFBlockWriter& write) { binary.forEachBlock(write); });
         }
         for (const GLTFDocument::SideImage& image : document.sideImages)
-            writeAll(folder + "/" + image.fileName, {image.png.data()}, {image.png.size()});
+            writeFile(folder + "/" + image.fileName,
+                      [&](const GLTFBlockWriter& write) { write(image.png.data(), image.png.size()); });
         const std::string json = document.toJson(binName.empty() ? "" : gltfUriOf(binName), sceneNodes);
-        writeAll(path, {json.data()}, {json.size()});
+        writeFile(path, [&](const GLTFBlockWriter& write) { write(json.data(), json.size()); });
     }
     // The main file last: it is the one that refers to the others.
-    for (PendingGLTFFile& file : pending)
-        file.file->commit();
+    for (auto& file : pending)
+        file->commit();
 }
 
 } // namespace Ormel::IO

@@ -34,12 +34,9 @@ Geom::Point3 gltfCross(const Geom::Point3& a, const Geom::Point3& b) {
 
 // Float vectors of `width` components with their exact bounds, in a view of
 // vertex data.
-std::int32_t addGLTFFloatAccessor(GLTFDocument& document, const std::vector<float>& values, int width,
+std::int32_t addGLTFFloatAccessor(GLTFDocument& document, std::vector<float>&& values, int width,
                                   bool withBounds, std::int32_t target) {
-    const std::int32_t view = document.binary.addView(values.data(), values.size() * sizeof(float), target,
-                                                      target == gltfArrayBuffer ? width * 4 : 0);
     GLTFAccessorRecord accessor;
-    accessor.view = view;
     accessor.count = values.size() / static_cast<std::size_t>(width);
     accessor.type = width == 1 ? "SCALAR" : width == 2 ? "VEC2" : width == 3 ? "VEC3" : "VEC4";
     if (withBounds) {
@@ -51,21 +48,22 @@ std::int32_t addGLTFFloatAccessor(GLTFDocument& document, const std::vector<floa
             accessor.max[c] = std::max(accessor.max[c], values[i]);
         }
     }
+    accessor.view = document.binary.addView(std::move(values), target, target == gltfArrayBuffer ? width * 4 : 0);
     return document.binary.addAccessor(std::move(accessor));
 }
 
 // Indices as unsigned short when every one fits, else unsigned int.
-std::int32_t addGLTFIndexAccessor(GLTFDocument& document, const std::vector<std::uint32_t>& indices,
+std::int32_t addGLTFIndexAccessor(GLTFDocument& document, std::vector<std::uint32_t>&& indices,
                                   std::uint32_t vertexCount) {
     GLTFAccessorRecord accessor;
     accessor.count = indices.size();
     accessor.type = "SCALAR";
     if (vertexCount <= 65535) {
         std::vector<std::uint16_t> shorts(indices.begin(), indices.end());
-        accessor.view = document.binary.addView(shorts.data(), shorts.size() * 2, gltfElementArrayBuffer, 0);
+        accessor.view = document.binary.addView(std::move(shorts), gltfElementArrayBuffer, 0);
         accessor.componentType = 5123;
     } else {
-        accessor.view = document.binary.addView(indices.data(), indices.size() * 4, gltfElementArrayBuffer, 0);
+        accessor.view = document.binary.addView(std::move(indices), gltfElementArrayBuffer, 0);
         accessor.componentType = 5125;
     }
     return document.binary.addAccessor(std::move(accessor));
@@ -143,15 +141,15 @@ std::string writeGLTFSkinAttributes(GLTFDocument& document, const Polygonal::Sta
     joint.type = "VEC4";
     if (skin.joints.size() <= 256) {
         std::vector<std::uint8_t> bytes(indices.begin(), indices.end());
-        joint.view = document.binary.addView(bytes.data(), bytes.size(), gltfArrayBuffer, 4);
+        joint.view = document.binary.addView(std::move(bytes), gltfArrayBuffer, 4);
         joint.componentType = 5121;
     } else {
-        joint.view = document.binary.addView(indices.data(), indices.size() * 2, gltfArrayBuffer, 8);
+        joint.view = document.binary.addView(std::move(indices), gltfArrayBuffer, 8);
         joint.componentType = 5123;
     }
     const std::int32_t jointAccessor = document.binary.addAccessor(std::move(joint));
     return "\"JOINTS_0\":" + std::to_string(jointAccessor) + ",\"WEIGHTS_0\":" +
-           std::to_string(addGLTFFloatAccessor(document, weights, 4, false, gltfArrayBuffer));
+           std::to_string(addGLTFFloatAccessor(document, std::move(weights), 4, false, gltfArrayBuffer));
 }
 
 } // namespace
@@ -259,7 +257,7 @@ std::int32_t writeGLTFMesh(GLTFDocument& document, const Polygonal::StaticMesh& 
             pushGLTFPoint(positions, placed[i], what);
         }
         std::string attributes =
-            "\"POSITION\":" + std::to_string(addGLTFFloatAccessor(document, positions, 3, true, gltfArrayBuffer));
+            "\"POSITION\":" + std::to_string(addGLTFFloatAccessor(document, std::move(positions), 3, true, gltfArrayBuffer));
 
         const std::vector<Geom::Point3>& normals = mesh.getNormals();
         std::vector<Geom::Point3> placedNormals;
@@ -293,7 +291,7 @@ std::int32_t writeGLTFMesh(GLTFDocument& document, const Polygonal::StaticMesh& 
             values.reserve(normals.size() * 3);
             for (const Geom::Point3& n : placedNormals)
                 pushGLTFPoint(values, n, what);
-            attributes += ",\"NORMAL\":" + std::to_string(addGLTFFloatAccessor(document, values, 3, false,
+            attributes += ",\"NORMAL\":" + std::to_string(addGLTFFloatAccessor(document, std::move(values), 3, false,
                                                                                 gltfArrayBuffer));
         }
 
@@ -316,7 +314,7 @@ std::int32_t writeGLTFMesh(GLTFDocument& document, const Polygonal::StaticMesh& 
                 pushGLTFPoint(values, xyz, what);
                 values.push_back(sign);
             }
-            attributes += ",\"TANGENT\":" + std::to_string(addGLTFFloatAccessor(document, values, 4, false,
+            attributes += ",\"TANGENT\":" + std::to_string(addGLTFFloatAccessor(document, std::move(values), 4, false,
                                                                                  gltfArrayBuffer));
         }
 
@@ -341,7 +339,7 @@ std::int32_t writeGLTFMesh(GLTFDocument& document, const Polygonal::StaticMesh& 
                 values.push_back(static_cast<float>(1.0 - uv.y));
             }
             attributes += ",\"TEXCOORD_" + std::to_string(channel) +
-                          "\":" + std::to_string(addGLTFFloatAccessor(document, values, 2, false, gltfArrayBuffer));
+                          "\":" + std::to_string(addGLTFFloatAccessor(document, std::move(values), 2, false, gltfArrayBuffer));
         }
 
         const auto& colors = mesh.getVertexColors();
@@ -353,7 +351,7 @@ std::int32_t writeGLTFMesh(GLTFDocument& document, const Polygonal::StaticMesh& 
                     requireFiniteGLTFValue(v, what);
                     values.push_back(static_cast<float>(std::clamp(v, 0.0, 1.0)));
                 }
-            attributes += ",\"COLOR_0\":" + std::to_string(addGLTFFloatAccessor(document, values, 4, false,
+            attributes += ",\"COLOR_0\":" + std::to_string(addGLTFFloatAccessor(document, std::move(values), 4, false,
                                                                                  gltfArrayBuffer));
         }
 
@@ -361,9 +359,9 @@ std::int32_t writeGLTFMesh(GLTFDocument& document, const Polygonal::StaticMesh& 
         if (!skinAttributes.empty())
             attributes += "," + skinAttributes;
 
-        for (const GLTFPrimitiveDraft& p : primitives) {
+        for (GLTFPrimitiveDraft& p : primitives) {
             std::string item = "{\"attributes\":{" + attributes +
-                               "},\"indices\":" + std::to_string(addGLTFIndexAccessor(document, p.indices, vertexCount));
+                               "},\"indices\":" + std::to_string(addGLTFIndexAccessor(document, std::move(p.indices), vertexCount));
             if (p.material >= 0)
                 item += ",\"material\":" + std::to_string(p.material);
             items.push_back(item + ",\"mode\":4}");
@@ -384,9 +382,9 @@ std::int32_t writeGLTFMesh(GLTFDocument& document, const Polygonal::StaticMesh& 
         for (const Geom::Point3& p : lineVertices)
             pushGLTFPoint(values, partTransform.transformPoint(p), "the lines of " + where);
         std::string item = "{\"attributes\":{\"POSITION\":" +
-                           std::to_string(addGLTFFloatAccessor(document, values, 3, true, gltfArrayBuffer)) +
+                           std::to_string(addGLTFFloatAccessor(document, std::move(values), 3, true, gltfArrayBuffer)) +
                            "},\"indices\":" +
-                           std::to_string(addGLTFIndexAccessor(document, segments,
+                           std::to_string(addGLTFIndexAccessor(document, std::move(segments),
                                                                static_cast<std::uint32_t>(lineVertices.size())));
         if (lineMaterial >= 0)
             item += ",\"material\":" + std::to_string(lineMaterial);
@@ -397,7 +395,7 @@ std::int32_t writeGLTFMesh(GLTFDocument& document, const Polygonal::StaticMesh& 
         for (const Geom::Point3& p : mesh.getPoints())
             pushGLTFPoint(values, partTransform.transformPoint(p), "the points of " + where);
         std::string item = "{\"attributes\":{\"POSITION\":" +
-                           std::to_string(addGLTFFloatAccessor(document, values, 3, true, gltfArrayBuffer)) + "}";
+                           std::to_string(addGLTFFloatAccessor(document, std::move(values), 3, true, gltfArrayBuffer)) + "}";
         if (lineMaterial >= 0)
             item += ",\"material\":" + std::to_string(lineMaterial);
         items.push_back(item + ",\"mode\":0}");

@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 
@@ -416,19 +417,16 @@ TEST(GLTFViewLayout, OffsetsPast4GiBAreExact) {
     EXPECT_EQ(offsets, expected);
 }
 
-// Fails the second block it is asked to write (the image of a ".gltf" whose
-// buffer is written first).
+// Fails to write any PNG image (after the buffer file was written).
 class FailingImageGLTFFile : public GLTFFile {
 public:
     using GLTFFile::GLTFFile;
 
 protected:
     bool writeBlock(Core::ReplacingFile& target, const void* data, std::size_t size) override {
-        return ++blocks_ != 2 && GLTFFile::writeBlock(target, data, size);
+        const bool png = size >= 4 && std::memcmp(data, "\x89PNG", 4) == 0;
+        return !png && GLTFFile::writeBlock(target, data, size);
     }
-
-private:
-    int blocks_ = 0;
 };
 
 TEST_F(GLTFExportTest, FailingImageWriteLeavesThePreviousFilesUnchanged) {
