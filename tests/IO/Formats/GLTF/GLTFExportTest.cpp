@@ -489,5 +489,47 @@ TEST_F(GLTFExportTest, ZeroNormalsAndALoneSecondUVChannelAreMadeValid) {
     Testing::checkGLTFWithTools(path, 1);
 }
 
+// Metallic and roughness textures share one image made for the export only
+// (roughness in green, metallic in blue); images of different sizes cannot
+// be merged. A textured standard material keeps its alpha as a factor.
+TEST_F(GLTFExportTest, MetallicRoughnessMergeAndTexturedAlpha) {
+    Scene::Occurrence* plate = gltfPartWith(root(), "plate", gltfTriangle());
+    auto* pbr = gltfLibrary().createMaterial("steel", gltfLibrary().getPattern("PBR"), true);
+    pbr->getProperty("albedo").set(Mtl::ColorOrTexture(CoreI::Color(0.5, 0.5, 0.5)));
+    pbr->getProperty("metallic").set(Mtl::CoeffOrTexture(Mtl::TextureDef(gltfImage("metal"), {1, 1}, {0, 0}, 0)));
+    pbr->getProperty("roughness").set(Mtl::CoeffOrTexture(0.4));
+    plate->setMaterial(pbr);
+    Scene::Occurrence* glass = gltfPartWith(root(), "glass", gltfTriangle());
+    auto* standard = gltfLibrary().createStandardMaterial(
+        "glass", Mtl::ColorOrTexture(Mtl::TextureDef(gltfImage("pane"), {1, 1}, {0, 0}, 0)),
+        Mtl::ColorOrTexture(CoreI::Color(0, 0, 0)), Mtl::ColorOrTexture(CoreI::Color(0, 0, 0)),
+        Mtl::ColorOrTexture(CoreI::Color(0, 0, 0)), 10, 0.25, true);
+    glass->setMaterial(standard);
+
+    std::vector<Mtl::ImageRef*> before;
+    Mtl::OrmelMaterial::instance()->getImageDB().listImages(before);
+    const std::string path = exportTo(root(), "merged.glb");
+    std::vector<Mtl::ImageRef*> after;
+    Mtl::OrmelMaterial::instance()->getImageDB().listImages(after);
+    EXPECT_EQ(after.size(), before.size()) << "the merged image stays private to the export";
+
+    const GLTFReadBack back = Testing::readGLTF(path);
+    const auto& steel = gltfMember(gltfItem(gltfMember(back.root(), "materials"), 0), "pbrMetallicRoughness");
+    EXPECT_TRUE(steel.hasChild(u"metallicRoughnessTexture"));
+    EXPECT_FALSE(steel.hasChild(u"metallicFactor"));
+    expectGLTFNear({gltfMember(steel, "roughnessFactor").getNumber()}, {0.4});
+    const auto& pane = gltfMember(gltfItem(gltfMember(back.root(), "materials"), 1), "pbrMetallicRoughness");
+    expectGLTFNear({gltfMember(pane, "baseColorFactor").getArray()[3]->getNumber()}, {0.75});
+    EXPECT_EQ(back.count("images"), 2u);
+    Testing::checkGLTFWithTools(path, 2);
+
+    Core::Image small(2, 2, 8, 3, nullptr, false);
+    pbr->getProperty("roughness").set(Mtl::CoeffOrTexture(
+        Mtl::TextureDef(Mtl::OrmelMaterial::instance()->getImageDB().addImage("rough", small), {1, 1}, {0, 0}, 0)));
+    EXPECT_EQ(Tests::messageOf<ExceptionIO>([&] { exportTo(root(), "refused.glb"); }),
+              "metallic and roughness image have different resolutions, cannot merge them");
+    EXPECT_FALSE(std::filesystem::exists(folder.file("refused.glb")));
+}
+
 } // namespace
 } // namespace Ormel::IO
