@@ -4,6 +4,7 @@
 
 #include "Core/Exception.h"
 #include "IO/Factory/FormatRegistry.h"
+#include "IO/Formats/GLTF/GLTFFile.h"
 #include "IO/Formats/Stl/StlFile.h"
 
 namespace Ormel::IO {
@@ -19,6 +20,7 @@ void registerOwnFormats() {
           "PdfFile", "GLTFFile", "SketchupFile", "OlmSceneImporter", "OlmSceneExporter"})
         registerOwnFormat(className, notYetImplemented);
     registerOwnFormat("StlFile", [](bool) -> IOFile* { return new StlFile(); });
+    registerOwnFormat("GLTFFile", [](bool binary) -> IOFile* { return new GLTFFile(binary); });
 }
 
 } // namespace Ormel::IO
