@@ -10,6 +10,7 @@
 #include "Core/Entities/PropertyHandle.h"
 #include "Core/Logging/Log.h"
 #include "Core/Logging/Logger.h"
+#include "Scene/Search/OccurrenceLookups.h"
 
 #include <algorithm>
 #include <functional>
