@@ -79,6 +79,10 @@ message = failure(lambda: algo.retessellate([], 0.2, -1, -1, uvMode=-1))
 if message != "invalid value -1 for enum type Algo.UVGenerationMode":
     problems.append("unrecorded uvMode -1: %r" % message)
 core.setModuleProperty("Core", "EnableAnalytics", "True")
+# Sizes from scripts are checked before anything runs.
+message = failure(lambda: algo.decimateTargetLODChain([], [1000, -1]))
+if message != "targetTriangleCounts must not hold a negative count (-1)":
+    problems.append("negative target count: %r" % message)
 if failure(lambda: algo.sawWithPlane([], [0, 0, 0], [0, 0, 1], 0)) != "Not yet implemented":
     problems.append("sawWithPlane is built")
 

@@ -11,6 +11,15 @@
 
 namespace Ormel::AlgoI {
 
+// The target of decimateTarget: a triangle count or a ratio of the
+// selection's triangles (a percentage); any other type targets nothing.
+struct DecimateOptionsSelector {
+    enum Type : std::int32_t { UNKNOWN = 0, TRIANGLECOUNT = 1, RATIO = 2 };
+    std::int32_t _type = UNKNOWN;
+    std::int32_t triangleCount = 10000;
+    double ratio = 50;
+};
+
 class AlgoInterfaceImpl {
 public:
     // maxAngle in degrees; lengths in scene units; -1 switches a criterion
@@ -82,6 +91,36 @@ public:
                             std::int32_t destinationUVChannel, bool uniform, bool sharedUVSpace,
                             bool ignoreNullIslands);
     static void stitchUV(const CoreI::List<std::uint32_t>& occurrences, std::int32_t channel);
+
+    // Quadric edge collapse. Angles in degrees; weights relative; -1 lifts
+    // a deviation limit.
+    static void decimateEdgeCollapse(const CoreI::List<std::uint32_t>& occurrences, double surfacicTolerance,
+                                     double boundaryWeight, double normalWeight, double UVWeight,
+                                     double sharpNormalWeight, double UVSeamWeight, double normalMaxDeviation,
+                                     bool forbidUVOverlaps, double UVMaxDeviation, double UVSeamMaxDeviation,
+                                     bool protectTopology);
+    static void decimateTarget(const CoreI::List<std::uint32_t>& occurrences,
+                               const DecimateOptionsSelector& TargetStrategy, double boundaryWeight,
+                               double normalWeight, double UVWeight, double sharpNormalWeight, double UVSeamWeight,
+                               bool forbidUVFoldovers, bool protectTopology);
+    static void decimateTargetLODChain(const CoreI::List<std::uint32_t>& occurrences,
+                                       const CoreI::List<std::int32_t>& targetTriangleCounts,
+                                       bool useVertexWeigths, double boundaryWeight, double normalWeight,
+                                       double UVWeight, double sharpNormalWeight, double UVSeamWeight,
+                                       bool forbidUVFoldovers, bool protectTopology);
+    // The triangle target decimateTarget computes for the selection.
+    static std::int64_t decimateTargetCount(const CoreI::List<std::uint32_t>& occurrences,
+                                            const DecimateOptionsSelector& TargetStrategy);
+
+    // Normals and tangents; sharpEdge in degrees, negative for the
+    // Polygonal SharpAngle setting.
+    static void createNormals(const CoreI::List<std::uint32_t>& occurrences, double sharpEdge, bool override,
+                              bool useAreaWeighting);
+    static void createTangents(const CoreI::List<std::uint32_t>& occurrences, double sharpEdge,
+                               std::int32_t uvChannel, bool override);
+    static void deleteNormals(const CoreI::List<std::uint32_t>& occurrences);
+    static void orientNormals(const CoreI::List<std::uint32_t>& occurrences);
+    static void repairNullNormals(const CoreI::List<std::uint32_t>& occurrences);
 };
 
 } // namespace Ormel::AlgoI
