@@ -86,6 +86,17 @@ if message != "targetTriangleCounts must not hold a negative count (-1)":
 if failure(lambda: algo.sawWithPlane([], [0, 0, 0], [0, 0, 1], 0)) != "Not yet implemented":
     problems.append("sawWithPlane is built")
 
+# The module's one setting.
+if core.listModuleProperties("Algo") != ["DisableGPUAlgorithms"]:
+    problems.append("Algo settings %r" % core.listModuleProperties("Algo"))
+if core.getModuleProperty("Algo", "DisableGPUAlgorithms") != "False":
+    problems.append("DisableGPUAlgorithms starts %r" % core.getModuleProperty("Algo", "DisableGPUAlgorithms"))
+core.setModuleProperty("Algo", "DisableGPUAlgorithms", "True")
+core.setModuleProperty("Algo", "DisableGPUAlgorithms", "True")
+if core.getModuleProperty("Algo", "DisableGPUAlgorithms") != "True":
+    problems.append("DisableGPUAlgorithms not set")
+core.setModuleProperty("Algo", "DisableGPUAlgorithms", "False")
+
 if problems:
     print("\n".join(problems))
 else:
