@@ -10,6 +10,7 @@
 #include "Core/CoreI/Exception.h"
 #include "Core/Logging/Logger.h"
 #include "Glue/AlgoI.h"
+#include "Scene/Module/TypeCodes.h"
 
 #include <sstream>
 #include <string>
@@ -159,6 +160,44 @@ TEST_F(AlgoEntryFrame, AutoValueEntriesProposeWithoutJournal) {
         EXPECT_EQ(proposal.message.str(), "");
     }
     EXPECT_EQ(takeConsole().find("executing command"), std::string::npos);
+}
+
+Scene::Part* framePartOf(Scene::Occurrence* occurrence) {
+    return dynamic_cast<Scene::Part*>(occurrence->getComponent(Scene::TypeCode::Part, true));
+}
+
+// "key=value" of every proposed pair, in order, then the message.
+std::string retrieveProposalText(const CoreI::List<std::uint32_t>& ids) {
+    const CoreI::AutoValueReturn proposal =
+        AlgoI::getAutoValuesForretessellateUsingretrieve(ids, 0.2, -1, -1, true, 0, 1, 0.0, false, false);
+    std::string text;
+    for (const CoreI::StringPair& pair : proposal.values)
+        text += pair.key.str() + "=" + pair.value.str() + " ";
+    return text + "| " + proposal.message.str();
+}
+
+TEST_F(AlgoEntryFrame, RetrieveProposesTheParametersThePartsAgreeOn) {
+    Scene::Occurrence* first = gridPart(root(), "first");
+    Scene::Occurrence* second = gridPart(root(), "second");
+    const std::string medium = "maxSag=0.200000 maxLength=-1.000000 maxAngle=-1.000000 createNormals=True uvMode=0 "
+                               "uvChannel=1 uvPadding=0.000000 createTangents=False createFreeEdges=False | ";
+    const std::string disagree = "Parts from the selection were not initially tessellated with the same "
+                                 "parameters values.\nSo parameters are set with their default values (Medium preset)";
+    EXPECT_EQ(retrieveProposalText(entryIds({first, second})), medium + disagree);
+
+    for (Scene::Occurrence* occurrence : {first, second})
+        framePartOf(occurrence)->setTessellationParameters(0.5, 10, Geom::Angle::fromDegrees(15), false, "FastUV",
+                                                             2, 0.01, true, false);
+    EXPECT_EQ(retrieveProposalText(entryIds({first, second})),
+              "maxSag=0.500000 maxLength=10.000000 maxAngle=15.000000 createNormals=False uvMode=1 uvChannel=2 "
+              "uvPadding=0.010000 createTangents=True createFreeEdges=False | ");
+
+    framePartOf(second)->setTessellationParameters(0.1, -1, Geom::Angle::fromDegrees(-1), true, "NoUV", 1, 0, false,
+                                                   false);
+    EXPECT_EQ(retrieveProposalText(entryIds({first, second})), medium + disagree);
+    EXPECT_EQ(retrieveProposalText(entryIds({second})),
+              "maxSag=0.100000 maxLength=-1.000000 maxAngle=-1.000000 createNormals=True uvMode=0 uvChannel=1 "
+              "uvPadding=0.000000 createTangents=False createFreeEdges=False | ");
 }
 
 } // namespace
