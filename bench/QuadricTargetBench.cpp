@@ -83,8 +83,8 @@ void BM_DecimateTargetRatio50(benchmark::State& state) {
         }
         residentBeforeMb = Bench::quadricTargetStatusKb("VmRSS") / 1024;
         Bench::quadricTargetResetPeak();
-        AlgoI::DecimateOptionsSelector strategy;
-        strategy._type = AlgoI::DecimateOptionsSelector::RATIO;
+        AlgoI::DecimateTarget strategy;
+        strategy._type = AlgoI::DecimateTarget::RATIO;
         strategy.ratio = 50;
         state.ResumeTiming();
         AlgoI::AlgoInterfaceImpl::decimateTarget({}, strategy, 1, 1, 1, 1, 10, true, false);

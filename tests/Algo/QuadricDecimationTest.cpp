@@ -115,8 +115,8 @@ protected:
     }
 };
 
-AlgoI::DecimateOptionsSelector quadricStrategy(std::int32_t type, std::int32_t triangleCount, double ratio) {
-    AlgoI::DecimateOptionsSelector strategy;
+AlgoI::DecimateTarget quadricStrategy(std::int32_t type, std::int32_t triangleCount, double ratio) {
+    AlgoI::DecimateTarget strategy;
     strategy._type = type;
     strategy.triangleCount = triangleCount;
     strategy.ratio = ratio;
@@ -130,7 +130,7 @@ CoreI::List<std::uint32_t> quadricIdsOf(const std::vector<Occurrence*>& occurren
     return CoreI::List<std::uint32_t>(ids);
 }
 
-void runDecimateTarget(const std::vector<Occurrence*>& occurrences, const AlgoI::DecimateOptionsSelector& strategy) {
+void runDecimateTarget(const std::vector<Occurrence*>& occurrences, const AlgoI::DecimateTarget& strategy) {
     AlgoI::AlgoInterfaceImpl::decimateTarget(quadricIdsOf(occurrences), strategy, 1, 1, 1, 1, 10, true, false);
 }
 
@@ -164,7 +164,7 @@ TEST_F(QuadricDecimation, TheEntryTargetsACountARatioOfTheSelectionOrNothing) {
     std::vector<Occurrence*> instances = compactInstances("Grid", quadricGridMesh(10, 5, 10), 3);
     instances[2]->hide();
     const CoreI::List<std::uint32_t> ids = quadricIdsOf(instances);
-    using Selector = AlgoI::DecimateOptionsSelector;
+    using Selector = AlgoI::DecimateTarget;
     EXPECT_EQ(AlgoI::AlgoInterfaceImpl::decimateTargetCount(ids, quadricStrategy(Selector::RATIO, 0, 50)), 180);
     EXPECT_EQ(AlgoI::AlgoInterfaceImpl::decimateTargetCount(ids, quadricStrategy(Selector::RATIO, 0, 33.3)), 119);
     EXPECT_EQ(AlgoI::AlgoInterfaceImpl::decimateTargetCount(ids, quadricStrategy(Selector::TRIANGLECOUNT, 77, 50)),
@@ -178,7 +178,7 @@ TEST_F(QuadricDecimation, TheEntryTargetsACountARatioOfTheSelectionOrNothing) {
 TEST_F(QuadricDecimation, NoTargetCollapsesNothingAndCountsEveryInstance) {
     std::vector<Occurrence*> instances = compactInstances("Grid", quadricGridMesh(10, 5, 10), 3);
     Testing::StatisticsCapture capture;
-    for (std::int32_t type : {std::int32_t{AlgoI::DecimateOptionsSelector::TRIANGLECOUNT}, std::int32_t{5}}) {
+    for (std::int32_t type : {std::int32_t{AlgoI::DecimateTarget::TRIANGLECOUNT}, std::int32_t{5}}) {
         const auto statistics =
             capture.run([&] { runDecimateTarget(instances, quadricStrategy(type, 0, 50)); });
         EXPECT_EQ(statistics.at("initialTriangleCount"), "360");
@@ -196,7 +196,7 @@ TEST_F(QuadricDecimation, TheWholeSelectionReachesOneTarget) {
     selection.push_back(compactPart(root(), "Once", quadricGridMesh(10, 5)));
     Testing::StatisticsCapture capture;
     const auto statistics = capture.run(
-        [&] { runDecimateTarget(selection, quadricStrategy(AlgoI::DecimateOptionsSelector::RATIO, 0, 25)); });
+        [&] { runDecimateTarget(selection, quadricStrategy(AlgoI::DecimateTarget::RATIO, 0, 25)); });
     const std::int64_t initial = 2 * 200 + 100;
     EXPECT_EQ(statistics.at("initialTriangleCount"), std::to_string(initial));
     const std::int64_t reached = 2 * quadricDisplayedTriangles(selection[0]) + quadricDisplayedTriangles(selection[2]);
@@ -269,7 +269,7 @@ TEST_F(QuadricDecimation, UndoSuspensionIsBalancedOnEveryThread) {
     for (std::int32_t depth : undoDepthOfEveryThread())
         ASSERT_EQ(depth, 0);
 
-    runDecimateTarget(selection, quadricStrategy(AlgoI::DecimateOptionsSelector::RATIO, 0, 50));
+    runDecimateTarget(selection, quadricStrategy(AlgoI::DecimateTarget::RATIO, 0, 50));
     std::int64_t reached = 0;
     for (Occurrence* occurrence : selection)
         reached += quadricDisplayedTriangles(occurrence);

@@ -2,6 +2,7 @@
 // tangent functions.
 
 #include "Algo/API/EntryChecks.h"
+#include "Algo/Framework/ExceptionAlgo.h"
 #include "Algo/Module/AlgoInterfaceImpl.h"
 #include "Core/CoreI/ApiEntry.h"
 #include "Glue/AlgoI.h"
@@ -49,6 +50,64 @@ void decimateEdgeCollapse(const CoreI::List<std::uint32_t>& occurrences, double 
                                                     UVWeight, sharpNormalWeight, UVSeamWeight, normalMaxDeviation,
                                                     forbidUVOverlaps, UVMaxDeviation, UVSeamMaxDeviation,
                                                     protectTopology);
+        });
+}
+
+namespace {
+
+// The select's journal text: ["triangleCount", n] or ["ratio", r].
+std::string decimationTargetText(const DecimateOptionsSelector& target, DecimationJournal::TextStyle style) {
+    if (target.kind == 1)
+        return "[\"triangleCount\", " + std::to_string(target.triangleCount) + "]";
+    if (target.kind == 2)
+        return "[\"ratio\", " + DecimationJournal::doubleText(target.ratio, style) + "]";
+    return "[]";
+}
+
+// A select with no alternative chosen (a misspelt name) or a negative target
+// would otherwise aim every mesh at 0 triangles.
+DecimateTarget checkedDecimationTarget(const DecimateOptionsSelector& target) {
+    DecimateTarget checked;
+    switch (target.kind) {
+    case 1:
+        if (target.triangleCount < 0)
+            throw Algo::ExceptionAlgo("TargetStrategy triangleCount must not be negative (%d)", "", "", 0,
+                                      target.triangleCount);
+        checked._type = DecimateTarget::TRIANGLECOUNT;
+        checked.triangleCount = target.triangleCount;
+        return checked;
+    case 2:
+        if (!(target.ratio >= 0))
+            throw Algo::ExceptionAlgo("TargetStrategy ratio must not be negative (%g)", "", "", 0, target.ratio);
+        checked._type = DecimateTarget::RATIO;
+        checked.ratio = target.ratio;
+        return checked;
+    default:
+        throw Algo::ExceptionAlgo("TargetStrategy names no target: choose \"triangleCount\" or \"ratio\"", "", "",
+                                  0);
+    }
+}
+
+} // namespace
+
+void decimateTarget(const CoreI::List<std::uint32_t>& occurrences, const DecimateOptionsSelector& TargetStrategy,
+                    double boundaryWeight, double normalWeight, double UVWeight, double sharpNormalWeight,
+                    double UVSeamWeight, bool forbidUVFoldovers, bool protectTopology) {
+    CoreI::journalledEntry(
+        "algo", "decimateTarget", {},
+        [&](DecimationJournal& journal) {
+            recordDecimationOccurrences(journal, occurrences);
+            journal.addFormattedParameter("TargetStrategy", false, [&](DecimationJournal::TextStyle style) {
+                return decimationTargetText(TargetStrategy, style);
+            });
+            recordQuadricWeights(journal, boundaryWeight, normalWeight, UVWeight, sharpNormalWeight, UVSeamWeight);
+            journal.addBoolParameter("forbidUVFoldovers", forbidUVFoldovers, false);
+            journal.addBoolParameter("protectTopology", protectTopology, false);
+        },
+        [&] {
+            AlgoInterfaceImpl::decimateTarget(occurrences, checkedDecimationTarget(TargetStrategy), boundaryWeight,
+                                              normalWeight, UVWeight, sharpNormalWeight, UVSeamWeight,
+                                              forbidUVFoldovers, protectTopology);
         });
 }
 

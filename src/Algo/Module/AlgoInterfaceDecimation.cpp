@@ -61,11 +61,11 @@ void AlgoInterfaceImpl::decimateEdgeCollapse(const CoreI::List<std::uint32_t>& o
 }
 
 std::int64_t AlgoInterfaceImpl::decimateTargetCount(const CoreI::List<std::uint32_t>& occurrences,
-                                                    const DecimateOptionsSelector& TargetStrategy) {
+                                                    const DecimateTarget& TargetStrategy) {
     switch (TargetStrategy._type) {
-    case DecimateOptionsSelector::TRIANGLECOUNT:
+    case DecimateTarget::TRIANGLECOUNT:
         return TargetStrategy.triangleCount;
-    case DecimateOptionsSelector::RATIO: {
+    case DecimateTarget::RATIO: {
         Scene::PolygonCountOptions options;
         options.asTriangleCount = true;
         options.countOnceEachInstance = false;
@@ -80,7 +80,7 @@ std::int64_t AlgoInterfaceImpl::decimateTargetCount(const CoreI::List<std::uint3
 }
 
 void AlgoInterfaceImpl::decimateTarget(const CoreI::List<std::uint32_t>& occurrences,
-                                       const DecimateOptionsSelector& TargetStrategy, double boundaryWeight,
+                                       const DecimateTarget& TargetStrategy, double boundaryWeight,
                                        double normalWeight, double UVWeight, double sharpNormalWeight,
                                        double UVSeamWeight, bool forbidUVFoldovers, bool protectTopology) {
     const std::int64_t target = decimateTargetCount(occurrences, TargetStrategy);

@@ -15,9 +15,10 @@ struct TopologyCategoryMask;
 
 namespace Ormel::AlgoI {
 
-// The target of decimateTarget: a triangle count or a ratio of the
-// selection's triangles (a percentage); any other type targets nothing.
-struct DecimateOptionsSelector {
+// The target of decimateTarget, as its entry hands over the scripting select:
+// a triangle count or a ratio of the selection's triangles (a percentage);
+// any other type targets nothing.
+struct DecimateTarget {
     enum Type : std::int32_t { UNKNOWN = 0, TRIANGLECOUNT = 1, RATIO = 2 };
     std::int32_t _type = UNKNOWN;
     std::int32_t triangleCount = 10000;
@@ -130,7 +131,7 @@ public:
                                      bool forbidUVOverlaps, double UVMaxDeviation, double UVSeamMaxDeviation,
                                      bool protectTopology);
     static void decimateTarget(const CoreI::List<std::uint32_t>& occurrences,
-                               const DecimateOptionsSelector& TargetStrategy, double boundaryWeight,
+                               const DecimateTarget& TargetStrategy, double boundaryWeight,
                                double normalWeight, double UVWeight, double sharpNormalWeight, double UVSeamWeight,
                                bool forbidUVFoldovers, bool protectTopology);
     static void decimateTargetLODChain(const CoreI::List<std::uint32_t>& occurrences,
@@ -140,7 +141,7 @@ public:
                                        bool forbidUVFoldovers, bool protectTopology);
     // The triangle target decimateTarget computes for the selection.
     static std::int64_t decimateTargetCount(const CoreI::List<std::uint32_t>& occurrences,
-                                            const DecimateOptionsSelector& TargetStrategy);
+                                            const DecimateTarget& TargetStrategy);
 
     // Normals and tangents; sharpEdge in degrees, negative for the
     // Polygonal SharpAngle setting.

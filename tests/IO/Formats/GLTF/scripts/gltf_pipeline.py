@@ -1,22 +1,22 @@
 # The first end-to-end pipeline: a generated sphere written as a binary STL
-# with struct, imported through olm.io, exported as GLB and as glTF; each file passes the Khronos
-# validator with no error and three.js draws the triangles the scene holds.
+# with struct, imported through olm.io, decimated by olm.algo.decimate and
+# olm.algo.decimateTarget, exported as GLB and as glTF; each file passes the
+# Khronos validator with no error and three.js draws the triangles the scene
+# holds.
 # The check tools live in tools/gltf (installed by tools/setup); a missing
 # tool fails the run.
 import math
 import os
 import shutil
 import struct
-import subprocess
 import sys
 import tempfile
 import olm
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(sys.argv[0])))
+from gltf_checks import check_file  # noqa: E402
+
 io = olm.io
-# The script is run as tests/IO/Formats/GLTF/scripts/gltf_pipeline.py (by
-# any relative path): the tools are five folders up.
-TOOLS = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(sys.argv[0])), "..", "..", "..", "..", "..",
-                                     "tools", "gltf"))
 
 
 def sphere_triangles(rings, segments, radius):
@@ -44,25 +44,6 @@ def write_binary_stl(path, triangles):
             out.write(struct.pack("<3f", 0, 0, 0) + struct.pack("<9f", *t) + b"\0\0")
 
 
-def run_tool(arguments):
-    try:
-        done = subprocess.run(arguments, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=180)
-    except FileNotFoundError as error:
-        raise Exception("glTF check tool missing (%s): run tools/setup" % error)
-    return done.returncode, done.stdout
-
-
-def check_file(path, triangles):
-    if not os.path.isdir(os.path.join(TOOLS, "node_modules", "gltf-validator")) or shutil.which("chromium") is None:
-        raise Exception("glTF check tools missing in %s: run tools/setup" % TOOLS)
-    status, output = run_tool(["node", os.path.join(TOOLS, "validate.mjs"), path])
-    if status != 0:
-        raise Exception("validator refused %s:\n%s" % (path, output))
-    status, output = run_tool([os.path.join(TOOLS, "three-count"), path])
-    if status != 0 or ("LOADED tris=%d" % triangles) not in output:
-        raise Exception("three.js drew %r, expected %d triangles" % (output.strip(), triangles))
-
-
 def main():
     folder = tempfile.mkdtemp(prefix="ormel-gltf-pipeline-")
     try:
@@ -70,7 +51,20 @@ def main():
         stl = os.path.join(folder, "sphere.stl")
         write_binary_stl(stl, triangles)
         root = io.importScene(stl)
-        count = len(triangles)
+        imported = olm.scene.getPolygonCount([root], True)
+        print("imported=%d" % imported)
+        olm.algo.decimate([root], 0.5)
+        olm.algo.decimateTarget([root], ["triangleCount", 300])
+        # A misspelt alternative chooses no target: refused, nothing changed.
+        before = olm.scene.getPolygonCount([root], True)
+        try:
+            olm.algo.decimateTarget([root], ["Ratio", 25])
+            raise Exception("a misspelt target strategy was accepted")
+        except olm.Error as error:
+            print("refused: %s" % error)
+        count = olm.scene.getPolygonCount([root], True)
+        if count != before or not 0 < count <= 300:
+            raise Exception("decimated to %d triangles, %d before the refused call" % (count, before))
         print("triangles=%d" % count)
         for name in ("sphere.glb", "sphere.gltf"):
             out = os.path.join(folder, name)
