@@ -4,6 +4,7 @@
 #include "CAD/ExceptionCAD.h"
 #include "CAD/Topology/MaterialHolders.h"
 #include "CAD/Module/EntityFactory.h"
+#include "CAD/Module/SelfTests.h"
 #include "CAD/Topology/Model.h"
 #include "Core/Entities/PropertyNotifications.h"
 #include "Core/OrmelCore.h"
@@ -98,6 +99,23 @@ void OrmelCAD::clearSession() {
     for (CADEntity* entity : loadChecks_)
         entity->setLoadCheckPending(false);
     loadChecks_.clear();
+}
+
+std::vector<Core::UnitTestCase*> OrmelCAD::getUnitTests() {
+    Core::ThreadLock lock(unitTestsMutex_);
+    if (unitTests_.empty())
+        unitTests_ = getAllTestCasesForCAD();
+    std::vector<Core::UnitTestCase*> tests;
+    for (const std::unique_ptr<Core::UnitTestCase>& test : unitTests_)
+        tests.push_back(test.get());
+    return tests;
+}
+
+Core::UnitTestCase* OrmelCAD::getUnitTest(std::int32_t index) {
+    const std::vector<Core::UnitTestCase*> tests = getUnitTests();
+    if (index < 0 || static_cast<std::size_t>(index) >= tests.size())
+        return nullptr;
+    return tests[static_cast<std::size_t>(index)];
 }
 
 double OrmelCAD::getPrecision() {

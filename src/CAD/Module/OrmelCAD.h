@@ -10,6 +10,7 @@
 #include "Core/Entities/DestroyedDispatcher.h"
 #include "Core/Entities/Module.h"
 #include "Core/Memory/Singleton.h"
+#include "Core/Startup/UnitTestCase.h"
 #include "Core/Threads/Mutex.h"
 #include "Core/Threads/ThreadLocalValue.h"
 #include "Geom/GeomProperties.h"
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,6 +62,11 @@ public:
     void afterRead(std::int32_t formatVersion) override;
     void clearSession() override;
 
+    // The self-test list, built on the first request of either and kept;
+    // getUnitTest is null out of range.
+    std::vector<Core::UnitTestCase*> getUnitTests() override;
+    Core::UnitTestCase* getUnitTest(std::int32_t index) override;
+
     // The calling thread's override when one is in force, else UnitLength.
     static double getPrecision();
     // The value a tolerance argument of -1 stands for: the CAD precision;
@@ -98,6 +105,8 @@ private:
     std::map<std::int32_t, EntityMaker> makers_;
     Core::Mutex checksMutex_;
     std::vector<CADEntity*> loadChecks_;
+    Core::Mutex unitTestsMutex_;
+    std::vector<std::unique_ptr<Core::UnitTestCase>> unitTests_;
 };
 
 // Applies one model's precision to the calling thread for its lifetime.

@@ -355,6 +355,24 @@ bool Domain::contains(const Geom::Point2& uv, bool strict) const {
     return strict ? where == 0 : where != 1;
 }
 
+std::vector<Geom::Point2> Domain::projectPoints(const std::vector<Geom::Point3>& points,
+                                                std::vector<Geom::Point3>* projected) const {
+    std::vector<Geom::Point2> uvs;
+    uvs.reserve(points.size());
+    if (projected != nullptr)
+        projected->resize(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i)
+        uvs.push_back(projectPoint(points[i], projected != nullptr ? &(*projected)[i] : nullptr));
+    return uvs;
+}
+
+Geom::Point3 Domain::getClosestPointParams(const Geom::Point3& point, Geom::Point3& params) {
+    Geom::Point3 closest;
+    const Geom::Point2 uv = projectPoint(point, &closest);
+    params = {uv.x, uv.y, 0};
+    return closest;
+}
+
 bool Domain::hasCompatibleOrientation(const Domain* other) const {
     if (other == this)
         return true;

@@ -104,6 +104,11 @@ public:
     virtual int classify(const Geom::Point2& uv) const;
     virtual Geom::Point2 projectPoint(const Geom::Point3& point, Geom::Point3* projected) const;
     bool contains(const Geom::Point2& uv, bool strict) const;
+    // projectPoint of each point; `projected`, when given, is sized to match.
+    virtual std::vector<Geom::Point2> projectPoints(const std::vector<Geom::Point3>& points,
+                                                    std::vector<Geom::Point3>* projected) const;
+    // The localizable closest point: projectPoint's point, parameters (u, v, 0).
+    Geom::Point3 getClosestPointParams(const Geom::Point3& point, Geom::Point3& params) override;
 
     // True when the two domains run along a shared manifold edge in opposite
     // directions.

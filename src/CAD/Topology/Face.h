@@ -5,6 +5,7 @@
 // evaluation with its orientation applied.
 
 #include "CAD/Topology/Domain.h"
+#include "CAD/Surfaces/Surface.h"
 #include "CAD/Topology/ParametricDomain.h"
 #include "Geom/Ray.h"
 
@@ -13,7 +14,7 @@
 namespace Ormel::CAD {
 
 class EdgeSplitter;
-class Surface;
+class SurfacicCurve;
 
 class Face : public Domain {
 public:
@@ -58,6 +59,39 @@ public:
                                 double* edgeParameter) const;
     Geom::Point2 getEdgeUV(Edge* edge, double t) const;
     Geom::Point2 getCoEdgeUV(CoEdge* coedge, double t) const;
+
+    // Sampling, with the face's orientation applied. Grids hold rows over the
+    // u values and columns over the v values (element (i, j) at i * vCount + j).
+    Surface::PointGrid evaluateGrid(const Surface::ParameterLists& parameters,
+                                    Surface::PointGrid* normals = nullptr, Surface::PointGrid* du = nullptr,
+                                    Surface::PointGrid* dv = nullptr, Surface::PointGrid* duu = nullptr,
+                                    Surface::PointGrid* dvv = nullptr, Surface::PointGrid* duv = nullptr) const;
+    // The line u = value (direction 0, parameter v) or v = value (direction
+    // 1, parameter u) across the parametric bounds, not clipped by the loops:
+    // a new curve on the surface that the caller owns.
+    SurfacicCurve* createIsoCurve(int direction, double value) const;
+    // The display wireframe: uLineCount lines of constant u and vLineCount of
+    // constant v at equal steps inside the bounds, clipped by the loops (a
+    // line crossing them an odd number of times is left out), then every edge
+    // of the loops once (an edge shared with a loop listed before this one on
+    // the edge is drawn with that loop). Normals, when asked, run parallel.
+    void isoLines(double maxSag, int uLineCount, int vLineCount, std::vector<std::vector<Geom::Point3>>* polylines,
+                  std::vector<std::vector<Geom::Point3>>* normals) const;
+    // uCount values from umin to umax and vCount from vmin to vmax, ends
+    // included, and the surface points of the grid when asked (points outside
+    // the loops stay).
+    void uniformGrid(int uCount, int vCount, Surface::ParameterLists& parameters, Surface::PointGrid* points) const;
+    // The uniform grid flattened v-major: for each v, each u.
+    void sampleGrid(int uCount, int vCount, std::vector<Geom::Point2>& uvs, std::vector<Geom::Point3>* points) const;
+    // True when the edge runs along one iso line of the face: its inner
+    // samples keep u within tolU or v within tolV, but not both.
+    bool isEdgeIsoParametric(Edge* edge, double tolU, double tolV, bool* constantU, bool* constantV, double* u,
+                             double* v) const;
+    // The surface's critical parameters within the face's bounds.
+    Surface::ParameterLists getCriticalParameters() const;
+
+    // The surface's ray hit, when it lies on the face (not classified outside).
+    bool intersectRay(const Geom::Ray& ray, double* t, double tolerance, Geom::Point3* params) override;
 
     // The first hit of the ray inside the face within `limit`: hits in holes
     // are skipped, at most 1,000 times and never beyond the limit.

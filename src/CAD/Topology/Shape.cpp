@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <set>
+#include <utility>
 
 namespace Ormel::CAD {
 
@@ -40,8 +41,11 @@ void Shape::destroyIfRequested(const DestroyRequest& request) {
     Core::DestroyedDispatcher<Shape, Core::Entity>::notifyDestroyed(this);
     // The cascade must not reach this shape a second time.
     addPreventDestroy();
-    if (request.detach && model_ != nullptr)
-        model_->removeShape(this);
+    if (request.detach) {
+        if (model_ != nullptr)
+            model_->removeShape(this);
+        deleteUserData();
+    }
     if (!request.deleteObject)
         releasePreventDestroy();
     CADEntity::destroyIfRequested(request);
@@ -55,6 +59,7 @@ void Shape::write(Core::Serializer& serializer) const {
 }
 
 void Shape::read(Core::Serializer& serializer) {
+    deleteUserData();
     CADEntity::read(serializer);
     modelNamed_ = readNamedReference(serializer, model_);
 }
@@ -84,6 +89,23 @@ std::string Shape::checkLoaded() const {
     if (modelNamed_ && model_ == nullptr)
         return describe() + ": its model is missing";
     return {};
+}
+
+void Shape::deleteUserData() {
+    const Core::UserData* block = getUserDataBlock();
+    if (block == nullptr)
+        return;
+    std::vector<std::pair<std::uint32_t, void*>> held;
+    for (std::uint32_t id = 0; id < block->size(); ++id)
+        if (block->has(id))
+            held.emplace_back(id, block->get(id));
+    // The values move to a block of their own, whose end gives each back to
+    // the module of its slot; the owner's block goes with its last value.
+    Core::UserData released(ShapeUserDataManager::instance());
+    for (const auto& [id, value] : held) {
+        released.set(id, value);
+        removeUserData(id);
+    }
 }
 
 std::vector<Shape*> Shape::getUpperShapes() const {

@@ -2,10 +2,11 @@
 // Base of the topological shapes of a B-rep, by dimension: Vertex 0, Edge 1,
 // Domain 2 (faces, open shells), Body 3. A shape knows the model that holds
 // it as a free shape (set only by the model), carries a flag byte whose bit
-// value 2 is a transient mark of algorithms, and is told to its upper shapes
-// and its model when it changes.
+// value 2 is a transient mark of algorithms, carries user data, and is told to
+// its upper shapes and its model when it changes.
 
 #include "CAD/Entities/CADEntity.h"
+#include "CAD/Topology/ShapeUserData.h"
 #include "Core/Entities/PropertyHandle.h"
 #include "Core/Entities/PropertyPair.h"
 
@@ -37,7 +38,7 @@ struct ShapeModelProperty {
 using ShapeModelProperty_Virtual_ = Core::VirtualPropertyOf<ShapeModelProperty>;
 using ShapeModelProperty_Tool_ = Core::PropertyToolOf<ShapeModelProperty>;
 
-class Shape : public CADEntity {
+class Shape : public CADEntity, public Core::UserDataOwner<ShapeUserDataManager> {
 public:
     static constexpr std::uint8_t markBit = 2;
 
@@ -74,6 +75,11 @@ public:
     }
 
     ORMEL_PROPERTY(Model, ShapeModelProperty, false, "", "0");
+
+protected:
+    // Hands every value held to the module of its slot and drops the block:
+    // a shape leaving its model, or read over, keeps nothing of before.
+    void deleteUserData();
 
 private:
     friend class Model;

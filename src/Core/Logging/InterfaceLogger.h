@@ -28,6 +28,7 @@
 namespace Ormel::CoreI {
 class Color;
 class ColorAlpha;
+template <typename T> class List;
 } // namespace Ormel::CoreI
 
 namespace Ormel::Core {
@@ -140,6 +141,18 @@ public:
             return *this;
         return record(name, mark, aabbText(box));
     }
+    // Parameter points of any type with x, y members ("Point2(x, y)").
+    template <typename Point>
+    InterfaceLogger& addPoint2Parameter(std::string_view name, const Point& point, bool mark) {
+        if (!isRecordingParameters())
+            return *this;
+        return record(name, mark, point2Text(point.x, point.y));
+    }
+    // "[0.500000, 1.000000]"; the script form writes values that are not
+    // finite as Python floats, as addDoubleParameter does.
+    InterfaceLogger& addDoubleListParameter(std::string_view name, const CoreI::List<double>& list, bool mark);
+    // "[True, False]".
+    InterfaceLogger& addBoolListParameter(std::string_view name, const CoreI::List<bool>& list, bool mark);
     template <typename Range>
     InterfaceLogger& addPointListParameter(std::string_view name, const Range& points, bool mark) {
         if (!isRecordingParameters())
@@ -184,6 +197,7 @@ public:
     // written as Python floats ("float(\"inf\")").
     static std::string doubleText(double value, TextStyle style = TextStyle::Printout);
     static std::string pointText(double x, double y, double z);
+    static std::string point2Text(double x, double y);
     template <typename Box> static std::string aabbText(const Box& box) {
         return "AABB(" + pointText(box.low.x, box.low.y, box.low.z) + ", " +
                pointText(box.high.x, box.high.y, box.high.z) + ")";

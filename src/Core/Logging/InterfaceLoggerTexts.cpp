@@ -2,6 +2,7 @@
 
 #include "Core/Logging/InterfaceLogger.h"
 
+#include "Core/CoreI/List.h"
 #include "Core/Utilities/Color.h"
 #include "Core/Exception.h"
 #include "Core/Text/TextConversions.h"
@@ -92,6 +93,10 @@ std::string InterfaceLogger::pointText(double x, double y, double z) {
     return "Point3(" + doubleToString(x) + ", " + doubleToString(y) + ", " + doubleToString(z) + ")";
 }
 
+std::string InterfaceLogger::point2Text(double x, double y) {
+    return "Point2(" + doubleToString(x) + ", " + doubleToString(y) + ")";
+}
+
 std::string InterfaceLogger::byteArrayText() {
     return "<data>";
 }
@@ -161,6 +166,37 @@ InterfaceLogger& InterfaceLogger::addBoolParameter(std::string_view name, bool v
     if (!isRecordingParameters())
         return *this;
     return record(name, mark, value ? "True" : "False");
+}
+
+InterfaceLogger& InterfaceLogger::addDoubleListParameter(std::string_view name, const CoreI::List<double>& list,
+                                                         bool mark) {
+    if (!isRecordingParameters())
+        return *this;
+    std::string printout = "[";
+    std::string script = "[";
+    const char* separator = "";
+    for (const double value : list) {
+        printout += separator;
+        printout += doubleText(value, TextStyle::Printout);
+        script += separator;
+        script += doubleText(value, TextStyle::Script);
+        separator = ", ";
+    }
+    return record(name, mark, printout + "]", script + "]");
+}
+
+InterfaceLogger& InterfaceLogger::addBoolListParameter(std::string_view name, const CoreI::List<bool>& list,
+                                                       bool mark) {
+    if (!isRecordingParameters())
+        return *this;
+    std::string text = "[";
+    const char* separator = "";
+    for (const bool value : list) {
+        text += separator;
+        text += value ? "True" : "False";
+        separator = ", ";
+    }
+    return record(name, mark, text + "]");
 }
 
 InterfaceLogger& InterfaceLogger::addStringParameter(std::string_view name, std::string_view value, bool mark) {

@@ -1,6 +1,7 @@
 // The call journal: its printout and script lines, switches, recording rule,
 // nesting, undo steps, analytics hand-off, timing and thread rules.
 
+#include "Core/CoreI/List.h"
 #include "Core/Utilities/Color.h"
 #include "Core/Exception.h"
 #include "Core/Logging/InterfaceLogger.h"
@@ -195,6 +196,71 @@ TEST_F(JournalTest, RecordersWriteTheTextFormsOfTheirValues) {
     EXPECT_EQ(journal.getParameterMarks(),
               (std::vector<bool>{true, false, false, false, false, false, false, false, true, false, false, false,
                                  false, false, false}));
+}
+
+// The CAD parameter types: surface parameters, knot and weight lists, shell
+// orientations.
+TEST_F(JournalTest, CADParameterTypesRecordTheirTexts) {
+    struct UV {
+        double x, y;
+    };
+    using Ormel::CoreI::List;
+    struct CADValueRow {
+        const char* what;
+        std::function<void(InterfaceLogger&)> add;
+        std::string printout;
+        std::string script;
+    };
+    const CADValueRow rows[] = {
+        {"point2", [](InterfaceLogger& j) { j.addPoint2Parameter("parameter", UV{0.5, -2}, false); },
+         "Point2(0.500000, -2.000000)", "Point2(0.500000, -2.000000)"},
+        {"tiny point2 coordinates round to six decimals",
+         [](InterfaceLogger& j) { j.addPoint2Parameter("parameter", UV{1e-7, 123456.0000004}, false); },
+         "Point2(0.000000, 123456.000000)", "Point2(0.000000, 123456.000000)"},
+        {"knots", [](InterfaceLogger& j) { j.addDoubleListParameter("knots", List<double>{0, 0, 0.25, 1}, false); },
+         "[0.000000, 0.000000, 0.250000, 1.000000]", "[0.000000, 0.000000, 0.250000, 1.000000]"},
+        {"one weight", [](InterfaceLogger& j) { j.addDoubleListParameter("weights", List<double>{-1.5}, false); },
+         "[-1.500000]", "[-1.500000]"},
+        {"no weights", [](InterfaceLogger& j) { j.addDoubleListParameter("weights", List<double>{}, false); }, "[]",
+         "[]"},
+        {"values that are not finite replay as Python floats",
+         [](InterfaceLogger& j) {
+             j.addDoubleListParameter("knots", List<double>{1.0 / 0.0, std::nan(""), -1.0 / 0.0}, false);
+         },
+         "[1.#INF00, nan, -1.#INF00]",
+         "[float(\"inf\"), float(\"nan\"), float(\"-inf\")]"},
+        {"orientations",
+         [](InterfaceLogger& j) { j.addBoolListParameter("orientations", List<bool>{true, false, true}, false); },
+         "[True, False, True]", "[True, False, True]"},
+        {"no orientations",
+         [](InterfaceLogger& j) { j.addBoolListParameter("orientations", List<bool>{}, false); }, "[]", "[]"},
+    };
+    for (const CADValueRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        InterfaceLogger journal("cad", "f", true, false);
+        row.add(journal);
+        EXPECT_EQ(journal.getParameterValues(), std::vector<std::string>{row.printout});
+        EXPECT_EQ(journal.getParameterScriptValues(), std::vector<std::string>{row.script});
+        EXPECT_EQ(journal.getParameterMarks(), std::vector<bool>{false});
+    }
+
+    // The mark passes through; with recording off nothing is kept.
+    {
+        InterfaceLogger journal("cad", "f", true, false);
+        journal.addPoint2Parameter("p", UV{0, 0}, true)
+            .addDoubleListParameter("k", List<double>{1}, true)
+            .addBoolListParameter("o", List<bool>{false}, true);
+        EXPECT_EQ(journal.getParameterNames(), (std::vector<std::string>{"p", "k", "o"}));
+        EXPECT_EQ(journal.getParameterMarks(), (std::vector<bool>{true, true, true}));
+    }
+    configureInterfaceLogger(true, false, true);
+    setAnalytics(false);
+    InterfaceLogger journal("cad", "f", true, false);
+    journal.addPoint2Parameter("p", UV{0, 0}, false)
+        .addDoubleListParameter("k", List<double>{1}, false)
+        .addBoolListParameter("o", List<bool>{true}, false);
+    EXPECT_TRUE(journal.getParameterNames().empty());
+    EXPECT_TRUE(journal.getParameterValues().empty());
 }
 
 // Numbers are formatted into buffers of their own length: no value is cut.
