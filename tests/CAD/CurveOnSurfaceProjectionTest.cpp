@@ -8,6 +8,7 @@
 #include "CAD/Curves/Analytic/CircleCurves.h"
 #include "CAD/Curves/Analytic/LineCurves.h"
 #include "CAD/Curves/PolylineCurve.h"
+#include "CAD/ExceptionCAD.h"
 #include "CAD/Surfaces/CylinderSurface.h"
 #include "CAD/Surfaces/PlaneSurface.h"
 #include "CAD/Tools/LoopEdgeOnSurfaceProjection.h"
@@ -16,6 +17,7 @@
 #include "CAD/Topology/Loop.h"
 #include "CAD/Topology/Vertex.h"
 
+#include <cmath>
 #include <memory>
 #include <numbers>
 
@@ -126,6 +128,32 @@ TEST_F(CurveOnSurface, ClosedEdgesOfACylinderLoopRunFromSeamToSeam) {
     EXPECT_NEAR(refined->getPoints().front().distance(refined->getPoints().back()), 0, 1e-9);
     EXPECT_NEAR(refined->getPoints().front().x, 1, 1e-9);
     destroyEntity(loop);
+}
+
+TEST_F(CurveOnSurface, A2DCurveIsDiscretisedByItsSagInSpace) {
+    CylinderSurface cylinder(1, Geom::Matrix4());
+    // The 2D line v = 0.5 from u = 0 to u = pi: half a circle in space.
+    SegmentCurve halfTurn({0, 0.5, 0}, {curveImagePi, 0.5, 0});
+    std::vector<Geom::Point3> points;
+    const std::vector<double> parameters =
+        halfTurn.discretizeOnSurface(halfTurn.getBounds(), cylinder, 0.01, &points, false);
+    ASSERT_EQ(parameters.size(), points.size());
+    // A chord of a unit circle with sag 0.01 spans at most 2 acos(0.99).
+    EXPECT_GE(points.size(), static_cast<std::size_t>(std::ceil(curveImagePi / (2 * std::acos(0.99)))) + 1);
+    EXPECT_EQ(parameters.front(), 0);
+    EXPECT_EQ(parameters.back(), 1);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const double angle = curveImagePi * parameters[i];
+        EXPECT_LT(points[i].distance({std::cos(angle), std::sin(angle), 0.5}), 1e-12) << "the surface point " << i;
+        if (i > 0) {
+            const Geom::Point3 chordMiddle = (points[i] + points[i - 1]) * 0.5;
+            EXPECT_GE(std::hypot(chordMiddle.x, chordMiddle.y), 1 - 0.01 - 1e-12) << "sag of chord " << i;
+        }
+    }
+    // Straight in space: the two ends only; a sag that is not positive is refused.
+    PlaneSurface plane(Geom::Matrix4::translation({0, 0, 2}));
+    EXPECT_EQ(halfTurn.discretizeOnSurface(halfTurn.getBounds(), plane, 0.01, nullptr, false).size(), 2u);
+    EXPECT_THROW(halfTurn.discretizeOnSurface(halfTurn.getBounds(), plane, 0, nullptr, false), ExceptionCAD);
 }
 
 } // namespace

@@ -62,14 +62,15 @@ int findSpan(int p, int n, const std::vector<double>& knots, double& u) {
     return static_cast<int>(std::lower_bound(first, last, u) - knots.begin()) - 1;
 }
 
+// De Boor on the p + 1 coefficients of one span: `knots` points at the
+// knot of index k - p and `coefficients` at the coefficient of index k - p
+// (k the span of u). The work arrays are kept per thread and per kind, so
+// that a warm evaluation allocates nothing.
 template <class T>
-T deBoor(int p, const std::vector<double>& knots, const std::vector<T>& coefficients, double u, T* d1, T* d2) {
-    const int n = static_cast<int>(coefficients.size());
-    checkBSpline(p, knots.size(), coefficients.size());
+void deBoorOnSpan(int p, const double* knots, const T* coefficients, double u, T& point, T* d1, T* d2) {
     static thread_local std::vector<T> d;
     static thread_local std::vector<T> e1;
     static thread_local std::vector<T> e2;
-    const int k = findSpan(p, n, knots, u);
     const bool first = d1 != nullptr || d2 != nullptr;
     const bool second = d2 != nullptr;
     d.resize(p + 1);
@@ -78,7 +79,7 @@ T deBoor(int p, const std::vector<double>& knots, const std::vector<T>& coeffici
     if (second)
         e2.resize(p + 1);
     for (int j = 0; j <= p; ++j) {
-        d[j] = coefficients[k - p + j];
+        d[j] = coefficients[j];
         if (first)
             setZero(e1[j], d[j]);
         if (second)
@@ -86,8 +87,8 @@ T deBoor(int p, const std::vector<double>& knots, const std::vector<T>& coeffici
     }
     for (int r = 1; r <= p; ++r) {
         for (int j = 0; j <= p - r; ++j) {
-            const double left = knots[k - p + r + j];
-            const double right = knots[k + 1 + j];
+            const double left = knots[r + j];
+            const double right = knots[p + 1 + j];
             const double span = right - left;
             double alpha = 0;
             double beta = 0;
@@ -110,7 +111,17 @@ T deBoor(int p, const std::vector<double>& knots, const std::vector<T>& coeffici
         *d1 = e1[0];
     if (d2 != nullptr)
         *d2 = e2[0];
-    return d[0];
+    point = d[0];
+}
+
+template <class T>
+T deBoor(int p, const std::vector<double>& knots, const std::vector<T>& coefficients, double u, T* d1, T* d2) {
+    const int n = static_cast<int>(coefficients.size());
+    checkBSpline(p, knots.size(), coefficients.size());
+    const int k = findSpan(p, n, knots, u);
+    T point;
+    deBoorOnSpan(p, knots.data() + (k - p), coefficients.data() + (k - p), u, point, d1, d2);
+    return point;
 }
 
 Geom::Point3 xyz(const Geom::Point4& p) {
@@ -175,29 +186,44 @@ Geom::Point3 evaluateRationalSurface(int degreeU, const std::vector<double>& kno
     const int degreeC = uMajor ? degreeV : degreeU;
     const std::vector<double>& knotsR = uMajor ? knotsU : knotsV;
     const std::vector<double>& knotsC = uMajor ? knotsV : knotsU;
-    const double r = uMajor ? u : v;
-    const double c = uMajor ? v : u;
+    double r = uMajor ? u : v; // clamped into the domain by the span search
+    double c = uMajor ? v : u;
     Geom::Point3* dR = uMajor ? dU : dV;
     Geom::Point3* dC = uMajor ? dV : dU;
     Geom::Point3* dRR = uMajor ? dUU : dVV;
     Geom::Point3* dCC = uMajor ? dVV : dUU;
     const bool wantR = dR != nullptr || dRR != nullptr || dUV != nullptr;
     const bool wantC = dC != nullptr || dCC != nullptr || dUV != nullptr;
-    PoleRow rowR1;
-    PoleRow rowR2;
-    const PoleRow row = evaluateBSplineRows(degreeR, knotsR, poles, r, wantR ? &rowR1 : nullptr,
-                                            dRR != nullptr ? &rowR2 : nullptr);
+    // Only the (degreeR + 1) x (degreeC + 1) poles of the two spans take
+    // part: they are copied into per-thread rows, and the rows are blended
+    // there, so that a warm evaluation allocates nothing.
+    const int kR = findSpan(degreeR, static_cast<int>(uMajor ? nu : nv), knotsR, r);
+    const int kC = findSpan(degreeC, static_cast<int>(uMajor ? nv : nu), knotsC, c);
+    static thread_local PoleGrid local;
+    static thread_local PoleRow row;
+    static thread_local PoleRow rowR1;
+    static thread_local PoleRow rowR2;
+    local.resize(static_cast<std::size_t>(degreeR) + 1);
+    for (int i = 0; i <= degreeR; ++i) {
+        const PoleRow& source = poles[static_cast<std::size_t>(kR - degreeR + i)];
+        local[i].assign(source.begin() + (kC - degreeC), source.begin() + (kC + 1));
+    }
+    deBoorOnSpan(degreeR, knotsR.data() + (kR - degreeR), local.data(), r, row, wantR ? &rowR1 : nullptr,
+                 dRR != nullptr ? &rowR2 : nullptr);
+    const double* spanKnotsC = knotsC.data() + (kC - degreeC);
     Geom::Point4 ac;
     Geom::Point4 acc;
-    const Geom::Point4 a = evaluateHomogeneousBSpline(degreeC, knotsC, row, c, wantC ? &ac : nullptr,
-                                                      dCC != nullptr ? &acc : nullptr);
+    Geom::Point4 a;
+    deBoorOnSpan(degreeC, spanKnotsC, row.data(), c, a, wantC ? &ac : nullptr, dCC != nullptr ? &acc : nullptr);
     Geom::Point4 ar;
     Geom::Point4 arc;
     Geom::Point4 arr;
     if (wantR)
-        ar = evaluateHomogeneousBSpline(degreeC, knotsC, rowR1, c, dUV != nullptr ? &arc : nullptr, nullptr);
+        deBoorOnSpan(degreeC, spanKnotsC, rowR1.data(), c, ar, dUV != nullptr ? &arc : nullptr,
+                     static_cast<Geom::Point4*>(nullptr));
     if (dRR != nullptr)
-        arr = evaluateHomogeneousBSpline(degreeC, knotsC, rowR2, c);
+        deBoorOnSpan(degreeC, spanKnotsC, rowR2.data(), c, arr, static_cast<Geom::Point4*>(nullptr),
+                     static_cast<Geom::Point4*>(nullptr));
     const double w = a.w;
     const Geom::Point3 A = xyz(a);
     const Geom::Point3 point = A / w;

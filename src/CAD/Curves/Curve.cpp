@@ -212,6 +212,16 @@ std::vector<double> Curve::discretizeMaxSag(const Bounds1D& bounds, double maxSa
     return discretizer.getParameters();
 }
 
+std::vector<double> Curve::discretizeOnSurface(const Bounds1D& bounds, const Surface& surface, double maxSag,
+                                               std::vector<Geom::Point3>* points,
+                                               bool checkParameterization) const {
+    CurveOnSurfaceDiscretizer discretizer(this, bounds, &surface, maxSag, checkParameterization);
+    discretizer.discretize();
+    if (points != nullptr)
+        *points = discretizer.getPoints();
+    return discretizer.getParameters();
+}
+
 std::vector<double> Curve::uniformParameters(const Bounds1D& bounds, int count) const {
     std::vector<double> values;
     if (count <= 0)

@@ -21,6 +21,7 @@
 namespace Ormel::CAD {
 
 class NURBSCurve;
+class Surface;
 
 class Curve : public CADEntity {
 public:
@@ -86,6 +87,10 @@ public:
     virtual std::vector<double> discretizeMaxSag(const Bounds1D& bounds, double maxSag,
                                                  std::vector<Geom::Point3>* points,
                                                  bool checkParameterization) const;
+    // The same for a 2D curve of the surface's parameter plane, the sag
+    // measured between the surface points; `points` receives those.
+    std::vector<double> discretizeOnSurface(const Bounds1D& bounds, const Surface& surface, double maxSag,
+                                            std::vector<Geom::Point3>* points, bool checkParameterization) const;
     // count values from min to max at equal steps; {min} for one.
     virtual std::vector<double> uniformParameters(const Bounds1D& bounds, int count) const;
     virtual std::vector<double> equalLengthParameters(const Bounds1D& bounds, int count) const;

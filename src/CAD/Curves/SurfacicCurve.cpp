@@ -149,10 +149,60 @@ Geom::Point3 SurfacicCurve::evaluate(double t, Geom::Point3* d1, Geom::Point3* d
 }
 
 std::vector<double> SurfacicCurve::getBreakParameters(const Bounds1D& bounds, int continuity) const {
-    // The surface's own break lines need the surface kinds' break query,
-    // which the surface interface does not offer yet: until it does, the
-    // breaks are the 2D curve's.
-    return curve2D().getBreakParameters(bounds, continuity);
+    const LimitedCurve& curve = curve2D();
+    std::vector<double> breaks = curve.getBreakParameters(bounds, continuity);
+    const Geom::AABB box = curve.computeAABB();
+    const Surface::ParameterLists lines =
+        surface().getBreakParameters({{box.low.x, box.high.x}, {box.low.y, box.high.y}}, continuity);
+    if (lines.first.empty() && lines.second.empty())
+        return breaks;
+    const double a = bounds.min, b = bounds.max;
+    const bool startAdded = breaks.empty() || std::abs(breaks.front() - a) > 1e-12;
+    if (startAdded)
+        breaks.insert(breaks.begin(), a);
+    const bool endAdded = std::abs(breaks.back() - b) > 1e-12;
+    if (endAdded)
+        breaks.push_back(b);
+    const std::vector<Geom::Point3> ends = curve.evaluateMany(breaks);
+    const double sagTolerance = surfacicParametricTolerance(surface(), OrmelCAD::getPrecision());
+    const double parameterTolerance = curve.getParametricTolerance(sagTolerance);
+    const auto inRange = [&](double t) { return t >= a - 1e-12 && t <= b + 1e-12; };
+
+    std::vector<double> result;
+    if (!startAdded)
+        result.push_back(breaks.front());
+    for (std::size_t i = 1; i < breaks.size(); ++i) {
+        const Bounds1D piece{breaks[i - 1], breaks[i]};
+        std::vector<Geom::Point3> polyline;
+        curve.discretizeMaxSag(piece, sagTolerance, &polyline, false);
+        for (int axis = 0; axis < 2; ++axis) {
+            const auto coordinate = [axis](const Geom::Point3& p) { return axis == 0 ? p.x : p.y; };
+            const auto other = [axis](const Geom::Point3& p) { return axis == 0 ? p.y : p.x; };
+            const double lo = std::min(coordinate(ends[i - 1]), coordinate(ends[i]));
+            const double hi = std::max(coordinate(ends[i - 1]), coordinate(ends[i]));
+            for (double w : axis == 0 ? lines.first : lines.second) {
+                if (w < lo - 1e-12 || w > hi + 1e-12)
+                    continue;
+                for (std::size_t k = 1; k < polyline.size(); ++k) {
+                    const double c0 = coordinate(polyline[k - 1]), c1 = coordinate(polyline[k]);
+                    if (std::abs(c1 - c0) <= 1e-12 || w < std::min(c0, c1) - 1e-12 ||
+                        w > std::max(c0, c1) + 1e-12)
+                        continue;
+                    const double s = (c1 - w) / (c1 - c0);
+                    const double across = (1 - s) * other(polyline[k]) + s * other(polyline[k - 1]);
+                    const Geom::Point3 crossing = axis == 0 ? Geom::Point3(w, across, 0) : Geom::Point3(across, w, 0);
+                    const double t = curve.projectPointInBounds(piece, crossing, parameterTolerance, nullptr);
+                    if (inRange(t))
+                        result.push_back(t);
+                    break;
+                }
+            }
+        }
+        if (!(endAdded && i + 1 == breaks.size()) && inRange(breaks[i]))
+            result.push_back(breaks[i]);
+    }
+    std::sort(result.begin(), result.end());
+    return result;
 }
 
 Curve* SurfacicCurve::createReversedCurve(double precision) const {

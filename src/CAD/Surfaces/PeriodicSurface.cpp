@@ -1,5 +1,8 @@
 #include "CAD/Surfaces/PeriodicSurface.h"
 
+#include "CAD/Curves/Curve.h"
+#include "Geom/AABB.h"
+
 #include "CAD/Module/TypeCodes.h"
 
 #include <algorithm>
@@ -39,6 +42,14 @@ Geom::Point2 PeriodicSurface::projectPointInBounds(const Geom::Point3& point, co
 bool PeriodicSurface::containsParameter(const Geom::Point2& uv) const {
     const Bounds2D bounds = getBounds();
     return (isPeriodicU() || bounds.u.contains(uv.x, 1e-12)) && (isPeriodicV() || bounds.v.contains(uv.y, 1e-12));
+}
+
+bool PeriodicSurface::containsCurve(const Curve& curve2D) const {
+    if (!Surface::containsCurve(curve2D))
+        return false;
+    const Geom::AABB box = curve2D.computeAABB();
+    return !(isPeriodicU() && uPeriod() < box.high.x - box.low.x) &&
+           !(isPeriodicV() && vPeriod() < box.high.y - box.low.y);
 }
 
 } // namespace Ormel::CAD

@@ -26,6 +26,9 @@ public:
                                       Geom::Point3* projected) const override;
     // A periodic direction contains every value.
     bool containsParameter(const Geom::Point2& uv) const override;
+    // The base test, then the curve's box spans at most one period in each
+    // periodic direction.
+    bool containsCurve(const Curve& curve2D) const override;
 };
 
 } // namespace Ormel::CAD

@@ -22,9 +22,11 @@ namespace Ormel::CAD {
 
 class Curve;
 class Edge;
+class LimitedCurve;
 class Loop;
 class NURBSSurface;
 class PolylineCurve;
+class SurfacicCurve;
 
 class Surface : public CADEntity {
 public:
@@ -93,6 +95,28 @@ public:
                                               Geom::Point3* projected) const = 0;
     // The parameter steps that move a point by at most `tolerance`.
     virtual void getParametricTolerances(double tolerance, double& tolU, double& tolV) const = 0;
+    // The same steps at (u, v), for kinds whose steps vary over the
+    // parameters; ExceptionNotYetImplemented for the others.
+    virtual void getLocalParametricTolerances(double tolerance, const Geom::Point2& uv, double& tolU,
+                                              double& tolV) const;
+    // A new curve along the iso line (direction 0: u = value, running along
+    // v; 1: v = value) over the bounds of a limited surface, else over
+    // [-1e12, 1e12]: a surfacic curve on a two-point 2D polyline whose
+    // parameters are the coordinate along the line. The caller owns it.
+    virtual SurfacicCurve* getIsoCurve(int direction, double value);
+    // The parameters within `range` where the 3D curve crosses the iso line,
+    // from its projected image: a touch that does not cross (the image ends
+    // on the line) is no crossing, nor is a start on the line. Appended to
+    // `curveParameters` when given; true when there is one.
+    virtual bool findIsoCrossings(const Curve& curve, const IsoParameter& iso, const Bounds1D& range,
+                                  std::vector<double>* curveParameters) const;
+    // The point or its seam counterpart lies on the iso line within the
+    // parametric tolerance of that direction.
+    bool isPointOnIso(const Geom::Point2& uv, const IsoParameter& iso) const;
+    // Every point of the 2D curve (its box corners when it is not limited,
+    // else its max-sag samples at the parametric tolerance) is a parameter
+    // of this surface.
+    virtual bool containsCurve(const Curve& curve2D) const;
     // The parameters of the point of `edge` at `t`: the default evaluates the
     // edge and projects the point within the bounds at the CAD precision.
     virtual Geom::Point2 getEdgePointParameters(const Bounds2D& bounds, Edge* edge, bool edgeOrientation, double t,
@@ -127,6 +151,9 @@ public:
     // curve follows, `sameSense` telling whether it runs the face's way.
     PolylineCurve* projectCurve(const Curve& curve, const Bounds1D& bounds, double tolerance) const;
     PolylineCurve* projectCurve(const Curve& curve, const Bounds1D& bounds, double tolerance, bool sameSense) const;
+    // Over the limited curve's own bounds.
+    PolylineCurve* projectCurve(const LimitedCurve& curve, double tolerance) const;
+    PolylineCurve* projectCurve(const LimitedCurve& curve, double tolerance, bool sameSense) const;
 
     // The smaller of the two parametric tolerances.
     double getParametricTolerance(double tolerance3D) const;

@@ -1,5 +1,7 @@
 #include "CAD/Tools/CurveDiscretizers.h"
 
+#include "CAD/Surfaces/Surface.h"
+
 #include "CAD/Curves/Curve.h"
 #include "CAD/ExceptionCAD.h"
 #include "CAD/Module/OrmelCAD.h"
@@ -89,6 +91,19 @@ bool MaxSagCurveDiscretizer::splitSegment(const Point& from, const Point& to, co
             return true;
     }
     return false;
+}
+
+CurveOnSurfaceDiscretizer::CurveOnSurfaceDiscretizer(const Curve* curve, const Bounds1D& bounds,
+                                                     const Surface* surface, double maxSag,
+                                                     bool checkParameterization)
+    : MaxSagCurveDiscretizer(curve, bounds, maxSag, checkParameterization), surface_(surface) {
+    if (surface_ == nullptr)
+        throw ExceptionCAD("A curve on a surface needs its surface", "", "", 0);
+}
+
+Geom::Point3 CurveOnSurfaceDiscretizer::evaluatePoint(double t) {
+    const Geom::Point3 uv = curve_->evaluate(t);
+    return surface_->evaluate({uv.x, uv.y});
 }
 
 ParametricSingularitiesCurveDiscretizer::ParametricSingularitiesCurveDiscretizer(const Curve* curve,

@@ -15,6 +15,7 @@
 namespace Ormel::CAD {
 
 class Curve;
+class Surface;
 
 class CurveDiscretizer {
 public:
@@ -65,6 +66,21 @@ protected:
 private:
     double maxSag_;
     bool checkParameterization_;
+};
+
+// The max-sag criterion for a 2D curve of a surface's parameter plane: each
+// sample's position is the surface point at the curve's (x, y), so that the
+// sag is measured in space.
+class CurveOnSurfaceDiscretizer : public MaxSagCurveDiscretizer {
+public:
+    CurveOnSurfaceDiscretizer(const Curve* curve, const Bounds1D& bounds, const Surface* surface, double maxSag,
+                              bool checkParameterization);
+
+protected:
+    Geom::Point3 evaluatePoint(double t) override;
+
+private:
+    const Surface* surface_;
 };
 
 // Consecutive samples are placed so that the curve's speed between them is

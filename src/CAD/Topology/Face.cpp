@@ -20,8 +20,12 @@ namespace Ormel::CAD {
 Face::Face(Unregistered unregistered) : Domain(unregistered) {}
 
 Face::Face(Surface* surface) : surface_(surface) {
-    (void)surface;
-    throw ExceptionNotYetImplemented("Not yet implemented", "", "", 0);
+    if (surface_ == nullptr)
+        throw ExceptionCAD("A face needs a surface", "", "", 0);
+    Loop* boundary = Loop::createSurfaceBoundary(surface_, surface_->getBounds());
+    surface_->addReferencer(this);
+    addLoop(boundary);
+    rebuildParametricDomain(true);
 }
 
 Face::Face(Surface* surface, const std::vector<Loop*>& loops, bool useSurfaceOrientation, bool checkOrientation)

@@ -19,9 +19,8 @@ class SurfacicCurve;
 class Face : public Domain {
 public:
     explicit Face(Unregistered unregistered);
-    // A face over the surface's whole parameter box (needs the surface
-    // boundary loop: "Not yet implemented" until the surfaces report their
-    // degenerated sides and periods).
+    // A face over the surface's whole parameter box, bounded by the loop
+    // around it (ExceptionCAD "empty loop" when every side collapses).
     explicit Face(Surface* surface);
     Face(Surface* surface, const std::vector<Loop*>& loops, bool useSurfaceOrientation, bool checkOrientation);
     ~Face() override;

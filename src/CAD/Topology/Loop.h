@@ -38,6 +38,12 @@ public:
     explicit Loop(LimitedCurve* boundary);
     ~Loop() override;
 
+    // A new free loop around the parameter rectangle of the surface,
+    // counter-clockwise in (u, v): one edge on a surfacic segment per side
+    // that does not collapse, a closed direction's seam being one edge used
+    // twice. ExceptionCAD "empty loop" when every side collapses.
+    static Loop* createSurfaceBoundary(Surface* surface, const Bounds2D& rectangle);
+
     ORMEL_CAD_IDENTITY_DECLARATIONS();
     void write(Core::Serializer& serializer) const override;
     void read(Core::Serializer& serializer) override;

@@ -1,12 +1,14 @@
 #include "CAD/Topology/ParametricDomain.h"
 
 #include "CAD/Curves/LimitedCurve.h"
+#include "CAD/Curves/PolylineCurve.h"
 #include "CAD/ExceptionCAD.h"
 #include "CAD/Module/OrmelCAD.h"
 #include "CAD/Surfaces/Surface.h"
 #include "CAD/Topology/CoEdge.h"
 #include "CAD/Topology/Edge.h"
 #include "CAD/Topology/Loop.h"
+#include "CAD/Tools/LoopEdgeOnSurfaceProjection.h"
 #include "Core/Exception.h"
 #include "Core/Persistence/Serializer.h"
 
@@ -134,13 +136,20 @@ std::vector<Geom::Point2> ParametricDomain::discretizeLoop(const Loop* loop, con
             for (const Geom::Point3& p : points)
                 piece.push_back({p.x, p.y});
         } else {
-            // Without a 2D curve the edge's own points are projected on the
-            // surface one by one.
+            // Without a 2D curve the edge is projected on the surface, on
+            // the seam side the walk follows.
+            LoopEdgeOnSurfaceProjection projection(const_cast<CoEdge*>(coedge), surface, precision, forward);
+            PolylineCurve* projected = projection.run();
             std::vector<Geom::Point3> points;
-            edge->discretizeMaxSag(precision, &points);
-            const Bounds2D bounds = surface->getBounds();
+            try {
+                projected->discretizeMaxSag(edge->getBounds(), tolerance, &points, false);
+            } catch (...) {
+                destroyEntity(projected);
+                throw;
+            }
+            destroyEntity(projected);
             for (const Geom::Point3& p : points)
-                piece.push_back(surface->projectPointInBounds(p, bounds, precision, nullptr));
+                piece.push_back({p.x, p.y});
         }
         if (!wanted)
             std::reverse(piece.begin(), piece.end());
@@ -162,9 +171,62 @@ std::vector<Geom::Point2> ParametricDomain::discretizeLoop(const Loop* loop, con
         if (closing < tolerance)
             polyline.pop_back();
     }
-    // The poles of a parameterisation (degenerated sides) are left as the
-    // walk gives them: the surface interface does not report them yet.
-    return polyline;
+    return collapseDegeneratedSides(polyline, *surface);
+}
+
+std::vector<Geom::Point2> ParametricDomain::collapseDegeneratedSides(const std::vector<Geom::Point2>& polyline,
+                                                                     const Surface& surface) const {
+    Surface::Degeneration collapsed;
+    if (!surface.isLimited() || !surface.isDegenerated(&collapsed) || polyline.empty())
+        return polyline;
+    const Bounds2D bounds = surface.getBounds();
+    const std::size_t n = polyline.size();
+    std::vector<Geom::Point2> result;
+    result.reserve(n + 4);
+    // axis 0: the side fixes u; axis 1: it fixes v.
+    const auto onSide = [&](const Geom::Point2& p, int axis) -> const double* {
+        const double value = axis == 0 ? p.x : p.y;
+        const double tolerance = axis == 0 ? toleranceU_ : toleranceV_;
+        const bool minFlag = axis == 0 ? collapsed.uMin : collapsed.vMin;
+        const bool maxFlag = axis == 0 ? collapsed.uMax : collapsed.vMax;
+        const Bounds1D& range = axis == 0 ? bounds.u : bounds.v;
+        if (minFlag && std::abs(value - range.min) <= tolerance)
+            return &range.min;
+        if (maxFlag && std::abs(value - range.max) <= tolerance)
+            return &range.max;
+        return nullptr;
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        const Geom::Point2& point = polyline[i];
+        const Geom::Point2& previous = polyline[(i + n - 1) % n];
+        const Geom::Point2& next = polyline[(i + 1) % n];
+        int axis = 0;
+        const double* side = onSide(point, 0);
+        if (side == nullptr) {
+            axis = 1;
+            side = onSide(point, 1);
+        }
+        if (side == nullptr) {
+            result.push_back(point);
+            continue;
+        }
+        const double tolerance = axis == 0 ? toleranceU_ : toleranceV_;
+        const auto offSide = [&](const Geom::Point2& p) {
+            return std::abs((axis == 0 ? p.x : p.y) - *side) > tolerance;
+        };
+        const auto levelWith = [&](const Geom::Point2& p) {
+            return axis == 0 ? Geom::Point2{point.x, p.y} : Geom::Point2{p.x, point.y};
+        };
+        const bool previousOff = offSide(previous);
+        const bool nextOff = offSide(next);
+        if (previousOff)
+            result.push_back(levelWith(previous));
+        if (nextOff)
+            result.push_back(levelWith(next));
+        if (!previousOff && !nextOff)
+            result.push_back(point);
+    }
+    return result;
 }
 
 void ParametricDomain::addLoop(const Loop* loop, const Surface* surface, bool tryOtherSide) {

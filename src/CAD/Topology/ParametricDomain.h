@@ -71,6 +71,12 @@ public:
     double getToleranceV() const { return toleranceV_; }
 
     static double polylineLength(const std::vector<Geom::Point2>& points, bool closed);
+    // The poles of a limited surface: a point on a collapsed side (within
+    // the tolerance of that direction) becomes the points of that side level
+    // with its neighbours that lie off it, so that the outline runs along
+    // the side instead of cutting across the pole.
+    std::vector<Geom::Point2> collapseDegeneratedSides(const std::vector<Geom::Point2>& polyline,
+                                                       const Surface& surface) const;
 
     void write(Core::Serializer& serializer) const;
     // Tolerances only from format version 19020017 on; ExceptionCAD when
