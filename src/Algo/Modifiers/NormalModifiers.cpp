@@ -1,6 +1,7 @@
 #include "Algo/Modifiers/NormalModifiers.h"
 
 #include "Core/Entities/Entity.h"
+#include "Polygonal/Attributes/Framework/TessellationAttribute.h"
 #include "Polygonal/Mesh/Mesh.h"
 #include "Polygonal/Module/OrmelPolygonal.h"
 #include "Polygonal/Normals/NormalRepair.h"
