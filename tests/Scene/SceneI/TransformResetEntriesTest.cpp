@@ -4,6 +4,7 @@
 #include "Geom/Matrix4.h"
 #include "Scene/Components/Part.h"
 #include "Scene/SceneI/SceneApiTestSupport.h"
+#include "Scene/SceneI/WorldPlacesSupport.h"
 #include "Scene/SceneTestSupport.h"
 #include "Scene/Search/OccurrenceLookups.h"
 #include "Scene/Shapes/Shape.h"
@@ -15,31 +16,6 @@ namespace Ormel::SceneI::Testing {
 namespace {
 
 using Scene::Occurrence;
-
-// World positions of every mesh vertex, per part occurrence, by the
-// definition: global matrix x part transform x vertex.
-std::map<std::uint32_t, std::vector<Geom::Point3>> worldVertices(Occurrence* root) {
-    std::map<std::uint32_t, std::vector<Geom::Point3>> positions;
-    for (Occurrence* occurrence : Scene::findWithComponent(root, Scene::Part::typeCode, true)) {
-        auto* part = dynamic_cast<Scene::Part*>(occurrence->getComponent(Scene::Part::typeCode, true));
-        auto* mesh = dynamic_cast<Polygonal::StaticMesh*>(part->getTessellatedShape()->getMesh());
-        const Geom::Matrix4 toWorld = occurrence->getGlobalMatrix() * part->getTransform();
-        for (const Geom::Point3& vertex : mesh->getVertices())
-            positions[occurrence->getId()].push_back(toWorld.transformPoint(vertex));
-    }
-    return positions;
-}
-
-void expectSamePlaces(const std::map<std::uint32_t, std::vector<Geom::Point3>>& before,
-                      const std::map<std::uint32_t, std::vector<Geom::Point3>>& after) {
-    ASSERT_EQ(before.size(), after.size());
-    for (const auto& [id, points] : before) {
-        const std::vector<Geom::Point3>& moved = after.at(id);
-        ASSERT_EQ(points.size(), moved.size());
-        for (std::size_t i = 0; i < points.size(); ++i)
-            EXPECT_LT((points[i] - moved[i]).length(), 1e-9 * 20) << "occurrence " << id << " vertex " << i;
-    }
-}
 
 Geom::Matrix4 placed(double angleDegrees, double x, double y, double z) {
     return Geom::Matrix4::translation({x, y, z}) * Geom::Matrix4::rotation(angleDegrees * M_PI / 180, {1, 2, 3});
