@@ -4,6 +4,7 @@
 // child's new pivot is computed once its parent's compensation is in place.
 
 #include "Geom/AABB.h"
+#include "Geom/ExceptionGeom.h"
 #include "Geom/GeomI/GeomConversions.h"
 #include "Geom/Matrix4.h"
 #include "Scene/Editing/Pivots.h"
@@ -30,7 +31,7 @@ public:
     explicit PivotOccurrenceCollector(bool applyToChildren) : applyToChildren_(applyToChildren) {}
     bool onEnterOccurrence(Scene::Occurrence* occurrence) override {
         visited.push_back(occurrence);
-        return applyToChildren_ || visited.size() == 1;
+        return applyToChildren_;
     }
     std::vector<Scene::Occurrence*> visited;
 
@@ -81,12 +82,34 @@ void movePivot(Scene::Occurrence* occurrence, const Geom::Matrix4& pivot) {
     Scene::setPivot(occurrence, pivot);
 }
 
+// Translation t, rotation angles r (x, then y, then z) and scale s.
+Geom::Matrix4 composePivot(const Geom::Point3& t, const Geom::Point3& r, const Geom::Point3& s) {
+    if (s.x * s.x + s.y * s.y + s.z * s.z < 1e-12)
+        throw Geom::ExceptionGeom("Scale vector is null", "", "", 0);
+    const Geom::Matrix4 rotation = Geom::Matrix4::rotation(r.z, {0, 0, 1}) * Geom::Matrix4::rotation(r.y, {0, 1, 0}) *
+                                   Geom::Matrix4::rotation(r.x, {1, 0, 0});
+    return withTranslation(rotation * Geom::Matrix4::scaling3(s.x, s.y, s.z), t);
+}
+
 std::vector<Scene::Occurrence*> occurrencesOf(const CoreI::List<std::uint32_t>& ids) {
     std::vector<Scene::Occurrence*> occurrences;
     for (const std::uint32_t id : ids)
         if (Scene::Occurrence* occurrence = Scene::getOccurrence(id))
             occurrences.push_back(occurrence);
     return occurrences;
+}
+
+// The occurrences of each start's walk, in order, with their branches
+// detached from prototypes: the changes below must not reach other
+// instances.
+std::vector<Scene::Occurrence*> detachedPivotWalks(const CoreI::List<std::uint32_t>& occurrences,
+                                                   bool applyToChildren) {
+    std::vector<Scene::Occurrence*> visited;
+    for (Scene::Occurrence* start : occurrencesOf(occurrences)) {
+        const std::vector<Scene::Occurrence*> walk = pivotWalk(start, applyToChildren);
+        visited.insert(visited.end(), walk.begin(), walk.end());
+    }
+    return visited;
 }
 
 } // namespace
@@ -147,6 +170,55 @@ void movePivotPointToSelectionCenter(const CoreI::List<std::uint32_t>& occurrenc
             const Geom::Point3 centre = worldBoxCentre(common);
             for (Scene::Occurrence* occurrence : targets)
                 movePivot(occurrence, withTranslation(occurrence->getTransform(), inParentFrame(occurrence, centre)));
+        });
+}
+
+} // namespace Ormel::SceneI
+
+namespace Ormel::SceneI {
+
+void movePivotPointToTargetedOccurrenceCenter(const CoreI::List<std::uint32_t>& occurrences, std::uint32_t target,
+                                              bool applyToChildren) {
+    sceneEntry(
+        "movePivotPointToTargetedOccurrenceCenter",
+        [&](Journal& journal) {
+            recordIds(journal, "occurrences", occurrences);
+            recordId(journal, "target", target);
+            recordBool(journal, "applyToChildren", applyToChildren);
+        },
+        [&] {
+            Scene::Occurrence* centreOf = Scene::getOccurrence(target);
+            if (centreOf == nullptr)
+                return;
+            for (Scene::Occurrence* visited : detachedPivotWalks(occurrences, applyToChildren)) {
+                visited->detachBranchFromPrototypes(true);
+                const Geom::Point3 centre = worldBoxCentre(centreOf->getWorldAABB());
+                const Geom::Point3 local = parentGlobalMatrix(visited).inverse().transformPoint(centre);
+                movePivot(visited, withTranslation(visited->getTransform(), local));
+            }
+        });
+}
+
+void alignPivotPointToWorld(const CoreI::List<std::uint32_t>& occurrences, bool applyToChildren) {
+    sceneEntry(
+        "alignPivotPointToWorld",
+        [&](Journal& journal) {
+            recordIds(journal, "occurrences", occurrences);
+            recordBool(journal, "applyToChildren", applyToChildren);
+        },
+        [&] {
+            for (Scene::Occurrence* visited : detachedPivotWalks(occurrences, applyToChildren)) {
+                visited->detachBranchFromPrototypes(true);
+                const Geom::Matrix4 local = visited->getTransform();
+                const Geom::Point3 scale{local.getColumn(0).length(), local.getColumn(1).length(),
+                                         local.getColumn(2).length()};
+                Geom::Point3 angles{0, 0, 0};
+                if (visited->getParent() != nullptr) {
+                    Geom::Point3 translation, parentScale;
+                    parentGlobalMatrix(visited).inverse().decompose(translation, angles, parentScale);
+                }
+                movePivot(visited, composePivot(translationOf(local), angles, scale));
+            }
         });
 }
 

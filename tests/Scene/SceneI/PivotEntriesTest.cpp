@@ -62,6 +62,11 @@ TEST_F(ScenePivotEntries, GeometryKeepsItsPlace) {
         {"centre", [](ScenePivotEntries& t) { movePivotPointToOccurrenceCenter(ids({idOf(t.assembly)}), true); }},
         {"selection",
          [](ScenePivotEntries& t) { movePivotPointToSelectionCenter(ids({idOf(t.own), 0, idOf(t.shared)})); }},
+        {"target",
+         [](ScenePivotEntries& t) {
+             movePivotPointToTargetedOccurrenceCenter(ids({idOf(t.assembly)}), idOf(t.other), true);
+         }},
+        {"align", [](ScenePivotEntries& t) { alignPivotPointToWorld(ids({idOf(t.assembly), idOf(t.other)}), true); }},
     };
     for (const auto& [name, call] : calls) {
         SCOPED_TRACE(name);
@@ -103,6 +108,35 @@ TEST_F(ScenePivotEntries, PivotsLandWhereAsked) {
     EXPECT_NEAR(own->getTransform().m[3], -2, 1e-12);
     EXPECT_NEAR(own->getTransform().m[7], -3, 1e-12);
     EXPECT_NEAR(own->getTransform().m[11], -4, 1e-12);
+}
+
+TEST_F(ScenePivotEntries, TargetAndWorldAlignment) {
+    buildTree();
+    const Geom::Matrix4 before = shared->getTransform();
+    movePivotPointToTargetedOccurrenceCenter(ids({idOf(shared)}), 0, true);
+    EXPECT_EQ(shared->getPrototype(), prototype);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(shared->getTransform().m[i], before.m[i]);
+
+    const Geom::Point3 centre = other->getWorldAABB().center();
+    movePivotPointToTargetedOccurrenceCenter(ids({idOf(shared)}), idOf(other), false);
+    EXPECT_EQ(shared->getPrototype(), nullptr);
+    EXPECT_LT((worldOrigin(shared) - centre).length(), 1e-9);
+
+    // A quarter turn about z with translation (1, 2, 3) under the root: the
+    // pivot keeps the translation and loses the turn.
+    Occurrence* turned = child(root(), "Turned");
+    turned->setTransform(Geom::Matrix4::translation({1, 2, 3}) * Geom::Matrix4::rotation(M_PI / 2, {0, 0, 1}));
+    Occurrence* inside = child(turned, "Inside");
+    alignPivotPointToWorld(ids({idOf(turned)}), false);
+    const Geom::Matrix4 expected = Geom::Matrix4::translation({1, 2, 3});
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(turned->getTransform().m[i], expected.m[i], 1e-12) << i;
+    // The child took the turn: its x axis now points along y.
+    const Geom::Point3 xAxis = inside->getTransform().getColumn(0);
+    EXPECT_NEAR(xAxis.y, 1, 1e-12);
+    turned->setTransform(Geom::Matrix4::scaling3(0, 0, 0));
+    EXPECT_EQ(entryError([&] { alignPivotPointToWorld(ids({idOf(turned)}), false); }), "Scale vector is null");
 }
 
 TEST_F(ScenePivotEntries, RefusalsChangeNothing) {
