@@ -180,7 +180,8 @@ void deleteComponentByType(std::int32_t componentType, std::uint32_t occurrence,
         },
         [&] {
             Scene::Occurrence* target = validOccurrence(occurrence);
-            if (Scene::Component* found = target->getComponent(componentCodeOf(componentType), followPrototypes))
+            if (Scene::Component* found =
+                    target->getComponent(componentCodeOf(componentType), followPrototypes))
                 destroyComponent(found);
         });
 }
@@ -218,8 +219,8 @@ void setComponentOccurrence(std::uint32_t component, std::uint32_t occurrence) {
             // One component per type on an occurrence's own list: a second
             // would hide or be hidden by the first at random.
             if (Scene::Component* existing = target->getComponent(moved->getTypeId(), false))
-                throw ExceptionProductStructure("The occurrence %d already contains a component of type %s", "", "",
-                                                0, static_cast<int>(target->getId()),
+                throw ExceptionProductStructure("The occurrence %d already contains a component of type %s",
+                                                "", "", 0, static_cast<int>(target->getId()),
                                                 existing->getTypeName().c_str());
             moved->setOccurrence(target);
         });

@@ -29,8 +29,8 @@ constexpr std::int32_t metadataDirectoryPathTypeCode = 50;
 Scene::Metadata* validMetadata(std::uint32_t id) {
     auto* metadata = dynamic_cast<Scene::Metadata*>(Core::getEntity(id));
     if (metadata == nullptr)
-        throw ExceptionProductStructure("The given identifier (%d) is not a valid metadata component", "", "", 0,
-                                        static_cast<int>(id));
+        throw ExceptionProductStructure("The given identifier (%d) is not a valid metadata component", "", "",
+                                        0, static_cast<int>(id));
     return metadata;
 }
 
@@ -75,7 +75,8 @@ MetadataDefinition definitionOf(Scene::Metadata& metadata) {
         const Core::PropertyHandle& entry = entries[i];
         const std::int32_t code = entry.getTypeCode();
         std::string value = entry.getValueAsString();
-        if (code == metadataTextTypeCode || code == metadataFilePathTypeCode || code == metadataDirectoryPathTypeCode)
+        if (code == metadataTextTypeCode || code == metadataFilePathTypeCode ||
+            code == metadataDirectoryPathTypeCode)
             value = Core::unquoteEscapedCopy(value);
         definition[i].name = CoreI::String(entry.getName());
         definition[i].value = CoreI::String(value);
@@ -107,8 +108,8 @@ void addMetadataBlock(std::uint32_t metadata, const CoreI::List<CoreI::String>& 
         },
         [&] {
             if (names.size() != values.size())
-                throw ExceptionProductStructure("The number of names must be equal to the number of values", "", "",
-                                                0);
+                throw ExceptionProductStructure("The number of names must be equal to the number of values",
+                                                "", "", 0);
             Scene::Metadata* target = validMetadata(metadata);
             for (std::size_t i = 0; i < names.size(); ++i)
                 writeMetadataEntry(*target, std::string(names[i].view()), values[i].view());
@@ -165,20 +166,20 @@ CoreI::List<MetadataDefinition> getMetadatasDefinitions(const CoreI::List<std::u
         });
 }
 
-CoreI::List<std::uint32_t> createMetadatasFromDefinitions(const CoreI::List<std::uint32_t>& occurrences,
-                                                          const CoreI::List<MetadataDefinition>& definitions) {
+CoreI::List<std::uint32_t>
+createMetadatasFromDefinitions(const CoreI::List<std::uint32_t>& occurrences,
+                               const CoreI::List<MetadataDefinition>& definitions) {
     return sceneEntry(
         "createMetadatasFromDefinitions",
         [&](Journal& journal) {
             recordIds(journal, "occurrences", occurrences);
-            journal.addFormattedParameter("definitions", false, [&](TextStyle style) {
-                return formatDefinitions(definitions, style);
-            });
+            journal.addFormattedParameter(
+                "definitions", false, [&](TextStyle style) { return formatDefinitions(definitions, style); });
         },
         [&] {
             if (occurrences.size() != definitions.size())
-                throw ExceptionProductStructure("inconsitent size between occurrences and definitions list", "", "",
-                                                0);
+                throw ExceptionProductStructure("inconsitent size between occurrences and definitions list",
+                                                "", "", 0);
             // Every target is checked before the first component is made: a
             // refusal at a later index leaves nothing half done.
             std::vector<Scene::Occurrence*> targets(occurrences.size(), nullptr);
@@ -187,9 +188,9 @@ CoreI::List<std::uint32_t> createMetadatasFromDefinitions(const CoreI::List<std:
                 if (occurrence == nullptr || definitions[i].size() == 0)
                     continue;
                 if (Scene::Component* existing = occurrence->getComponent(Scene::TypeCode::Metadata, false))
-                    throw ExceptionProductStructure("The occurrence %d already contains a component of type %s", "",
-                                                    "", 0, static_cast<int>(occurrence->getId()),
-                                                    existing->getTypeName().c_str());
+                    throw ExceptionProductStructure(
+                        "The occurrence %d already contains a component of type %s", "", "", 0,
+                        static_cast<int>(occurrence->getId()), existing->getTypeName().c_str());
                 for (std::size_t j = 0; j < i; ++j)
                     if (targets[j] == occurrence)
                         throw ExceptionProductStructure(
@@ -201,7 +202,8 @@ CoreI::List<std::uint32_t> createMetadatasFromDefinitions(const CoreI::List<std:
             for (std::size_t i = 0; i < targets.size(); ++i) {
                 if (targets[i] == nullptr)
                     continue;
-                auto* metadata = static_cast<Scene::Metadata*>(targets[i]->addComponent(Scene::TypeCode::Metadata));
+                auto* metadata =
+                    static_cast<Scene::Metadata*>(targets[i]->addComponent(Scene::TypeCode::Metadata));
                 for (const PropertyValue& pair : definitions[i])
                     writeMetadataEntry(*metadata, std::string(pair.name.view()), pair.value.view());
                 created[i] = metadata->getId();

@@ -86,7 +86,8 @@ void movePivot(Scene::Occurrence* occurrence, const Geom::Matrix4& pivot) {
 Geom::Matrix4 composePivot(const Geom::Point3& t, const Geom::Point3& r, const Geom::Point3& s) {
     if (s.x * s.x + s.y * s.y + s.z * s.z < 1e-12)
         throw Geom::ExceptionGeom("Scale vector is null", "", "", 0);
-    const Geom::Matrix4 rotation = Geom::Matrix4::rotation(r.z, {0, 0, 1}) * Geom::Matrix4::rotation(r.y, {0, 1, 0}) *
+    const Geom::Matrix4 rotation = Geom::Matrix4::rotation(r.z, {0, 0, 1}) *
+                                   Geom::Matrix4::rotation(r.y, {0, 1, 0}) *
                                    Geom::Matrix4::rotation(r.x, {1, 0, 0});
     return withTranslation(rotation * Geom::Matrix4::scaling3(s.x, s.y, s.z), t);
 }
@@ -154,14 +155,16 @@ void movePivotPointToOccurrenceCenter(const CoreI::List<std::uint32_t>& occurren
             for (Scene::Occurrence* start : occurrencesOf(occurrences))
                 for (Scene::Occurrence* visited : pivotWalk(start, applyToChildren)) {
                     const Geom::Point3 centre = worldBoxCentre(visited->getWorldAABB());
-                    movePivot(visited, withTranslation(visited->getTransform(), inParentFrame(visited, centre)));
+                    movePivot(visited,
+                              withTranslation(visited->getTransform(), inParentFrame(visited, centre)));
                 }
         });
 }
 
 void movePivotPointToSelectionCenter(const CoreI::List<std::uint32_t>& occurrences) {
     sceneEntry(
-        "movePivotPointToSelectionCenter", [&](Journal& journal) { recordIds(journal, "occurrences", occurrences); },
+        "movePivotPointToSelectionCenter",
+        [&](Journal& journal) { recordIds(journal, "occurrences", occurrences); },
         [&] {
             const std::vector<Scene::Occurrence*> targets = occurrencesOf(occurrences);
             Geom::AABB common;
@@ -169,7 +172,8 @@ void movePivotPointToSelectionCenter(const CoreI::List<std::uint32_t>& occurrenc
                 common.add(occurrence->getWorldAABB());
             const Geom::Point3 centre = worldBoxCentre(common);
             for (Scene::Occurrence* occurrence : targets)
-                movePivot(occurrence, withTranslation(occurrence->getTransform(), inParentFrame(occurrence, centre)));
+                movePivot(occurrence,
+                          withTranslation(occurrence->getTransform(), inParentFrame(occurrence, centre)));
         });
 }
 
@@ -177,8 +181,8 @@ void movePivotPointToSelectionCenter(const CoreI::List<std::uint32_t>& occurrenc
 
 namespace Ormel::SceneI {
 
-void movePivotPointToTargetedOccurrenceCenter(const CoreI::List<std::uint32_t>& occurrences, std::uint32_t target,
-                                              bool applyToChildren) {
+void movePivotPointToTargetedOccurrenceCenter(const CoreI::List<std::uint32_t>& occurrences,
+                                              std::uint32_t target, bool applyToChildren) {
     sceneEntry(
         "movePivotPointToTargetedOccurrenceCenter",
         [&](Journal& journal) {

@@ -193,7 +193,8 @@ CoreI::List<CoreI::String> getActivePropertyValues(const CoreI::List<std::uint32
             for (const std::uint32_t id : occurrences)
                 if (Scene::Occurrence* occurrence = Scene::getOccurrence(id)) {
                     const Core::PropertyHandle property = activeProperty(occurrence, name, cacheProperty);
-                    values.emplace_back(property.isBound() ? property.getFreshValueAsString() : std::string());
+                    values.emplace_back(property.isBound() ? property.getFreshValueAsString()
+                                                           : std::string());
                 }
             CoreI::List<CoreI::String> result;
             result.allocate(values.size());

@@ -86,7 +86,8 @@ void rotate(std::uint32_t occurrence, const GeomI::Vector3& axis, double angle) 
         [&] {
             Scene::Occurrence* target = transformedOccurrence(occurrence);
             // Built first: a malformed axis fails before any change.
-            const Geom::Matrix4 rotation = Geom::Matrix4::rotation(Geom::degreesToRadians(angle), GeomI::toEngine(axis));
+            const Geom::Matrix4 rotation =
+                Geom::Matrix4::rotation(Geom::degreesToRadians(angle), GeomI::toEngine(axis));
             premultiplyLocalMatrix(target, rotation);
         });
 }

@@ -44,7 +44,8 @@ TEST_F(SceneComponentEntries, AddingChecksTypeAndOnePerType) {
     EXPECT_EQ(getComponentOccurrence(own), idOf(instance));
 
     EXPECT_EQ(entryError([&] { addComponent(idOf(instance), metadataType); }),
-              "The occurrence " + std::to_string(idOf(instance)) + " already contains a component of type Metadata");
+              "The occurrence " + std::to_string(idOf(instance)) +
+                  " already contains a component of type Metadata");
     EXPECT_EQ(entryError([&] { addComponent(idOf(instance), 9); }), "Invalid component type 12039");
     EXPECT_EQ(instance->listComponents(false).size(), 1u);
     EXPECT_EQ(entryError([&] { addComponent(idOf(instance), 10); }),
@@ -62,8 +63,9 @@ TEST_F(SceneComponentEntries, LookupsAlongThePrototypeChain) {
     EXPECT_TRUE(hasComponent(idOf(instance), metadataType, true));
     EXPECT_FALSE(hasComponent(idOf(instance), metadataType, false));
     EXPECT_EQ(getComponent(idOf(instance), metadataType, false), 0u);
-    EXPECT_EQ(items(getComponentByOccurrence(ids({idOf(instance), 0, shared, idOf(bare)}), metadataType, true)),
-              std::vector<std::uint32_t>({shared, 0, 0, 0}));
+    EXPECT_EQ(
+        items(getComponentByOccurrence(ids({idOf(instance), 0, shared, idOf(bare)}), metadataType, true)),
+        std::vector<std::uint32_t>({shared, 0, 0, 0}));
     EXPECT_EQ(getComponentByOccurrence(ids({}), metadataType, true).size(), 0u);
 
     // A detached component has no occurrence; a spawn component has no
@@ -92,7 +94,8 @@ TEST_F(SceneComponentEntries, ListingOrdersAndHides) {
     // 12006 VisualBehavior, 12018 Metadata), own before inherited.
     EXPECT_EQ(items(listComponents(idOf(instance), true)),
               std::vector<std::uint32_t>({part, protoBehavior, ownMetadata}));
-    EXPECT_EQ(items(listComponents(idOf(prototype), true)), std::vector<std::uint32_t>({protoBehavior, protoMetadata}));
+    EXPECT_EQ(items(listComponents(idOf(prototype), true)),
+              std::vector<std::uint32_t>({protoBehavior, protoMetadata}));
 }
 
 TEST_F(SceneComponentEntries, DeletingByType) {
@@ -141,7 +144,8 @@ TEST_F(SceneComponentEntries, MovingAComponent) {
     EXPECT_EQ(getComponentOccurrence(moved), idOf(from));
     // The target already holds metadata: refused, nothing moves.
     EXPECT_EQ(entryError([&] { setComponentOccurrence(moved, idOf(to)); }),
-              "The occurrence " + std::to_string(idOf(to)) + " already contains a component of type Metadata");
+              "The occurrence " + std::to_string(idOf(to)) +
+                  " already contains a component of type Metadata");
     EXPECT_EQ(getComponentOccurrence(moved), idOf(from));
     EXPECT_EQ(getComponent(idOf(to), metadataType, false), there);
 

@@ -46,7 +46,8 @@ protected:
 
 TEST_F(SceneMetadataEntries, ValuesReadBackUnchanged) {
     const std::uint32_t metadata = metadataOn(child(root(), "A"));
-    const std::vector<std::string> values = {"plain", "say \"hi\"", "C:\\dir\\file", "\\\"", "", "ends with \\"};
+    const std::vector<std::string> values = {"plain", "say \"hi\"", "C:\\dir\\file",
+                                             "\\\"",  "",           "ends with \\"};
     for (const std::string& value : values) {
         addMetadata(metadata, CoreI::String("key"), CoreI::String(value));
         EXPECT_EQ(std::string(getMetadata(metadata, CoreI::String("key")).view()), value);
@@ -57,10 +58,13 @@ TEST_F(SceneMetadataEntries, ValuesReadBackUnchanged) {
     // A rewritten entry keeps its place; a block ends with the last value of
     // a repeated name.
     addMetadata(metadata, CoreI::String("second"), CoreI::String("2"));
-    addMetadataBlock(metadata, CoreI::List<CoreI::String>({CoreI::String("key"), CoreI::String("third"), CoreI::String("key")}),
-                     CoreI::List<CoreI::String>({CoreI::String("x"), CoreI::String("3"), CoreI::String("y")}));
-    EXPECT_EQ(pairsOf(getMetadatasDefinitions(ids({metadata}))[0]),
-              (std::vector<std::pair<std::string, std::string>>{{"key", "y"}, {"second", "2"}, {"third", "3"}}));
+    addMetadataBlock(
+        metadata,
+        CoreI::List<CoreI::String>({CoreI::String("key"), CoreI::String("third"), CoreI::String("key")}),
+        CoreI::List<CoreI::String>({CoreI::String("x"), CoreI::String("3"), CoreI::String("y")}));
+    EXPECT_EQ(
+        pairsOf(getMetadatasDefinitions(ids({metadata}))[0]),
+        (std::vector<std::pair<std::string, std::string>>{{"key", "y"}, {"second", "2"}, {"third", "3"}}));
 
     // The built-in name Id is stored under a prefix; Id itself reads empty.
     addMetadata(metadata, CoreI::String("Id"), CoreI::String("mine"));
@@ -108,11 +112,15 @@ TEST_F(SceneMetadataEntries, DefinitionsCreateComponentsOrNothing) {
 
     // The third occurrence already holds metadata: nothing is created.
     metadataOn(c);
-    EXPECT_EQ(entryError([&] { createMetadatasFromDefinitions(ids({idOf(a), idOf(b), idOf(c)}), definitions); }),
+    EXPECT_EQ(entryError([&] {
+                  createMetadatasFromDefinitions(ids({idOf(a), idOf(b), idOf(c)}), definitions);
+              }),
               "The occurrence " + std::to_string(idOf(c)) + " already contains a component of type Metadata");
     EXPECT_FALSE(a->hasComponent(Scene::Metadata::typeCode, false));
     // The same occurrence twice is refused the same way.
-    EXPECT_NE(entryError([&] { createMetadatasFromDefinitions(ids({idOf(a), idOf(b), idOf(a)}), definitions); }),
+    EXPECT_NE(entryError([&] {
+                  createMetadatasFromDefinitions(ids({idOf(a), idOf(b), idOf(a)}), definitions);
+              }),
               "no error");
     EXPECT_FALSE(a->hasComponent(Scene::Metadata::typeCode, false));
     EXPECT_EQ(entryError([&] { createMetadatasFromDefinitions(ids({idOf(a)}), definitions); }),

@@ -16,7 +16,8 @@ namespace {
 using Scene::Occurrence;
 
 Geom::Matrix4 pivotPlacement(double angleDegrees, double x, double y, double z) {
-    return Geom::Matrix4::translation({x, y, z}) * Geom::Matrix4::rotation(angleDegrees * M_PI / 180, {3, 1, 2});
+    return Geom::Matrix4::translation({x, y, z}) *
+           Geom::Matrix4::rotation(angleDegrees * M_PI / 180, {3, 1, 2});
 }
 
 Geom::Point3 worldOrigin(const Occurrence* occurrence) {
@@ -59,14 +60,20 @@ TEST_F(ScenePivotEntries, GeometryKeepsItsPlace) {
              setPivotOnly(idOf(t.shared), GeomI::toInterface(pivotPlacement(20, 3, 2, 1)));
          }},
         {"origin", [](ScenePivotEntries& t) { movePivotPointToOrigin(idOf(t.assembly), true); }},
-        {"centre", [](ScenePivotEntries& t) { movePivotPointToOccurrenceCenter(ids({idOf(t.assembly)}), true); }},
+        {"centre",
+         [](ScenePivotEntries& t) { movePivotPointToOccurrenceCenter(ids({idOf(t.assembly)}), true); }},
         {"selection",
-         [](ScenePivotEntries& t) { movePivotPointToSelectionCenter(ids({idOf(t.own), 0, idOf(t.shared)})); }},
+         [](ScenePivotEntries& t) {
+             movePivotPointToSelectionCenter(ids({idOf(t.own), 0, idOf(t.shared)}));
+         }},
         {"target",
          [](ScenePivotEntries& t) {
              movePivotPointToTargetedOccurrenceCenter(ids({idOf(t.assembly)}), idOf(t.other), true);
          }},
-        {"align", [](ScenePivotEntries& t) { alignPivotPointToWorld(ids({idOf(t.assembly), idOf(t.other)}), true); }},
+        {"align",
+         [](ScenePivotEntries& t) {
+             alignPivotPointToWorld(ids({idOf(t.assembly), idOf(t.other)}), true);
+         }},
     };
     for (const auto& [name, call] : calls) {
         SCOPED_TRACE(name);
@@ -126,7 +133,8 @@ TEST_F(ScenePivotEntries, TargetAndWorldAlignment) {
     // A quarter turn about z with translation (1, 2, 3) under the root: the
     // pivot keeps the translation and loses the turn.
     Occurrence* turned = child(root(), "Turned");
-    turned->setTransform(Geom::Matrix4::translation({1, 2, 3}) * Geom::Matrix4::rotation(M_PI / 2, {0, 0, 1}));
+    turned->setTransform(Geom::Matrix4::translation({1, 2, 3}) *
+                         Geom::Matrix4::rotation(M_PI / 2, {0, 0, 1}));
     Occurrence* inside = child(turned, "Inside");
     alignPivotPointToWorld(ids({idOf(turned)}), false);
     const Geom::Matrix4 expected = Geom::Matrix4::translation({1, 2, 3});
@@ -136,16 +144,16 @@ TEST_F(ScenePivotEntries, TargetAndWorldAlignment) {
     const Geom::Point3 xAxis = inside->getTransform().getColumn(0);
     EXPECT_NEAR(xAxis.y, 1, 1e-12);
     turned->setTransform(Geom::Matrix4::scaling3(0, 0, 0));
-    EXPECT_EQ(entryError([&] { alignPivotPointToWorld(ids({idOf(turned)}), false); }), "Scale vector is null");
+    EXPECT_EQ(entryError([&] { alignPivotPointToWorld(ids({idOf(turned)}), false); }),
+              "Scale vector is null");
 }
 
 TEST_F(ScenePivotEntries, RefusalsChangeNothing) {
     buildTree();
     const Geom::Matrix4 before = own->getTransform();
-    EXPECT_EQ(entryError([&] {
-                  setPivotOnly(idOf(own), GeomI::toInterface(Geom::Matrix4::scaling3(1, 0, 1)));
-              }),
-              "Matrix is not invertible");
+    EXPECT_EQ(
+        entryError([&] { setPivotOnly(idOf(own), GeomI::toInterface(Geom::Matrix4::scaling3(1, 0, 1))); }),
+        "Matrix is not invertible");
     EXPECT_EQ(entryError([] { setPivotOnly(0, GeomI::toInterface(Geom::Matrix4())); }), "invalid occurrence");
     EXPECT_EQ(entryError([] { movePivotPointToOrigin(0, true); }), "invalid occurrence");
     for (int i = 0; i < 16; ++i)

@@ -40,8 +40,8 @@ TEST_F(ScenePropertySearchEntries, MetadataMatchesTheWholeValueWithCase) {
     };
     const std::vector<SearchRow> rows = {
         {".*steel.*", {idOf(steel), idOf(instance)}},
-        {"steel", {idOf(instance)}},  // only the whole value matches
-        {"s.*", {idOf(steel), idOf(instance)}},  // case counts
+        {"steel", {idOf(instance)}},            // only the whole value matches
+        {"s.*", {idOf(steel), idOf(instance)}}, // case counts
         {"S.*", {idOf(capital)}},
         {"", {}},
     };
@@ -73,8 +73,7 @@ TEST_F(ScenePropertySearchEntries, BadAndCostlyExpressionsFailCleanly) {
     Occurrence* occurrence = child(root(), "A");
     giveMetadata(occurrence, "long", std::string(1000000, 'a'));
     const auto search = [](const std::string& expression) {
-        return entryError(
-            [&] { findByMetadata(CoreI::String("long"), CoreI::String(expression), ids({})); });
+        return entryError([&] { findByMetadata(CoreI::String("long"), CoreI::String(expression), ids({})); });
     };
     EXPECT_NE(search("("), "no error");
     EXPECT_NE(search("[a-"), "no error");

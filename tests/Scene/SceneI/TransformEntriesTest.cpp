@@ -38,7 +38,8 @@ TEST_F(SceneTransformEntries, MatricesComposeInTheParentsFrame) {
     scale.m[0] = 2;
     applyTransformation(idOf(leaf), GeomI::toInterface(scale));
     expectMatrixNear(localOf(leaf), scale * translationBy(1, 0, 0));
-    expectMatrixNear(GeomI::toEngine(getGlobalMatrix(idOf(leaf))), translationBy(0, 0, 5) * scale * translationBy(1, 0, 0));
+    expectMatrixNear(GeomI::toEngine(getGlobalMatrix(idOf(leaf))),
+                     translationBy(0, 0, 5) * scale * translationBy(1, 0, 0));
 
     // A quarter turn about z maps x to y, the translation included: the
     // origin, at (2, 0, 0) before, goes to (0, 2, 0), and (1, 0, 0), at
@@ -55,7 +56,8 @@ TEST_F(SceneTransformEntries, MatricesComposeInTheParentsFrame) {
     expectMatrixNear(localOf(leaf), before);
 
     EXPECT_EQ(entryError([] { getLocalMatrix(0); }), "invalid occurrence");
-    EXPECT_EQ(entryError([] { setLocalMatrix(0, GeomI::toInterface(Geom::Matrix4())); }), "invalid occurrence");
+    EXPECT_EQ(entryError([] { setLocalMatrix(0, GeomI::toInterface(Geom::Matrix4())); }),
+              "invalid occurrence");
 }
 
 TEST_F(SceneTransformEntries, InstancesReadTheirPrototypesMatrixUntilSet) {

@@ -18,7 +18,8 @@ namespace {
 using Scene::Occurrence;
 
 Geom::Matrix4 placed(double angleDegrees, double x, double y, double z) {
-    return Geom::Matrix4::translation({x, y, z}) * Geom::Matrix4::rotation(angleDegrees * M_PI / 180, {1, 2, 3});
+    return Geom::Matrix4::translation({x, y, z}) *
+           Geom::Matrix4::rotation(angleDegrees * M_PI / 180, {1, 2, 3});
 }
 
 class SceneTransformResetEntries : public Scene::Testing::SceneSession {
@@ -87,7 +88,9 @@ TEST_F(SceneTransformResetEntries, PartTransformsAloneAndErrors) {
     expectSamePlaces(before, worldVertices(root()));
     auto* shared = dynamic_cast<Scene::Part*>(prototype->getComponent(Scene::Part::typeCode, false));
     EXPECT_TRUE(shared->getTransform().isIdentity());
-    EXPECT_FALSE(dynamic_cast<Scene::Part*>(b->getComponent(Scene::Part::typeCode, false))->getTransform().isIdentity());
+    EXPECT_FALSE(dynamic_cast<Scene::Part*>(b->getComponent(Scene::Part::typeCode, false))
+                     ->getTransform()
+                     .isIdentity());
 
     const std::uint32_t part = shared->getId();
     EXPECT_EQ(entryError([&] { resetTransform(part, true, true, false); }),

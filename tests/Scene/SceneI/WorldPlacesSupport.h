@@ -32,7 +32,7 @@ inline std::map<std::uint32_t, std::vector<Geom::Point3>> worldVertices(Scene::O
 }
 
 inline void expectSamePlaces(const std::map<std::uint32_t, std::vector<Geom::Point3>>& before,
-                      const std::map<std::uint32_t, std::vector<Geom::Point3>>& after) {
+                             const std::map<std::uint32_t, std::vector<Geom::Point3>>& after) {
     ASSERT_EQ(before.size(), after.size());
     for (const auto& [id, points] : before) {
         const std::vector<Geom::Point3>& moved = after.at(id);
