@@ -4,6 +4,23 @@
 // triangles left and the sampled two-sided Hausdorff distance relative to
 // the bounding-box diagonal (the measure of the peer comparison in
 // bench/peers/EdgeCollapsePeerBench.cpp, on the same mesh).
+// ORMEL_COLLAPSE_BENCH_CELLS sets a smaller terrain; with
+// ORMEL_COLLAPSE_BENCH_NO_HAUSDORFF set the measure is skipped (profiling).
+//
+// Figures, release build, one run each, wall time. Cores 6 and 7 were
+// shared with other compilations during these runs (load average 12 to 18
+// on 8 cores), so the times are pessimistic.
+//   1,002,528 triangles             to 10%            to 1%
+//   ours before, 1 thread           922 s   9.9e-5    -
+//   ours after, 1 thread            685 s   9.5e-5    772 s   5.4e-4
+//   ours after, 8 cores             257 s   1.08e-4   395 s   6.4e-4
+//   meshoptimizer (1 thread)        1.96 s            -
+//   OpenMesh quadric (1 thread)     111 s             -
+//   CGAL edge_collapse (1 thread)   52.7 s            -
+// The "before" row was measured on an earlier state of the decimator (its
+// batches locked less); on the code just before the speed-up, the same run
+// on 100,352 triangles to 10% took 85.4 s and takes 60.7 s after, with the
+// same mesh out (10,033 triangles, 3.35e-4).
 
 #include "CollapseBenchMesh.h"
 
@@ -18,6 +35,8 @@
 #include <benchmark/benchmark.h>
 
 #include <sched.h>
+
+#include <cstdlib>
 
 #include <vector>
 
@@ -81,7 +100,9 @@ void EdgeCollapseTerrain(benchmark::State& state) {
         state.PauseTiming();
         const std::vector<Bench::MeshTriangle> result = collapseBenchTriangles(*mesh);
         left = double(result.size());
-        hausdorff = Bench::sampledHausdorff(source.soup(), result, 200000) / source.diagonal();
+        // ORMEL_COLLAPSE_BENCH_NO_HAUSDORFF skips the measure, for profiling.
+        if (std::getenv("ORMEL_COLLAPSE_BENCH_NO_HAUSDORFF") == nullptr)
+            hausdorff = Bench::sampledHausdorff(source.soup(), result, 200000) / source.diagonal();
         mesh->destroyIfRequested(Core::Entity::deletion);
         state.ResumeTiming();
     }

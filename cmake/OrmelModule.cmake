@@ -38,7 +38,7 @@ endfunction()
 set(ORMEL_MODULE_PCH_HEADERS <algorithm> <array> <atomic> <cmath> <cstdint> <cstring> <functional> <list> <map>
     <memory> <mutex> <ostream> <set> <string> <string_view> <unordered_map> <utility> <vector>)
 
-set(ORMEL_UNITY_BATCH_SIZE 8 CACHE STRING "Source files per translation unit of an engine module")
+set(ORMEL_UNITY_BATCH_SIZE 16 CACHE STRING "Source files per translation unit of an engine module")
 
 function(ormel_module name)
   cmake_parse_arguments(ARG "" "" "DEPENDS;LIBS" ${ARGN})
@@ -59,8 +59,10 @@ function(ormel_module name)
   # The module compiles as batches of source files, each batch one
   # translation unit: the headers and inline code every file of a module
   # shares are compiled once per batch, not once per file (a fifth of the
-  # compile time of the sanitized build). Names private to a file (anonymous
-  # namespace, static) must therefore be unique within its module.
+  # compile time of the sanitized build; 16 files a batch rather than 8 save
+  # a further sixth of the test programs' compile time). Names private to a
+  # file (anonymous namespace, static) must therefore be unique within its
+  # module.
   set_target_properties(Ormel${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ORMEL_UNITY_BATCH_SIZE})
   set_property(GLOBAL APPEND PROPERTY ORMEL_MODULES ${name})
 endfunction()

@@ -56,4 +56,7 @@ function(ormel_compiled_resources target)
     COMMENT "Packing compiled-in resources ${ARG_TABLE}"
     VERBATIM)
   target_sources(${target} PRIVATE "${output}")
+  # Packed data gains nothing from batching, and two tables in one batch
+  # would share the packer's chunk names.
+  set_source_files_properties("${output}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()

@@ -16,6 +16,7 @@
 #include "CAD/Module/OrmelCAD.h"
 #include "Core/OrmelCore.h"
 #include "Geom/OrmelGeom.h"
+#include "IO/Module/OrmelIO.h"
 #include "Material/OrmelMaterial.h"
 #include "Polygonal/Module/OrmelPolygonal.h"
 #include "PluginHooks.h"
@@ -61,6 +62,7 @@ void startEngineModules() {
     Polygonal::OrmelPolygonal::instance();
     Mtl::OrmelMaterial::instance();
     Scene::OrmelScene::instance();
+    IO::OrmelIO::instance();
     Algo::OrmelAlgo::instance();
 }
 

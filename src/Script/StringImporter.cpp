@@ -17,11 +17,11 @@ namespace Ormel::Script {
 
 namespace {
 
-std::mutex lookupMutex;
+std::mutex importerLookupMutex;
 PluginModuleLookup pluginLookup;
 
 bool lookUp(const char* plugin, const char* module, std::string* code) {
-    std::lock_guard<std::mutex> lock(lookupMutex);
+    std::lock_guard<std::mutex> lock(importerLookupMutex);
     return pluginLookup && pluginLookup(plugin, std::string(module) + ".py", code);
 }
 
@@ -78,7 +78,7 @@ const char* const importerClass = "from olm import stringimporter\n"
 } // namespace
 
 void setPluginModuleLookup(PluginModuleLookup lookup) {
-    std::lock_guard<std::mutex> lock(lookupMutex);
+    std::lock_guard<std::mutex> lock(importerLookupMutex);
     pluginLookup = std::move(lookup);
 }
 

@@ -13,6 +13,7 @@
 #include "Core/Exception.h"
 #include "Core/Logging/InterfaceLogger.h"
 #include "Scene/Components/Part.h"
+#include "Scene/Search/OccurrenceLookups.h"
 #include "Scene/Shapes/Shape.h"
 #include "Scene/Tree/Occurrence.h"
 

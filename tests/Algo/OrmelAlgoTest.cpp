@@ -5,9 +5,12 @@
 
 #include "Algo/Framework/ExceptionAlgo.h"
 #include "Algo/Module/OrmelAlgo.h"
+#include "Core/Events/Receiver.h"
 
 #include <cstdint>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace Ormel::Algo {
 namespace {
@@ -27,6 +30,34 @@ TEST_F(OrmelAlgoModule, DisableGPUAlgorithmsIsAHiddenRemovalSettingOffAtStart) {
     ASSERT_TRUE(setting.setValueAsString("True", false, false));
     EXPECT_TRUE(module->getDisableGPUAlgorithms());
     ASSERT_TRUE(setting.setValueAsString("False", false, false));
+}
+
+class AlgoModuleMessages : public Core::SynchronousReceiver {
+public:
+    void handleMessage(Core::Emitter*, Core::Emitter::IMessage* message) override {
+        if (const auto* typed = dynamic_cast<const OrmelAlgo::Message*>(message))
+            names.push_back(typed->propertyName);
+    }
+    std::vector<std::string> names;
+};
+
+TEST_F(OrmelAlgoModule, EachChangeOfTheSettingSendsOneMessage) {
+    OrmelAlgo* module = OrmelAlgo::instance();
+    std::vector<Core::PropertyHandle> listed;
+    module->listProperties(listed);
+    ASSERT_FALSE(listed.empty());
+    EXPECT_EQ(listed.back().getName(), "DisableGPUAlgorithms");
+
+    Core::PropertyHandle setting = module->getProperty("DisableGPUAlgorithms");
+    AlgoModuleMessages messages;
+    module->attach(&messages);
+    // As the module-property functions set it: with the change notifications.
+    EXPECT_TRUE(setting.setValueAsString("True", true, false));
+    EXPECT_TRUE(setting.setValueAsString("True", true, false));
+    EXPECT_EQ(messages.names, std::vector<std::string>{"DisableGPUAlgorithms"});
+    EXPECT_TRUE(setting.setValueAsString("False", true, false));
+    module->detach(&messages, true);
+    EXPECT_EQ(messages.names, (std::vector<std::string>{"DisableGPUAlgorithms", "DisableGPUAlgorithms"}));
 }
 
 TEST_F(OrmelAlgoModule, OversizedOrOverflowingRequestsAreRefused) {

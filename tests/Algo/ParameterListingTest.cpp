@@ -84,6 +84,8 @@ const ExpectedListing expectedListings[] = {
     {"CrackEdgesModifier", "UseAttributesFilter:B UseSharpEdgeFilter:B SharpAngle:A UseNonManifoldFilter:B"},
     {"DecimateModifier", "SurfacicTolerance:D LineicTolerance:D NormalTolerance:A UvTolerance:F "
                          "ReleaseConstraintOnSmallArea:B"},
+    {"DecimateQuadricQualityModifier", "ErrorMax:F"},
+    {"DecimateQuadricTargetModifier", "CreateLODChain:B"},
     {"DefeatureModifier", "MaxDiameter:D"},
     {"DegeneratedPolygonRemoverModifier", "Tolerance:D"},
     {"EquilateralizeModifier", "MaxIterations:I"},
@@ -198,7 +200,7 @@ TEST_F(ParameterListing, EveryModifierListsItsParametersWithTheirKindsZeroTexts)
     // The built classes list through the same table, whatever values their
     // members hold.
     TessellateModifier tessellate({}, 0.2, -1, -1, true, 2, 1, 0.5, false, false, true, false);
-    expectListing(tessellate, expectedListings[36]);
+    expectListing(tessellate, expectedListings[38]);
     DecimateModifier decimate({}, 1, 0.1, 0.1, -1, true);
     expectListing(decimate, expectedListings[4]);
     EXPECT_TRUE(ModifierParameters("LinesToTextureModifier").size() == 0);

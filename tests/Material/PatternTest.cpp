@@ -49,7 +49,7 @@ Views viewsOf(Material& material) {
     return views;
 }
 
-std::vector<std::string> valueTexts(Material& material) {
+std::vector<std::string> namedValueTexts(Material& material) {
     std::vector<Core::PropertyHandle> handles;
     material.listValueProperties(handles);
     std::vector<std::string> texts;
@@ -99,7 +99,7 @@ TEST_F(Patterns, NewMaterialsHoldTheDefaultsAndShowTheirViews) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pattern);
         Material* material = create(c.pattern);
-        EXPECT_EQ(valueTexts(*material), c.values);
+        EXPECT_EQ(namedValueTexts(*material), c.values);
         const Views views = viewsOf(*material);
         EXPECT_EQ(views.ambient, c.views.ambient);
         EXPECT_EQ(views.diffuse, c.views.diffuse);
@@ -120,7 +120,7 @@ TEST_F(Patterns, NewMaterialsHoldTheDefaultsAndShowTheirViews) {
 
 TEST_F(Patterns, HiddenPatternsHaveTheirValuesAndAnswers) {
     Material* text = create("text");
-    EXPECT_EQ(valueTexts(*text), (std::vector<std::string>{"fonttexture=" + noTexture,
+    EXPECT_EQ(namedValueTexts(*text), (std::vector<std::string>{"fonttexture=" + noTexture,
                                                            "foregroundcolor=[0.000000, 0.000000, 0.000000, 1.000000]"}));
     EXPECT_TRUE(text->isTransparent());
     const TextureDef atlas(images().addImage("atlas", makeImage(2, 2)), {1, 1}, {0, 0}, 0);
@@ -129,7 +129,7 @@ TEST_F(Patterns, HiddenPatternsHaveTheirValuesAndAnswers) {
     EXPECT_EQ(viewsOf(*text).diffuse, "TEXTURE(" + atlas.toString() + ")");
 
     Material* dynamic = create("dynamictexture");
-    EXPECT_EQ(valueTexts(*dynamic), std::vector<std::string>{"dyntexture=0"});
+    EXPECT_EQ(namedValueTexts(*dynamic), std::vector<std::string>{"dyntexture=0"});
     EXPECT_FALSE(dynamic->isTransparent());
     EXPECT_TRUE(dynamic->isDynamic());
     EXPECT_FALSE(text->isDynamic());

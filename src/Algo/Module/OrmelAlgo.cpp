@@ -24,6 +24,10 @@ void OrmelAlgo::listProperties(std::vector<Core::PropertyHandle>& list) {
     list.push_back(DisableGPUAlgorithms_Tool_::handle(this, &disableGPUAlgorithms_));
 }
 
+void OrmelAlgo::propertyChanged(const std::string& name) {
+    Core::Emitter::sendMessage(new Message(name));
+}
+
 void OrmelAlgo::initialize() {
     Core::OrmelCore::instance()->registerModule(this);
 }

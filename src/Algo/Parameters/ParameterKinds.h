@@ -1,14 +1,15 @@
 #pragma once
 // The property kinds of modifier parameters that the lower modules do not
-// provide yet: lengths, boxes, oriented boxes, the UV generation mode and
-// image references. Each says once how a value is held, printed, parsed and
-// streamed (see Core/Entities/PropertyPair.h); points, vectors, angles and
-// matrices use the Geom kinds.
+// provide yet: oriented boxes and image references. Each says once how a
+// value is held, printed, parsed and streamed (see
+// Core/Entities/PropertyPair.h); points, vectors, angles, matrices, lengths,
+// boxes and the UV generation mode use the Geom kinds.
 
 #include "Core/Entities/PropertyHandle.h"
 #include "Geom/AABB.h"
 #include "Geom/OBB.h"
 #include "Geom/GeomProperties.h"
+#include "Geom/SettingProperties.h"
 
 #include <cstdint>
 #include <string>
@@ -25,43 +26,16 @@ namespace Ormel::Algo {
 using Geom::Point3Property;
 using Geom::Vector3Property;
 
-// A length in scene units: "%lf"; read as a number, "#INF00" giving 1e12
-// by sign.
-struct DistanceProperty {
-    using Value = double;
-    static constexpr std::int32_t typeCode = Core::PropertyTypeCode::Distance;
-    static std::string toString(const Value& value);
-    static bool fromString(const std::string& text, Value& value);
-    static void write(Core::Serializer& serializer, const Value& value);
-    static void read(Core::Serializer& serializer, Value& value);
-};
-
-// "[[low],[high]]"; read from exactly two point texts. Low then high.
-struct AABBProperty {
-    using Value = Geom::AABB;
-    static constexpr std::int32_t typeCode = Core::PropertyTypeCode::AABB;
-    static Value zeroValue();
-    static std::string toString(const Value& value);
-    static bool fromString(const std::string& text, Value& value);
-    static void write(Core::Serializer& serializer, const Value& value);
-    static void read(Core::Serializer& serializer, Value& value);
-};
+// Lengths, boxes and the UV generation mode are the geometric kinds that
+// module settings use too.
+using Geom::AABBProperty;
+using Geom::DistanceProperty;
+using Tessellate::UVGenerationModeProperty;
 
 // "[[corner],[x],[y],[z]]"; read from exactly four point texts.
 struct OBBProperty {
     using Value = Geom::OBB;
     static constexpr std::int32_t typeCode = Core::PropertyTypeCode::OBB;
-    static std::string toString(const Value& value);
-    static bool fromString(const std::string& text, Value& value);
-    static void write(Core::Serializer& serializer, const Value& value);
-    static void read(Core::Serializer& serializer, Value& value);
-};
-
-// NoUV 0, FastUV 1, UniformUV 2, named exactly so both ways; printing
-// another value is ExceptionShouldNotHappen.
-struct UVGenerationModeProperty {
-    using Value = std::int32_t;
-    static constexpr std::int32_t typeCode = Core::PropertyTypeCode::UVGenerationMode;
     static std::string toString(const Value& value);
     static bool fromString(const std::string& text, Value& value);
     static void write(Core::Serializer& serializer, const Value& value);

@@ -29,6 +29,8 @@ constexpr ParameterSpec decimateParameters[] = {{"SurfacicTolerance", SpecKind::
                                                 {"NormalTolerance", SpecKind::Angle},
                                                 {"UvTolerance", SpecKind::Double},
                                                 {"ReleaseConstraintOnSmallArea", SpecKind::Boolean}};
+constexpr ParameterSpec decimateQuadricQualityParameters[] = {{"ErrorMax", SpecKind::Double}};
+constexpr ParameterSpec decimateQuadricTargetParameters[] = {{"CreateLODChain", SpecKind::Boolean}};
 constexpr ParameterSpec maxDiameterOnlyParameters[] = {{"MaxDiameter", SpecKind::Distance}};
 constexpr ParameterSpec toleranceOnlyParameters[] = {{"Tolerance", SpecKind::Distance}};
 constexpr ParameterSpec maxIterationsOnlyParameters[] = {{"MaxIterations", SpecKind::Integer}};
@@ -158,6 +160,8 @@ constexpr ModifierParameterList parameterLists[] = {
     {"BoundarySewerModifier", boundarySewerParameters},
     {"CrackEdgesModifier", crackEdgesParameters},
     {"DecimateModifier", decimateParameters},
+    {"DecimateQuadricQualityModifier", decimateQuadricQualityParameters},
+    {"DecimateQuadricTargetModifier", decimateQuadricTargetParameters},
     {"DefeatureModifier", maxDiameterOnlyParameters},
     {"DegeneratedPolygonRemoverModifier", toleranceOnlyParameters},
     {"EquilateralizeModifier", maxIterationsOnlyParameters},

@@ -17,7 +17,7 @@ namespace Ormel::CoreI {
 
 namespace {
 
-Core::Entity& liveEntity(std::uint32_t id) {
+Core::Entity& entityForProperties(std::uint32_t id) {
     Core::Entity* entity = Core::getEntity(id);
     if (entity == nullptr)
         throw ExceptionCore("invalid entity identifier", "", "", 0);
@@ -31,7 +31,7 @@ Core::UserPropertiesOwner& customPropertiesOf(Core::Entity& entity) {
     return *owner;
 }
 
-Core::Module& namedModule(const String& name) {
+Core::Module& moduleForProperties(const String& name) {
     Core::Module* module = Core::OrmelCore::instance()->findModule(name.str());
     if (module == nullptr)
         throw ExceptionCore("invalid module name '%s'", "", "", 0, name.c_str());
@@ -64,7 +64,7 @@ bool hasProperty(std::uint32_t entity, const String& propertyName) {
             journal.addUIntParameter("entity", entity, true)
                 .addStringParameter("propertyName", propertyName, false);
         },
-        [&] { return entityHasProperty(liveEntity(entity), propertyName.str()); });
+        [&] { return entityHasProperty(entityForProperties(entity), propertyName.str()); });
 }
 
 void addCustomProperty(std::uint32_t entity, const String& name, const String& value) {
@@ -76,7 +76,7 @@ void addCustomProperty(std::uint32_t entity, const String& name, const String& v
                 .addStringParameter("value", value, false);
         },
         [&] {
-            Core::Entity& owner = liveEntity(entity);
+            Core::Entity& owner = entityForProperties(entity);
             Core::PropertyHandle handle =
                 customPropertiesOf(owner).addUserProperty(name.str(), Core::PropertyTypeCode::String);
             if (value.view().empty())
@@ -93,21 +93,21 @@ void removeCustomProperty(std::uint32_t entity, const String& name) {
         [&](Core::InterfaceLogger& journal) {
             journal.addUIntParameter("entity", entity, true).addStringParameter("name", name, false);
         },
-        [&] { customPropertiesOf(liveEntity(entity)).removeUserProperty(name.str()); });
+        [&] { customPropertiesOf(entityForProperties(entity)).removeUserProperty(name.str()); });
 }
 
 bool supportCustomProperties(std::uint32_t entity) {
     return journalledEntry(
         "core", "supportCustomProperties", {},
         [&](Core::InterfaceLogger& journal) { journal.addUIntParameter("entity", entity, true); },
-        [&] { return liveEntity(entity).getUserPropertiesOwner() != nullptr; });
+        [&] { return entityForProperties(entity).getUserPropertiesOwner() != nullptr; });
 }
 
 StringList listProperties(std::uint32_t entity) {
     return journalledEntry(
         "core", "listProperties", {},
         [&](Core::InterfaceLogger& journal) { journal.addUIntParameter("entity", entity, true); },
-        [&] { return propertyNames(liveEntity(entity)); });
+        [&] { return propertyNames(entityForProperties(entity)); });
 }
 
 String getProperty(std::uint32_t entity, const String& propertyName) {
@@ -117,7 +117,7 @@ String getProperty(std::uint32_t entity, const String& propertyName) {
             journal.addUIntParameter("entity", entity, true)
                 .addStringParameter("propertyName", propertyName, false);
         },
-        [&] { return String(Core::getPropertyText(liveEntity(entity), propertyName.str())); });
+        [&] { return String(Core::getPropertyText(entityForProperties(entity), propertyName.str())); });
 }
 
 StringList getProperties(const EntityList& entities, const String& propertyName, const String& defaultValue) {
@@ -152,7 +152,7 @@ String setProperty(std::uint32_t entity, const String& propertyName, const Strin
                 .addStringParameter("propertyValue", propertyValue, false);
         },
         [&] {
-            return String(Core::setPropertyText(liveEntity(entity), propertyName.str(), propertyValue.str()));
+            return String(Core::setPropertyText(entityForProperties(entity), propertyName.str(), propertyValue.str()));
         });
 }
 
@@ -160,7 +160,7 @@ StringList listModuleProperties(const String& module) {
     return journalledEntry(
         "core", "listModuleProperties", {},
         [&](Core::InterfaceLogger& journal) { journal.addStringParameter("module", module, false); },
-        [&] { return propertyNames(namedModule(module)); });
+        [&] { return propertyNames(moduleForProperties(module)); });
 }
 
 String getModuleProperty(const String& module, const String& propertyName) {
@@ -170,7 +170,7 @@ String getModuleProperty(const String& module, const String& propertyName) {
             journal.addStringParameter("module", module, false)
                 .addStringParameter("propertyName", propertyName, false);
         },
-        [&] { return String(Core::getPropertyText(namedModule(module), propertyName.str())); });
+        [&] { return String(Core::getPropertyText(moduleForProperties(module), propertyName.str())); });
 }
 
 String setModuleProperty(const String& module, const String& propertyName, const String& propertyValue) {
@@ -187,7 +187,7 @@ String setModuleProperty(const String& module, const String& propertyName, const
         },
         [&] {
             return String(
-                Core::setPropertyText(namedModule(module), propertyName.str(), propertyValue.str()));
+                Core::setPropertyText(moduleForProperties(module), propertyName.str(), propertyValue.str()));
         });
 }
 

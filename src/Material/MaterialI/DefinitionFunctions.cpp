@@ -25,11 +25,11 @@ Mtl::Material& materialOfKind(std::uint32_t id, std::int32_t kind) {
     return *material;
 }
 
-ColorOrTexture colorParameter(Mtl::Material& material, const char* name) {
+ColorOrTexture colorDefinitionValue(Mtl::Material& material, const char* name) {
     return fromMtlColorOrTexture(Mtl::parameterValue<Mtl::ColorOrTextureProperty>(material, name));
 }
 
-CoeffOrTexture coeffParameter(Mtl::Material& material, const char* name) {
+CoeffOrTexture coeffDefinitionValue(Mtl::Material& material, const char* name) {
     return fromMtlCoeffOrTexture(Mtl::parameterValue<Mtl::CoeffOrTextureProperty>(material, name));
 }
 
@@ -71,12 +71,12 @@ StandardMaterialInfos getStandardMaterialInfos(std::uint32_t material) {
     Mtl::Material& target = materialOfKind(material, Mtl::PatternKind::Standard);
     StandardMaterialInfos infos;
     infos.name = CoreI::String(target.getName());
-    infos.diffuse = colorParameter(target, "diffuse");
-    infos.specular = colorParameter(target, "specular");
+    infos.diffuse = colorDefinitionValue(target, "diffuse");
+    infos.specular = colorDefinitionValue(target, "specular");
     infos.shininess = Mtl::parameterValue<Core::CoeffProperty>(target, "shininess");
     infos.transparency = Mtl::parameterValue<Core::CoeffProperty>(target, "transparency");
-    infos.ambient = colorParameter(target, "ambient");
-    infos.emissive = colorParameter(target, "emissive");
+    infos.ambient = colorDefinitionValue(target, "ambient");
+    infos.emissive = colorDefinitionValue(target, "emissive");
     return infos;
 }
 
@@ -84,12 +84,12 @@ PBRMaterialInfos getPBRMaterialInfos(std::uint32_t material) {
     Mtl::Material& target = materialOfKind(material, Mtl::PatternKind::PBR);
     PBRMaterialInfos infos;
     infos.name = CoreI::String(target.getName());
-    infos.albedo = colorParameter(target, "albedo");
-    infos.normal = colorParameter(target, "normal");
-    infos.metallic = coeffParameter(target, "metallic");
-    infos.roughness = coeffParameter(target, "roughness");
-    infos.ao = coeffParameter(target, "ao");
-    infos.opacity = coeffParameter(target, "opacity");
+    infos.albedo = colorDefinitionValue(target, "albedo");
+    infos.normal = colorDefinitionValue(target, "normal");
+    infos.metallic = coeffDefinitionValue(target, "metallic");
+    infos.roughness = coeffDefinitionValue(target, "roughness");
+    infos.ao = coeffDefinitionValue(target, "ao");
+    infos.opacity = coeffDefinitionValue(target, "opacity");
     return infos;
 }
 

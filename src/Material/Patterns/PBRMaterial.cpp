@@ -6,14 +6,6 @@ namespace Ormel::Mtl {
 
 namespace {
 
-const ColorOrTexture& colorParameter(Material& material, const char* name) {
-    return parameterValue<ColorOrTextureProperty>(material, name);
-}
-
-const CoeffOrTexture& coeffParameter(Material& material, const char* name) {
-    return parameterValue<CoeffOrTextureProperty>(material, name);
-}
-
 // The texture of the parameter `name`, or null when it is not a texture.
 const TextureDef* textureOf(Material& material, const char* name) {
     const Core::PropertyHandle handle = material.getProperty(name);

@@ -18,4 +18,7 @@ template <class Kind> const typename Kind::Value& parameterValue(Material& mater
     return handle.get<typename Kind::Value>();
 }
 
+const ColorOrTexture& colorParameter(Material& material, const char* name);
+const CoeffOrTexture& coeffParameter(Material& material, const char* name);
+
 } // namespace Ormel::Mtl

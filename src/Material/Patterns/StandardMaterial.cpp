@@ -6,10 +6,6 @@ namespace Ormel::Mtl {
 
 namespace {
 
-const ColorOrTexture& colorParameter(Material& material, const char* name) {
-    return parameterValue<ColorOrTextureProperty>(material, name);
-}
-
 // The image of a texture value, appended; colours add nothing.
 void appendImage(std::vector<ImageRef*>& images, const ColorOrTexture& value) {
     if (value.isTexture())

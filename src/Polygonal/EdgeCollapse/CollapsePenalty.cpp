@@ -7,6 +7,7 @@
 #include "Geom/PolygonMeasures.h"
 #include "Polygonal/Attributes/Corner/CornerAttributeKinds.h"
 #include "Polygonal/EdgeCollapse/CollapseSupport.h"
+#include "Polygonal/EdgeCollapse/EdgeNeighbourhood.h"
 #include "Polygonal/EdgeCollapse/QuadricEvaluator.h"
 #include "Polygonal/Elements/Edge.h"
 #include "Polygonal/Elements/Polygon.h"
@@ -17,19 +18,6 @@
 #include <set>
 
 namespace Ormel::Polygonal {
-
-namespace {
-
-// The nearest new triangle found for one end vertex.
-struct PenaltyNearest {
-    double best = 1e12;
-    Polygon* triangle = nullptr;
-    Vertex* r = nullptr;
-    Vertex* q = nullptr;
-    std::int32_t wedgeId = -1;
-};
-
-} // namespace
 
 double QuadricEvaluator::triangleQuality(const Geom::Point3& p, const Geom::Point3& a,
                                          const Geom::Point3& b) {
@@ -45,86 +33,12 @@ double QuadricEvaluator::collapsePenalty(const SeamTracks& uvChannels, Edge* edg
                                          const Quadric::Vector& candidate,
                                          const std::vector<WedgeSlot>& wedges, const WedgeUVs& candidateUVs,
                                          double areaFactor) const {
-    std::map<std::int32_t, std::int32_t> wedgeIndex = collapseWedgeMap(wedges);
-    const Geom::Point3 p(candidate(0), candidate(1), candidate(2));
-    Vertex* a = edge->getFirstVertex();
-
-    double seamTerm = 0;
-    for (std::size_t i = 0; i < uvChannels.size() && i < candidateUVs.size(); ++i) {
-        const SeamTrack bare{uvChannels[i].attribute, nullptr, nullptr};
-        seamTerm += uvSeamDeviation(bare, edge, wedgeIndex, candidateUVs[i], areaFactor) * UVSeamWeight;
-    }
-
-    bool fold = false;
-    double qMin = 1.0;
-    double total = 0;
-    double normalTerm = 0;
-    PenaltyNearest nearest[2];
-    checkFarEdgesAroundEdge(edge, [&](Edge*, Polygon* polygon, std::int32_t wedgeId, Vertex* s) {
-        if (!polygon->isTriangle())
-            return true;
-        const std::int32_t at = polygon->indexOfVertex(s);
-        Vertex* r = polygon->getVertex((at + 1) % 3);
-        Vertex* q = polygon->getVertex((at + 2) % 3);
-        const std::size_t index = static_cast<std::size_t>(wedgeIndex.emplace(wedgeId, 0).first->second);
-        for (std::size_t i = 0; i < uvChannels.size() && !fold; ++i) {
-            if (i >= candidateUVs.size() || index >= candidateUVs[i].size())
-                continue;
-            const Geom::Point2 f = candidateUVs[i][index];
-            const Geom::Point2 old = cornerUV(uvChannels[i], polygon, s);
-            const Geom::Point2 uvR = cornerUV(uvChannels[i], polygon, r);
-            const Geom::Point2 uvQ = cornerUV(uvChannels[i], polygon, q);
-            fold = Geom::isCounterClockwise2D(uvR - f, uvQ - f) !=
-                   Geom::isCounterClockwise2D(uvR - old, uvQ - old);
-        }
-        const Geom::Point3 oldNormal = polygon->computeNormal();
-        if (oldNormal.squaredLength() >= 1e-12) {
-            Geom::Point3 newNormal;
-            Geom::triangleNormal(newNormal, p, r->position, q->position);
-            const double agreement = (oldNormal.dot(newNormal) + 1) * 0.5;
-            const double w = polygon->area();
-            if (std::fabs(total + w) >= 1e-12) {
-                normalTerm = (w / std::max(agreement, 0.001) + total * normalTerm) / (total + w);
-                total += w;
-            }
-        }
-        qMin = std::min(qMin, triangleQuality(p, r->position, q->position));
-        if (!uvChannels.empty()) {
-            PenaltyNearest& slot = nearest[s == a ? 0 : 1];
-            Geom::Point3 x;
-            Geom::closestPointOnTriangle(x, s->position, p, r->position, q->position);
-            const double d = (x - p).squaredLength();
-            if (d < slot.best)
-                slot = {d, polygon, r, q, wedgeId};
-        }
-        return true;
-    });
-    // No weighed corner (an isolated piece): the quadric cost stands as it is.
-    if (total == 0)
-        normalTerm = 1;
-
-    double uvDrift = 0;
-    for (int end = 0; end < 2 && !uvChannels.empty(); ++end) {
-        const PenaltyNearest& found = nearest[end];
-        if (found.triangle == nullptr)
-            continue;
-        Vertex* s = end == 0 ? a : edge->getSecondVertex();
-        const std::size_t index =
-            static_cast<std::size_t>(wedgeIndex.emplace(found.wedgeId, 0).first->second);
-        double sigma = 0, tau = 0;
-        Geom::Point3 x;
-        Geom::closestPointOnTriangle(x, s->position, p, found.r->position, found.q->position, &sigma, &tau);
-        for (std::size_t i = 0; i < uvChannels.size() && i < candidateUVs.size(); ++i) {
-            if (index >= candidateUVs[i].size())
-                continue;
-            const Geom::Point2 u = candidateUVs[i][index] * (1 - sigma - tau) +
-                                   cornerUV(uvChannels[i], found.triangle, found.r) * sigma +
-                                   cornerUV(uvChannels[i], found.triangle, found.q) * tau;
-            uvDrift = std::max(uvDrift, (u - cornerUV(uvChannels[i], found.triangle, s)).length());
-        }
-    }
-    const double foldFactor = fold ? 1 + UVWeight : 1.0;
-    return (2 - qMin) * normalTerm * foldFactor * (1 + seamTerm) * (1 + uvDrift * UVWeight);
+    EdgeNeighbourhood around;
+    around.gather(edge, uvChannels);
+    WedgeIndex wedgeIndex;
+    wedgeIndex.assign(wedges);
+    return neighbourhoodPenalty(*this, around, uvChannels, candidate, wedges, wedgeIndex, candidateUVs,
+                                areaFactor);
 }
 
 double QuadricEvaluator::uvSeamDeviation(const SeamTrack& channel, Edge* edge,

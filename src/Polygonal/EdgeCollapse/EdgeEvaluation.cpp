@@ -9,6 +9,7 @@
 #include "Geom/Projections.h"
 #include "Polygonal/Attributes/Corner/CornerAttributeKinds.h"
 #include "Polygonal/Attributes/Wedges/EdgeQuadricAttribute.h"
+#include "Polygonal/EdgeCollapse/EdgeNeighbourhood.h"
 #include "Polygonal/EdgeCollapse/QuadricEvaluator.h"
 #include "Polygonal/Elements/Edge.h"
 #include "Polygonal/Elements/Polygon.h"
@@ -71,13 +72,32 @@ bool QuadricEvaluator::invalidateEdge(Edge* edge) {
     return was;
 }
 
-std::vector<EdgeSample> QuadricEvaluator::collapseCandidates(Tessellation& tessellation,
-                                                             const SeamTracks& uvChannels, Edge* edge,
-                                                             const Quadric& q,
-                                                             const std::vector<WedgeSlot>& slots) const {
+namespace {
+
+// What one thread reuses from one evaluation to the next.
+struct EdgeEvaluationScratch {
+    EdgeNeighbourhood around;
+    WedgeIndex wedgeIndex;
+    Quadric q;
     std::vector<EdgeSample> candidates;
-    candidates.reserve(4);
-    EdgeSample minimiser;
+};
+
+EdgeEvaluationScratch& edgeEvaluationScratch() {
+    thread_local EdgeEvaluationScratch scratch;
+    return scratch;
+}
+
+// The minimiser (t = -1) when q has one, then the edge points t = 0, 0.5
+// and 1, with their quadric errors: the first `count` of the pool, whose
+// storage is reused.
+void neighbourhoodCandidates(const QuadricEvaluator& evaluator, const SeamTracks& uvChannels,
+                             const EdgeNeighbourhood& around, const Quadric& q,
+                             const std::vector<WedgeSlot>& slots, std::vector<EdgeSample>& pool,
+                             std::size_t& count) {
+    if (pool.size() < 4)
+        pool.resize(4);
+    count = 0;
+    EdgeSample& minimiser = pool[0];
     double minimum = -1;
     bool solved = false;
     if (q.A.rows() > 3 && q.A.bottomRightCorner(q.A.rows() - 3, q.A.cols() - 3).isZero(0)) {
@@ -86,7 +106,7 @@ std::vector<EdgeSample> QuadricEvaluator::collapseCandidates(Tessellation& tesse
         const Quadric position(q.A.topLeftCorner(3, 3), q.b.head(3), q.c);
         Quadric::Vector x;
         if (position.findOptimum(x, &minimum)) {
-            minimiser.vector = Quadric::Vector::Zero(q.A.rows());
+            minimiser.vector.setZero(q.A.rows());
             minimiser.vector.head(3) = x;
             solved = true;
         }
@@ -97,25 +117,28 @@ std::vector<EdgeSample> QuadricEvaluator::collapseCandidates(Tessellation& tesse
         minimiser.t = -1;
         minimiser.error = minimum;
         const Geom::Point3 p(minimiser.vector(0), minimiser.vector(1), minimiser.vector(2));
-        minimiser.channels.resize(uvChannels.size());
-        for (std::size_t m = 0; m < uvChannels.size(); ++m)
-            for (const WedgeSlot& slot : slots) {
-                const Geom::Point2 uvA =
-                    slot.firstId != -1 && m < slot.firstValues.size() ? slot.firstValues[m] : Geom::Point2();
-                const Geom::Point2 uvB = slot.secondId != -1 && m < slot.secondValues.size()
-                                             ? slot.secondValues[m]
-                                             : Geom::Point2();
-                minimiser.channels[m].push_back(
-                    placeCandidateUV(uvChannels[m], edge, p, slot.firstId, slot.secondId, uvA, uvB));
-            }
-        candidates.push_back(std::move(minimiser));
+        placeNeighbourhoodUVs(around, uvChannels, slots, p, minimiser.channels);
+        count = 1;
     }
-    const std::size_t firstPoint = candidates.size();
-    sampleEdge(tessellation, uvChannels, edge, slots, {0.0, 0.5, 1.0}, normalWeight, candidates);
-    for (std::size_t k = firstPoint; k < candidates.size(); ++k)
-        candidates[k].error = q.evaluate(candidates[k].vector);
+    const std::size_t firstPoint = count;
+    sampleNeighbourhood(around, uvChannels, slots, evaluator.normalWeight, &pool[firstPoint]);
+    count += 3;
+    for (std::size_t k = firstPoint; k < count; ++k)
+        pool[k].error = q.evaluate(pool[k].vector);
+}
 
-    return candidates;
+} // namespace
+
+std::vector<EdgeSample> QuadricEvaluator::collapseCandidates(Tessellation&, const SeamTracks& uvChannels,
+                                                             Edge* edge, const Quadric& q,
+                                                             const std::vector<WedgeSlot>& slots) const {
+    EdgeNeighbourhood around;
+    around.gather(edge, uvChannels);
+    std::vector<EdgeSample> pool;
+    std::size_t count = 0;
+    neighbourhoodCandidates(*this, uvChannels, around, q, slots, pool, count);
+    pool.resize(count);
+    return pool;
 }
 
 bool QuadricEvaluator::evaluateEdge(Tessellation& tessellation, const SeamTracks& uvChannels, Edge* edge,
@@ -125,7 +148,8 @@ bool QuadricEvaluator::evaluateEdge(Tessellation& tessellation, const SeamTracks
     if (record == nullptr)
         return false;
     if (!record->flag) {
-        Quadric q;
+        EdgeEvaluationScratch& scratch = edgeEvaluationScratch();
+        Quadric& q = scratch.q;
         std::vector<WedgeSlot> slots;
         double qWeight = 0;
         gatherEdgeWedges(q, tessellation, uvChannels, edge, slots, &qWeight);
@@ -134,11 +158,16 @@ bool QuadricEvaluator::evaluateEdge(Tessellation& tessellation, const SeamTracks
                 *cost = blockedCost;
             return false;
         }
-        std::vector<EdgeSample> candidates = collapseCandidates(tessellation, uvChannels, edge, q, slots);
+        EdgeNeighbourhood& around = scratch.around;
+        around.gather(edge, uvChannels);
+        std::size_t count = 0;
+        neighbourhoodCandidates(*this, uvChannels, around, q, slots, scratch.candidates, count);
+        scratch.wedgeIndex.assign(slots);
         const double areaFactor = getAreaFactor(&tessellation);
         double best = 2e12;
         EdgeSample* chosen = nullptr;
-        for (EdgeSample& candidate : candidates) {
+        for (std::size_t k = 0; k < count; ++k) {
+            EdgeSample& candidate = scratch.candidates[k];
             // A bound of 0 is zero tolerance; only a negative bound is none.
             if (maxError2 >= 0) {
                 if (qWeight < 1e-11)
@@ -148,8 +177,8 @@ bool QuadricEvaluator::evaluateEdge(Tessellation& tessellation, const SeamTracks
             }
             if (chosen != nullptr && candidate.error > best)
                 continue;
-            candidate.error *=
-                collapsePenalty(uvChannels, edge, candidate.vector, slots, candidate.channels, areaFactor);
+            candidate.error *= neighbourhoodPenalty(*this, around, uvChannels, candidate.vector, slots,
+                                                    scratch.wedgeIndex, candidate.channels, areaFactor);
             if (chosen == nullptr || candidate.error < best) {
                 chosen = &candidate;
                 best = candidate.error;
@@ -164,8 +193,9 @@ bool QuadricEvaluator::evaluateEdge(Tessellation& tessellation, const SeamTracks
         if (leavesTwoEdgeVertex(edge))
             chosenCost += topologyPenalty;
         record->slots = std::move(slots);
-        record->values = std::move(chosen->channels);
-        record->target = std::move(chosen->vector);
+        // Copied: the candidates keep their storage for the next edge.
+        record->values = chosen->channels;
+        record->target = chosen->vector;
         record->cost = chosenCost;
         record->flag = true;
     }

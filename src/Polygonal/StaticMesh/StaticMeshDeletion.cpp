@@ -16,14 +16,14 @@ namespace Ormel::Polygonal {
 
 namespace {
 
-[[noreturn]] void invalidArgument() {
+[[noreturn]] void invalidDeletionArgument() {
     throw ExceptionPolygonal("invalid argument", "", "", 0);
 }
 
 template <class Indices> void checkIndices(const Indices& indices, std::size_t size) {
     for (std::int32_t index : indices)
         if (index < 0 || static_cast<std::size_t>(index) >= size)
-            invalidArgument();
+            invalidDeletionArgument();
 }
 
 template <class Array> Array keepEntries(const Array& array, const std::vector<std::int32_t>& newToOld) {

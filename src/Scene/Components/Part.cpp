@@ -1,4 +1,5 @@
 #include "Scene/Components/Part.h"
+#include "Scene/Components/PartLocalizable.h"
 
 #include "CAD/Topology/Model.h"
 #include "Core/Entities/CloneMap.h"
@@ -37,6 +38,18 @@ Part::Part(Occurrence* owner) : Component(owner) {}
 Part::~Part() {
     if (enlisted_)
         PendingLinks::forget(this);
+    delete composite_.exchange(nullptr);
+}
+
+Geom::Localizable* Part::getLocalizable() {
+    if (PartLocalizable* composite = composite_.load())
+        return composite;
+    auto* made = new PartLocalizable(*this);
+    PartLocalizable* expected = nullptr;
+    if (composite_.compare_exchange_strong(expected, made))
+        return made;
+    delete made;
+    return expected;
 }
 
 // ------------------------------------------------ shapes

@@ -14,6 +14,7 @@
 #include "Scene/Shapes/BRepShape.h"
 #include "Scene/Shapes/Shape.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -21,6 +22,8 @@
 #include <vector>
 
 namespace Ormel::Scene {
+
+class PartLocalizable;
 
 struct TessellationParameters {
     double maxSag = 0.2;
@@ -68,6 +71,9 @@ public:
     // The box of the active shape, without the part's own transform.
     Geom::AABB computeAABB() const override;
     Geom::Localizable* getComponentLocalizable() override { return this; }
+    // The composite that answers spatial queries over the active shape's
+    // geometry (Components/PartLocalizable.h); made on first use.
+    Geom::Localizable* getLocalizable() override;
     Geom::ITransformable* getComponentTransformable() override { return this; }
 
     Geom::Matrix4 getMatrix() const override { return transform_; }
@@ -139,6 +145,7 @@ private:
     std::unique_ptr<Geom::Matrix4> baseTransform_;
     VariantTransforms variantTransforms_;
     bool enlisted_ = false;
+    std::atomic<PartLocalizable*> composite_{nullptr};
 };
 
 // A new part on `occurrence`: "The occurrence %d already contains a

@@ -5,6 +5,7 @@
 #include "Core/OrmelCore.h"
 #include "Scene/Animation/Animation.h"
 #include "Scene/Components/Component.h"
+#include "Scene/Components/InteractionBehavior.h"
 #include "Scene/Components/Part.h"
 #include "Scene/Components/VisualBehavior.h"
 #include "Scene/Octree/OctreeUtilManager.h"
@@ -83,6 +84,8 @@ Core::Entity* OrmelScene::createEntity(std::int32_t typeCode) {
         return new Metadata(Core::Entity::Unregistered{});
     case TypeCode::VisualBehavior:
         return new VisualBehavior(Core::Entity::Unregistered{});
+    case TypeCode::InteractionBehavior:
+        return new InteractionBehavior(Core::Entity::Unregistered{});
     case TypeCode::AlternativeTree:
         return new AlternativeTree(Core::Entity::Unregistered{});
     case TypeCode::Variant:
@@ -174,6 +177,10 @@ void OrmelScene::clearSession() {
     activeTree_ = nullptr;
     variants_.clear();
     currentVariant_ = nullptr;
+    {
+        Core::ThreadLock lock(extraRootsLock_);
+        extraRoots_.clear();
+    }
     send(new RootDeletedMessage());
 }
 
@@ -283,6 +290,8 @@ void OrmelScene::occurrenceDestroyed(Occurrence* occurrence) {
             tree->setRoot(nullptr);
     if (rootRead_ == occurrence)
         rootRead_ = nullptr;
+    Core::ThreadLock lock(extraRootsLock_);
+    extraRoots_.erase(occurrence);
 }
 
 void OrmelScene::notifyBeforeOccurrenceMoved(Occurrence* occurrence, Occurrence* newParent, Occurrence* before) {

@@ -5,6 +5,7 @@
 // writes and reads the Scene section of project files and takes part in
 // session resets. Its emitter carries the scene messages.
 
+#include "Core/Entities/Entity.h"
 #include "Core/Entities/Module.h"
 #include "Core/Events/Emitter.h"
 #include "Core/Entities/PropertyKinds.h"
@@ -233,6 +234,20 @@ public:
     // An occurrence is being destroyed: the root pointer does not outlive it.
     void occurrenceDestroyed(Occurrence* occurrence);
 
+    // ------------------------------------------------ extra roots
+    // Occurrences the views show beside the trees: they count as roots for
+    // the scene octree and the probes. Kept in id order, under their own
+    // lock; a destroyed occurrence leaves the set, the session clear empties
+    // it (Module/ExtraRoots.cpp).
+
+    using ExtraRoots = std::set<Occurrence*, Core::EntityIdLess>;
+    // Adds it and hands its composite to the current scene octree.
+    void addExtraRoot(Occurrence* occurrence);
+    bool isExtraRoot(const Occurrence* occurrence) const;
+    // The set, for a caller that holds getExtraRootsLock().
+    const ExtraRoots& getExtraRoots() const { return extraRoots_; }
+    Core::Mutex& getExtraRootsLock() const { return extraRootsLock_; }
+
     ORMEL_PROPERTY(AnimationSampling, Ormel::Core::IntegerProperty, true, "Animation", "1");
 
 protected:
@@ -272,6 +287,8 @@ private:
     std::unique_ptr<Clipboard> clipboard_;
     std::unique_ptr<Selection> selection_;
     std::unique_ptr<MeasurementManager> measurements_;
+    mutable Core::Mutex extraRootsLock_;
+    ExtraRoots extraRoots_;
 };
 
 // Scoped holds of the scene lock. Structural edits of the tree and of

@@ -2,6 +2,7 @@
 
 #include "Scene/Module/OrmelScene.h"
 #include "Scene/Tree/Occurrence.h"
+#include "Scene/Tree/OccurrenceLocalizable.h"
 #include "Scene/Variants/AlternativeTree.h"
 
 namespace Ormel::Scene {
@@ -32,14 +33,21 @@ OctreeUtil::~OctreeUtil() {
 
 void OctreeUtil::getParts(std::vector<Geom::Localizable*>& parts) const {
     OrmelScene* scene = OrmelScene::existingInstance();
-    if (scene == nullptr || !withSceneRoots_)
+    if (scene == nullptr)
         return;
-    if (Occurrence* root = scene->getMainRoot())
-        parts.push_back(root);
-    for (AlternativeTree* tree : scene->getAlternativeTrees())
+    if (withSceneRoots_)
+        listSceneRoots(*scene, parts);
+    Core::ThreadLock lock(scene->getExtraRootsLock());
+    for (Occurrence* root : scene->getExtraRoots())
+        parts.push_back(root->getLocalizable());
+}
+
+void OctreeUtil::listSceneRoots(OrmelScene& scene, std::vector<Geom::Localizable*>& parts) {
+    if (Occurrence* root = scene.getMainRoot())
+        parts.push_back(root->getLocalizable());
+    for (AlternativeTree* tree : scene.getAlternativeTrees())
         if (Occurrence* root = tree->getRoot())
-            parts.push_back(root);
-    // Extra roots registered by a view join here once views exist.
+            parts.push_back(root->getLocalizable());
 }
 
 void OctreeUtil::handleMessage(Core::Emitter* emitter, Core::Emitter::IMessage* message) {
@@ -79,7 +87,7 @@ void OctreeUtil::discardPartitioning() {
 
 Occurrence* OctreeUtil::deepestOccurrence(const std::vector<Geom::Localizable*>& path) {
     for (auto it = path.rbegin(); it != path.rend(); ++it)
-        if (auto* occurrence = dynamic_cast<Occurrence*>(*it))
+        if (Occurrence* occurrence = OccurrenceLocalizable::occurrenceOf(*it))
             return occurrence;
     return nullptr;
 }

@@ -20,6 +20,7 @@
 namespace Ormel::Scene {
 
 class Occurrence;
+class OrmelScene;
 
 class OctreeUtil : public Geom::MetaLocalizable, public Core::Emitter {
 public:
@@ -44,6 +45,8 @@ public:
     ~OctreeUtil() override;
 
     void getParts(std::vector<Geom::Localizable*>& parts) const override;
+    // Judged by what it holds, not by itself.
+    bool isComposite() const override { return true; }
     void handleMessage(Core::Emitter* emitter, Core::Emitter::IMessage* message) override;
 
     bool isReady() const { return ready_.load(); }
@@ -59,6 +62,9 @@ public:
     static Occurrence* deepestOccurrence(const std::vector<Geom::Localizable*>& path);
 
 private:
+    // The main root, then the alternative trees' roots.
+    static void listSceneRoots(OrmelScene& scene, std::vector<Geom::Localizable*>& parts);
+
     std::atomic<bool> ready_{false};
     const bool withSceneRoots_;
     Core::Mutex buildMutex_;

@@ -4,6 +4,7 @@
 #include "Core/OrmelCore.h"
 #include "Scene/Components/Component.h"
 #include "Scene/Module/OrmelScene.h"
+#include "Scene/Tree/OccurrenceLocalizable.h"
 #include "Scene/Tree/PendingLinks.h"
 
 #include <utility>
@@ -38,6 +39,10 @@ Occurrence::~Occurrence() {
     if (pending_)
         PendingLinks::forget(this);
     Core::clearLinkedList(instances_);
+    if (OccurrenceLocalizable* composite = composite_.exchange(nullptr)) {
+        detach(composite, false);
+        delete composite;
+    }
 }
 
 // ------------------------------------------------ tree
@@ -249,6 +254,23 @@ Geom::AABB Occurrence::computeAABB() const {
         stack.back().box.add(!done.box.isValid() || transform.isIdentity() ? done.box : done.box.transformed(transform));
     }
     return result;
+}
+
+Geom::Localizable* Occurrence::getLocalizable() {
+    if (OccurrenceLocalizable* composite = composite_.load())
+        return composite;
+    auto* made = new OccurrenceLocalizable(*this);
+    OccurrenceLocalizable* expected = nullptr;
+    if (!composite_.compare_exchange_strong(expected, made)) {
+        delete made;
+        return expected;
+    }
+    attach(made);
+    return made;
+}
+
+Geom::Localizable* Occurrence::getExistingLocalizable() const {
+    return composite_.load();
 }
 
 Geom::AABB Occurrence::getWorldAABB() const {

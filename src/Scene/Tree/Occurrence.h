@@ -26,6 +26,7 @@
 #include "Scene/Module/TypeCodes.h"
 #include "Scene/Tree/InheritableValue.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -35,6 +36,7 @@
 namespace Ormel::Scene {
 
 class Component;
+class OccurrenceLocalizable;
 struct PendingLinks;
 
 class OccurrenceUserDataManager : public Core::UserDataManager, public Core::Singleton<OccurrenceUserDataManager> {
@@ -189,6 +191,12 @@ public:
     // The cached-box answer is the occurrence's box in its parent's frame,
     // carried into the world by the parent's global matrix.
     Geom::AABB getWorldAABB() const;
+    // The composite that answers spatial queries for the occurrence's
+    // sub-tree in its parent's frame (Tree/OccurrenceLocalizable.h); made on
+    // first use, safely from several readers at once.
+    Geom::Localizable* getLocalizable() override;
+    // The same when it has been made, else null.
+    Geom::Localizable* getExistingLocalizable() const;
 
     // ------------------------------------------------ transformable
 
@@ -373,6 +381,7 @@ private:
     // The links read from a stream, until the load's structure check has
     // accepted them.
     std::unique_ptr<PendingLinks> pending_;
+    std::atomic<OccurrenceLocalizable*> composite_{nullptr};
 };
 
 } // namespace Ormel::Scene

@@ -20,11 +20,11 @@
 
 namespace Ormel::Script::Visual {
 
-namespace {
-
 std::string moduleNameOf(const Core::ModuleDesc* module) {
     return module != nullptr ? module->name : std::string();
 }
+
+namespace {
 
 // Parameters without a default first, then those with one, in declaration order.
 std::vector<const Core::ParameterDesc*> inCallOrder(const Core::ParameterList& parameters) {

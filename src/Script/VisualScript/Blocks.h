@@ -11,10 +11,14 @@ class ClassDesc;
 class ConstantDesc;
 class EventDesc;
 class FunctionDesc;
+class ModuleDesc;
 class StructTypeDesc;
 } // namespace Ormel::Core
 
 namespace Ormel::Script::Visual {
+
+// The name of a block's module, empty when it has none.
+std::string moduleNameOf(const Core::ModuleDesc* module);
 
 // A named constant of an API module.
 class OlmConstBlock : public DataBlock {

@@ -14,10 +14,6 @@ namespace Ormel::Script::Visual {
 
 namespace {
 
-std::string moduleNameOf(const Core::ModuleDesc* module) {
-    return module != nullptr ? module->name : std::string();
-}
-
 void writeDescription(Core::JSONWriter& writer, const std::string& module, const std::string& name) {
     writer.beginObject("description");
     writer.writeString("module", module);

@@ -101,7 +101,7 @@ TEST(WholeFilesTest, AReplacedFileKeepsItsModeAndANewOneFollowsTheUmask) {
 TEST(WholeFilesTest, ReadsOnlyRegularFilesWithinTheLimit) {
     ScratchFolder folder;
     writeText(folder / "file", "content");
-    EXPECT_EQ(readWholeFile(folder / "file"), "content");
+    EXPECT_EQ(Core::readWholeFile(folder / "file"), "content");
     EXPECT_EQ(readWholeFileBytes(folder / "file", 7).size(), 7u);
     std::filesystem::create_directory(folder / "folder");
     ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
@@ -125,7 +125,7 @@ TEST(WholeFilesTest, ReadsOnlyRegularFilesWithinTheLimit) {
          "unable to read file " + (folder / "sparse") + ": larger than 1073741824 bytes"},
     };
     for (const auto& row : refused)
-        EXPECT_EQ(messageOf([&] { readWholeFile(row.path, row.limit); }), row.message) << row.path;
+        EXPECT_EQ(messageOf([&] { Core::readWholeFile(row.path, row.limit); }), row.message) << row.path;
 }
 
 TEST(WholeFilesTest, PrivateFilesForWritingNeverFollowALink) {

@@ -18,7 +18,7 @@ namespace {
 using Testing::meshPart;
 using Testing::nearlyEqual;
 
-constexpr double quarterTurn = 1.5707963267948966;
+constexpr double editingQuarterTurn = 1.5707963267948966;
 
 Geom::Point3 translationOf(const Geom::Matrix4& matrix) {
     return matrix.transformPoint({0, 0, 0});
@@ -112,9 +112,9 @@ TEST_F(EditingCasesTest, ThePivotMovesToTheBoxCentreWithTheOccurrenceAxes) {
     // x at (4, 0, 0); X's geometry spans a box centred on (1, 2, 5) in the
     // parent's frame.
     Occurrence* parent = child(root(), "parent");
-    parent->setTransform(Geom::Matrix4::translation({1, 2, 3}) * Geom::Matrix4::rotation(quarterTurn, {0, 0, 1}));
+    parent->setTransform(Geom::Matrix4::translation({1, 2, 3}) * Geom::Matrix4::rotation(editingQuarterTurn, {0, 0, 1}));
     Occurrence* x = child(parent, "X");
-    const Geom::Matrix4 axes = Geom::Matrix4::rotation(quarterTurn, {1, 0, 0});
+    const Geom::Matrix4 axes = Geom::Matrix4::rotation(editingQuarterTurn, {1, 0, 0});
     x->setTransform(Geom::Matrix4::translation({4, 0, 0}) * axes);
     Part* part = createPart(x);
     auto* mesh = new Polygonal::StaticMesh();

@@ -42,7 +42,7 @@ TEST_F(OctreeUtilTest, FirstRequestOnAnEmptySceneBuildsOverTheRoot) {
     OctreeUtil* octree = manager->getOctree(true);
     EXPECT_TRUE(octree->isReady());
     EXPECT_NE(octree->getPartitioning(), nullptr);
-    EXPECT_EQ(octreeMembers(octree), (std::vector<Geom::Localizable*>{root()}));
+    EXPECT_EQ(octreeMembers(octree), (std::vector<Geom::Localizable*>{root()->getLocalizable()}));
     EXPECT_EQ(manager->getOctree(true), octree);
     EXPECT_EQ(messages.created.load(), 1);
 
@@ -51,7 +51,7 @@ TEST_F(OctreeUtilTest, FirstRequestOnAnEmptySceneBuildsOverTheRoot) {
     EXPECT_EQ(manager->getCurrent(), nullptr);
     EXPECT_EQ(messages.discarded.load(), 1);
     OctreeUtil* fresh = manager->getOctree(true);
-    EXPECT_EQ(octreeMembers(fresh), (std::vector<Geom::Localizable*>{root()}));
+    EXPECT_EQ(octreeMembers(fresh), (std::vector<Geom::Localizable*>{root()->getLocalizable()}));
     manager->detach(&messages, true);
 }
 

@@ -1,8 +1,9 @@
 #include "Scene/Octree/OctreeUtilManager.h"
-#include "Scene/Probers/OctreeUtilFilter.h"
+#include "Scene/Components/InteractionBehavior.h"
 #include "Scene/Probers/ProberManager.h"
 
 #include "Geom/Matrix4.h"
+#include "Polygonal/StaticMesh/StaticMeshSpatial.h"
 #include "ErrorMessages.h"
 #include "Scene/SceneTestSupport.h"
 
@@ -81,8 +82,9 @@ protected:
 
     // A part under the root whose static mesh holds the triangles (corner
     // triples): probes report static mesh primitives only.
-    Occurrence* addTriangles(const std::string& name, const std::vector<Geom::Point3>& corners) {
-        Occurrence* occurrence = child(root(), name);
+    Occurrence* addTriangles(const std::string& name, const std::vector<Geom::Point3>& corners,
+                             Occurrence* parent = nullptr) {
+        Occurrence* occurrence = child(parent != nullptr ? parent : root(), name);
         auto* mesh = new Polygonal::Tessellation();
         for (std::size_t i = 0; i + 2 < corners.size(); i += 3) {
             auto* a = Polygonal::Tessellation::createVertex(mesh, corners[i]);
@@ -140,9 +142,7 @@ double probeTestRayTriangle(const Geom::Point3& origin, const Geom::Point3& dire
     return ac.dot(q) / determinant;
 }
 
-// Waits for static meshes to answer ray queries through their triangles: the
-// mesh localizable has no query of its own yet, so no probe hits anything.
-TEST_F(ProberTest, DISABLED_RaysReportTheNearestVisibleTriangle) {
+TEST_F(ProberTest, RaysReportTheNearestVisibleTriangle) {
     std::mt19937 random(4101);
     std::uniform_real_distribution<double> inCube(0, 100);
     std::uniform_real_distribution<double> offset(-4, 4);
@@ -353,8 +353,168 @@ TEST_F(ProberTest, ProbersFollowTheSceneThroughSessionResets) {
     }
 }
 
+// One ray straight down the Z axis from z = 50: the occurrence it reports
+// and the height of the point.
+std::pair<Occurrence*, double> probeDownTheZAxis() {
+    const ProbeResult result = RayProber::query({{0.5, 0.5, 50}, {0, 0, -1}}, nullptr, true);
+    return {result.occurrence, result.point.z};
+}
+
+// The composites that answer the queries are built by the first probe; the
+// later ones must see every edit of the tree made since.
+TEST_F(ProberTest, ProbesFollowEditsOfTheTreeAfterTheFirstQuery) {
+    const std::vector<Geom::Point3> flat{{-1, -1, 0}, {3, -1, 0}, {-1, 3, 0}};
+    Occurrence* a = addTriangles("a", flat);
+    a->setTransform(Geom::Matrix4::translation({0, 0, -2}));
+    EXPECT_EQ(probeDownTheZAxis(), std::make_pair(a, -2.0));
+
+    // A new placement re-files the occurrence where its parent keeps it.
+    a->setTransform(Geom::Matrix4::translation({0, 0, 3}));
+    EXPECT_EQ(probeDownTheZAxis(), std::make_pair(a, 3.0));
+
+    // A group placed above it, with a part nearer the ray's origin below:
+    // both transforms apply, and the part added last is found.
+    Occurrence* group = child(root(), "group");
+    group->setTransform(Geom::Matrix4::translation({0, 0, 4}));
+    Occurrence* b = addTriangles("b", flat, group);
+    b->setTransform(Geom::Matrix4::scaling3(2, 2, 2));
+    EXPECT_EQ(probeDownTheZAxis(), std::make_pair(b, 4.0));
+    b->setTransform(Geom::Matrix4::translation({0, 0, 1}));
+    EXPECT_EQ(probeDownTheZAxis(), std::make_pair(b, 5.0));
+
+    // An instance of a part kept outside the tree answers through the
+    // component it inherits, at its own place.
+    Occurrence* prototype = child(nullptr, "prototype");
+    auto* mesh = new Polygonal::Tessellation();
+    Polygonal::Tessellation::createTriangle(mesh, Polygonal::Tessellation::createVertex(mesh, flat[0]),
+                                            Polygonal::Tessellation::createVertex(mesh, flat[1]),
+                                            Polygonal::Tessellation::createVertex(mesh, flat[2]));
+    Polygonal::StaticMesh* staticMesh = Polygonal::StaticMesh::createFromTessellation(mesh);
+    mesh->destroyIfRequested(Core::Entity::deletion);
+    Occurrence* instance = Occurrence::createInstance(prototype, "instance");
+    instance->setTransform(Geom::Matrix4::translation({0, 0, 7}));
+    root()->addChildUnsafe(instance);
+    EXPECT_EQ(probeDownTheZAxis(), std::make_pair(b, 5.0)) << "the prototype has no part yet";
+    new TessellatedShape(createPart(prototype), staticMesh);
+    EXPECT_EQ(probeDownTheZAxis(), std::make_pair(instance, 7.0));
+
+    // Removing and destroying take the geometry out of the answers.
+    root()->removeChild(instance);
+    EXPECT_EQ(probeDownTheZAxis(), std::make_pair(b, 5.0));
+    instance->destroyIfRequested(Core::Entity::deletion);
+    group->destroyIfRequested(Core::Entity::deletion);
+    EXPECT_EQ(probeDownTheZAxis(), std::make_pair(a, 3.0));
+    // A part whose shape goes no longer answers.
+    a->getComponent(TypeCode::Part, false)->destroyIfRequested(Core::Entity::deletion);
+    EXPECT_EQ(probeDownTheZAxis(), std::make_pair(static_cast<Occurrence*>(nullptr), 0.0));
+}
+
+InteractionBehavior* giveBehavior(Occurrence* occurrence, bool grabbable, Core::InheritableBool responsive) {
+    auto* behavior = new InteractionBehavior(occurrence);
+    behavior->grabbable = grabbable;
+    behavior->responsiveToLaser = responsive;
+    return behavior;
+}
+
+const std::vector<Geom::Point3> kProbeFlatTriangle{{-1, -1, 0}, {3, -1, 0}, {-1, 3, 0}};
+
+TEST_F(ProberTest, SphereProbesReportOnlyGeometryBelowGrabbableOccurrences) {
+    Occurrence* plain = addTriangles("plain", kProbeFlatTriangle);
+    Occurrence* handle = child(root(), "handle");
+    handle->setTransform(Geom::Matrix4::translation({10, 0, 0}));
+    giveBehavior(handle, true, Core::InheritableBool::False);
+    Occurrence* held = addTriangles("held", kProbeFlatTriangle, handle);
+
+    const struct {
+        Geom::Point3 center;
+        bool visibleOnly;
+        Occurrence* expected;
+    } sphereCases[] = {
+        {{0.5, 0.5, 1}, true, nullptr},
+        {{10.5, 0.5, 1}, true, held},
+        {{10.5, 0.5, 3}, true, nullptr},
+        // Only hidden geometry when the probe asks for what is not visible.
+        {{10.5, 0.5, 1}, false, nullptr},
+    };
+    for (const auto& probe : sphereCases) {
+        const ProbeResult result = SphereProber::query({probe.center, 2}, nullptr, probe.visibleOnly);
+        EXPECT_EQ(result.occurrence, probe.expected) << probe.center.x << " " << probe.center.z;
+        if (probe.expected != nullptr) {
+            EXPECT_EQ(result.point, Geom::Point3(10.5, 0.5, 0));
+        }
+    }
+    handle->setVisible(Core::InheritableBool::False);
+    EXPECT_EQ(SphereProber::query({{10.5, 0.5, 1}, 2}, nullptr, true).occurrence, nullptr);
+    EXPECT_EQ(SphereProber::query({{10.5, 0.5, 1}, 2}, nullptr, false).occurrence, held);
+    // A nearer explicit visibility wins over the hidden ancestor.
+    held->setVisible(Core::InheritableBool::True);
+    EXPECT_EQ(SphereProber::query({{10.5, 0.5, 1}, 2}, nullptr, true).occurrence, held);
+    EXPECT_EQ(plain->getParent(), root());
+
+    // The scripting path: a report through the scene event.
+    ProberManager* manager = ProberManager::instance();
+    const std::uint32_t id = manager->createSphereProber();
+    manager->updateSphereProber(id, {10.5, 0.5, 1}, 2);
+    const ProbeReport report = spheres.waitFor(1).front();
+    EXPECT_EQ(report.id, id);
+    EXPECT_EQ(report.info.occurrence, held->getId());
+    EXPECT_EQ(report.info.position, Geom::Point3(10.5, 0.5, 0));
+}
+
+TEST_F(ProberTest, RayProbesFollowTheNearestExplicitResponsiveToLaser) {
+    Occurrence* far = addTriangles("far", kProbeFlatTriangle);
+    Occurrence* group = child(root(), "group");
+    Occurrence* near = addTriangles("near", kProbeFlatTriangle, group);
+    near->setTransform(Geom::Matrix4::translation({0, 0, 5}));
+    EXPECT_EQ(probeDownTheZAxis(), std::make_pair(near, 5.0));
+    // A new behaviour does not answer the laser: the ray goes through.
+    InteractionBehavior* groupBehavior = giveBehavior(group, false, Core::InheritableBool::False);
+    EXPECT_EQ(probeDownTheZAxis(), std::make_pair(far, 0.0));
+    InteractionBehavior* nearBehavior = giveBehavior(near, false, Core::InheritableBool::True);
+    EXPECT_EQ(probeDownTheZAxis(), std::make_pair(near, 5.0));
+    nearBehavior->responsiveToLaser = Core::InheritableBool::Inherited;
+    EXPECT_EQ(probeDownTheZAxis(), std::make_pair(far, 0.0));
+    groupBehavior->responsiveToLaser = Core::InheritableBool::True;
+    EXPECT_EQ(probeDownTheZAxis(), std::make_pair(near, 5.0));
+    // Grabbing plays no part in laser probes.
+    groupBehavior->grabbable = true;
+    EXPECT_EQ(probeDownTheZAxis(), std::make_pair(near, 5.0));
+}
+
+TEST_F(ProberTest, ExtraRootsCountAsRootsForTheOctreeAndTheProbes) {
+    Occurrence* first = child(nullptr, "first");
+    Occurrence* second = child(nullptr, "second");
+    Occurrence* inner = addTriangles("inner", kProbeFlatTriangle, second);
+    inner->setTransform(Geom::Matrix4::translation({0, 0, 9}));
+    const std::pair<Occurrence*, double> nothing{nullptr, 0.0};
+    EXPECT_EQ(probeDownTheZAxis(), nothing);
+
+    // Registered after the octree was built: handed to the current one.
+    scene->addExtraRoot(second);
+    EXPECT_TRUE(scene->isExtraRoot(second));
+    EXPECT_EQ(probeDownTheZAxis(), std::make_pair(inner, 9.0));
+
+    // A new octree lists them after the scene roots, in id order whatever
+    // the order of registration.
+    scene->addExtraRoot(first);
+    OctreeUtilManager::instance()->clear();
+    std::vector<Geom::Localizable*> members;
+    OctreeUtilManager::instance()->getOctree(true)->getParts(members);
+    EXPECT_EQ(members, (std::vector<Geom::Localizable*>{root()->getLocalizable(), first->getLocalizable(),
+                                                        second->getLocalizable()}));
+    EXPECT_EQ(probeDownTheZAxis(), std::make_pair(inner, 9.0));
+
+    // A destroyed extra root leaves the set and the octree.
+    second->destroyIfRequested(Core::Entity::deletion);
+    EXPECT_EQ(scene->getExtraRoots(), (OrmelScene::ExtraRoots{first}));
+    EXPECT_EQ(probeDownTheZAxis(), nothing);
+    // The session reset empties the set.
+    core->resetSession(true);
+    EXPECT_TRUE(scene->getExtraRoots().empty());
+}
+
 TEST(ProberFilterTest, AskingForGrabbableAndPickableFails) {
-    EXPECT_EQ(Tests::messageOf([] { InteractionLocalizableFilter filter(true, true, true); }),
+    EXPECT_EQ(Tests::messageOf([] { InteractionBehavior::InteractionLocalizableFilter filter(true, true, true); }),
               "need to choose onlyGrabbable or OnlyPickable");
 }
 

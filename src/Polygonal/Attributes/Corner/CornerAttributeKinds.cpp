@@ -1,5 +1,7 @@
 #include "Polygonal/Attributes/Corner/CornerAttributeKinds.h"
 
+#include "Core/Entities/PropertyNotifications.h"
+
 namespace Ormel::Polygonal {
 
 namespace {
@@ -86,6 +88,17 @@ TextureCoordinatesAttribute::TextureCoordinatesAttribute(Unregistered unregister
 
 TessellationAttribute* TextureCoordinatesAttribute::createEmptyCopy(Tessellation* tessellation) const {
     return new TextureCoordinatesAttribute(tessellation, getName(), channel_);
+}
+
+void TextureCoordinatesAttribute::setChannel(std::int32_t channel) {
+    Core::notifyPropertyWillChange(*this, "Channel");
+    channel_ = channel;
+    Core::notifyPropertyChanged(*this, "Channel");
+}
+
+void TextureCoordinatesAttribute::listProperties(std::vector<Core::PropertyHandle>& list) {
+    TessellationPolyVertexFieldAttributeTemplate::listProperties(list);
+    list.push_back(Channel_Tool_::handle(this, &channel_));
 }
 
 bool TextureCoordinatesAttribute::isCompatibleWith(const TessellationAttribute* other) const {

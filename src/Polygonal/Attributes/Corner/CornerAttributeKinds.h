@@ -72,6 +72,11 @@ class TextureCoordinatesAttribute : public TessellationPolyVertexFieldAttributeT
     bool isSeam(Edge* edge) override;
 
     std::int32_t getChannel() const { return channel_; }
+    // Between the will-change and changed notifications of "Channel", so
+    // that undo records it; the name stays.
+    void setChannel(std::int32_t channel);
+    void listProperties(std::vector<Core::PropertyHandle>& list) override;
+    ORMEL_PROPERTY(Channel, Core::IntegerProperty, true, "", "0");
     // Never throws: the default value without record, (0, 0) when the
     // record cannot answer for the polygon.
     UVCoords getValueOrZero(const Polygon* polygon, const Vertex* vertex) const;

@@ -64,10 +64,14 @@ bool Quadric::findOptimum(Vector& x, double* error) const {
     };
     if (!isValid() || A.rows() != A.cols() || b.size() != A.rows())
         return fail();
-    const Eigen::PartialPivLU<Matrix> lu(A);
+    // The factorisation and the solution keep their storage from one call
+    // to the next on this thread (the decimation solves millions).
+    thread_local Eigen::PartialPivLU<Matrix> lu;
+    thread_local Vector solved;
+    lu.compute(A);
     if (!(std::fabs(lu.determinant()) >= 1e-12))
         return fail();
-    const Vector solved = lu.solve(b);
+    solved = lu.solve(b);
     x = -solved;
     if (error != nullptr)
         *error = c - b.dot(solved);

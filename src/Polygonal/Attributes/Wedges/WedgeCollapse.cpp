@@ -7,10 +7,12 @@
 #include "Polygonal/Elements/Edge.h"
 #include "Polygonal/Elements/Polygon.h"
 #include "Polygonal/Elements/Vertex.h"
+#include "Polygonal/ExceptionPolygonal.h"
 #include "Polygonal/Tessellation/Tessellation.h"
 
 #include <Eigen/Core>
 
+#include <algorithm>
 #include <set>
 #include <utility>
 
@@ -56,13 +58,18 @@ std::vector<Geom::Point2> textureValuesAt(const SeamTracks& tracks, const Polygo
     return values;
 }
 
-// The distinct wedge values of the vertex (one per group of its record).
-std::vector<WedgeQuadric> wedgeValuesAt(const Vertex* vertex) {
-    auto* record = static_cast<PolyVertexFieldAttributeTemplate<WedgeQuadric>*>(
-        vertex->findAttributeRecord(TypeCode::WedgeQuadricAttribute, nullptr));
-    if (record == nullptr)
-        return {};
-    return record->getValues();
+// The polygons around the vertex in Vertex::getPolygons order, into a
+// reused list.
+void collectPolygonsAround(const Vertex* vertex, std::vector<Polygon*>& out) {
+    out.clear();
+    for (const Core::LinkedList<Element*>* spoke = vertex->getIncidentElements(); spoke != nullptr;
+         spoke = spoke->next)
+        for (const Core::LinkedList<Element*>* node = spoke->value->getIncidentElements(); node != nullptr;
+             node = node->next) {
+            auto* polygon = static_cast<Polygon*>(node->value);
+            if (std::find(out.begin(), out.end(), polygon) == out.end())
+                out.push_back(polygon);
+        }
 }
 
 } // namespace
@@ -105,14 +112,28 @@ void sampleEdge(Tessellation&, const SeamTracks& tracks, Edge* edge, const std::
                 const std::vector<double>& parameters, double weight, std::vector<EdgeSample>& samples) {
     Vertex* a = edge->getFirstVertex();
     Vertex* b = edge->getSecondVertex();
-    std::map<std::int32_t, Polygon*> byWedge;
-    for (Polygon* polygon : b->getPolygons())
-        byWedge[getWedgeId(polygon, b)] = polygon;
-    for (Polygon* polygon : a->getPolygons())
-        byWedge[getWedgeId(polygon, a)] = polygon;
-    auto find = [&byWedge](std::int32_t id) -> Polygon* {
-        const auto found = byWedge.find(id);
-        return found != byWedge.end() ? found->second : nullptr;
+    // Wedge identifier -> the last polygon met with it, the second end's
+    // polygons first (a small list: an end has a few wedges).
+    thread_local std::vector<std::pair<std::int32_t, Polygon*>> byWedge;
+    thread_local std::vector<Polygon*> around;
+    byWedge.clear();
+    for (Vertex* end : {b, a}) {
+        collectPolygonsAround(end, around);
+        for (Polygon* polygon : around) {
+            const std::int32_t id = getWedgeId(polygon, end);
+            auto found = std::find_if(byWedge.begin(), byWedge.end(),
+                                      [id](const std::pair<std::int32_t, Polygon*>& entry) { return entry.first == id; });
+            if (found != byWedge.end())
+                found->second = polygon;
+            else
+                byWedge.emplace_back(id, polygon);
+        }
+    }
+    auto find = [](std::int32_t id) -> Polygon* {
+        for (const auto& [wedgeId, polygon] : byWedge)
+            if (wedgeId == id)
+                return polygon;
+        return nullptr;
     };
 
     const std::size_t first = samples.size();
@@ -126,35 +147,52 @@ void sampleEdge(Tessellation&, const SeamTracks& tracks, Edge* edge, const std::
         sample.vector(1) = at.y;
         sample.vector(2) = at.z;
         sample.channels.resize(tracks.size());
+        for (std::vector<Geom::Point2>& channel : sample.channels)
+            channel.reserve(slots.size());
         samples.push_back(std::move(sample));
     }
+    thread_local std::vector<UVCoords> firstUVs, secondUVs;
     for (const WedgeSlot& slot : slots) {
         Polygon* p1 = find(slot.firstId);
         Polygon* p2 = find(slot.secondId);
+        // What the samples blend, read once per slot.
+        Polygon* one = p1 != nullptr ? p1 : p2;
+        Vertex* oneEnd = p1 != nullptr ? a : b;
+        Geom::Point3 n1, n2;
+        firstUVs.assign(tracks.size(), UVCoords());
+        secondUVs.assign(tracks.size(), UVCoords());
+        if (p1 != nullptr && p2 != nullptr) {
+            n1 = p1->getVertexNormal(a, true, 0.7, false);
+            n2 = p2->getVertexNormal(b, true, 0.7, false);
+            for (std::size_t k = 0; k < tracks.size(); ++k) {
+                firstUVs[k] = tracks[k].attribute->getValueOrZero(p1, a);
+                secondUVs[k] = tracks[k].attribute->getValueOrZero(p2, b);
+            }
+        } else if (one != nullptr) {
+            n1 = one->getVertexNormal(oneEnd, true, 0.7, false) * weight;
+            for (std::size_t k = 0; k < tracks.size(); ++k)
+                firstUVs[k] = tracks[k].attribute->getValueOrZero(one, oneEnd);
+        }
         for (std::size_t s = first; s < samples.size(); ++s) {
             EdgeSample& sample = samples[s];
             const double t = sample.t;
             Geom::Point3 normal;
-            std::vector<Geom::Point2> coordinates(tracks.size());
             if (p1 != nullptr && p2 != nullptr) {
-                const Geom::Point3 n1 = p1->getVertexNormal(a, true, 0.7, false);
-                const Geom::Point3 n2 = p2->getVertexNormal(b, true, 0.7, false);
                 normal = (n1 * (1 - t) + n2 * t) * weight;
                 for (std::size_t k = 0; k < tracks.size(); ++k) {
-                    const UVCoords c1 = tracks[k].attribute->getValueOrZero(p1, a);
-                    const UVCoords c2 = tracks[k].attribute->getValueOrZero(p2, b);
-                    coordinates[k] = Geom::Point2((1 - t) * c1.u + t * c2.u, (1 - t) * c1.v + t * c2.v);
+                    const UVCoords& c1 = firstUVs[k];
+                    const UVCoords& c2 = secondUVs[k];
+                    sample.channels[k].emplace_back((1 - t) * c1.u + t * c2.u, (1 - t) * c1.v + t * c2.v);
                 }
-            } else if (p1 != nullptr || p2 != nullptr) {
-                Polygon* one = p1 != nullptr ? p1 : p2;
-                Vertex* end = p1 != nullptr ? a : b;
-                normal = one->getVertexNormal(end, true, 0.7, false) * weight;
-                for (std::size_t k = 0; k < tracks.size(); ++k) {
-                    const UVCoords c = tracks[k].attribute->getValueOrZero(one, end);
-                    coordinates[k] = Geom::Point2(c.u, c.v);
-                }
+            } else if (one != nullptr) {
+                normal = n1;
+                for (std::size_t k = 0; k < tracks.size(); ++k)
+                    sample.channels[k].emplace_back(firstUVs[k].u, firstUVs[k].v);
+            } else {
+                for (std::size_t k = 0; k < tracks.size(); ++k)
+                    sample.channels[k].emplace_back();
             }
-            if (p1 != nullptr || p2 != nullptr) {
+            if (one != nullptr) {
                 const auto offset = static_cast<Eigen::Index>(slot.offset);
                 if (offset >= 3 && offset + 2 < sample.vector.size()) {
                     sample.vector(offset) = normal.x;
@@ -162,11 +200,48 @@ void sampleEdge(Tessellation&, const SeamTracks& tracks, Edge* edge, const std::
                     sample.vector(offset + 2) = normal.z;
                 }
             }
-            for (std::size_t k = 0; k < tracks.size(); ++k)
-                sample.channels[k].push_back(coordinates[k]);
         }
     }
 }
+
+namespace {
+
+// One wedge pair across the edge, read in place: its quadric is the sum of
+// the two (or the one) stored quadrics.
+struct WedgeGroupView {
+    const AttributeQuadric* first = nullptr;
+    const AttributeQuadric* second = nullptr;
+    std::int32_t firstId = -1;
+    std::int32_t secondId = -1;
+    const Polygon* polygon = nullptr;
+    const std::vector<Geom::Point2>* firstValues = nullptr;
+    const std::vector<Geom::Point2>* secondValues = nullptr;
+
+    double sum(double AttributeQuadric::*field) const {
+        return second != nullptr ? first->*field + second->*field : first->*field;
+    }
+    double matrix(double QuadricMemOpt::*field) const {
+        return second != nullptr ? first->A.*field + second->A.*field : first->A.*field;
+    }
+    double gradient(std::size_t i, std::size_t k) const {
+        return second != nullptr ? first->A.gradients[i][k] + second->A.gradients[i][k]
+                                 : first->A.gradients[i][k];
+    }
+    double vector(std::size_t i) const {
+        return second != nullptr ? first->b[i] + second->b[i] : first->b[i];
+    }
+};
+
+// The wedge values of the vertex's record, in place.
+void wedgeValuesInPlace(const Vertex* vertex, std::vector<const WedgeQuadric*>& out) {
+    out.clear();
+    auto* record = static_cast<PolyVertexFieldAttributeTemplate<WedgeQuadric>*>(
+        vertex->findAttributeRecord(TypeCode::WedgeQuadricAttribute, nullptr));
+    if (record != nullptr)
+        record->forEachValue([&out](WedgeQuadric& value) { out.push_back(&value); });
+}
+
+} // namespace
 
 void gatherEdgeWedges(Quadric& result, Tessellation&, const SeamTracks& tracks, Edge* edge,
                       std::vector<WedgeSlot>& slots, double* errorOut) {
@@ -174,56 +249,114 @@ void gatherEdgeWedges(Quadric& result, Tessellation&, const SeamTracks& tracks, 
         *errorOut = 0;
     Vertex* a = edge->getFirstVertex();
     Vertex* b = edge->getSecondVertex();
-    std::set<std::int32_t> seen;
-    std::vector<WedgeGroup> groups;
-    groups.reserve(4);
+    thread_local std::vector<std::int32_t> seen;
+    thread_local std::vector<WedgeGroupView> groups;
+    thread_local std::vector<const WedgeQuadric*> values;
+    seen.clear();
+    groups.clear();
+    auto isSeen = [](std::int32_t id) { return std::find(seen.begin(), seen.end(), id) != seen.end(); };
     std::int64_t dimension = -1;
-    for (Polygon* polygon : polygonsOnEdge(edge)) {
+    for (const Core::LinkedList<Element*>* node = edge->getIncidentElements(); node != nullptr;
+         node = node->next) {
+        auto* polygon = static_cast<Polygon*>(node->value);
         const WedgeQuadric& g = getWedgeQuadric(polygon, a);
         const WedgeQuadric& h = getWedgeQuadric(polygon, b);
         if (!g.quadric.hasVector() || !h.quadric.hasVector())
             continue;
         dimension = 3 + static_cast<std::int64_t>(g.quadric.gradientCount());
-        if (!seen.insert(g.wedgeId).second)
+        if (isSeen(g.wedgeId))
             continue;
-        seen.insert(h.wedgeId);
-        groups.push_back({g.quadric + h.quadric, g.wedgeId, h.wedgeId, textureValuesAt(tracks, polygon, a),
-                          textureValuesAt(tracks, polygon, b)});
+        seen.push_back(g.wedgeId);
+        if (!isSeen(h.wedgeId))
+            seen.push_back(h.wedgeId);
+        // The sum's own check: both quadrics have one shape.
+        if (g.quadric.b.size() != h.quadric.b.size() ||
+            g.quadric.A.gradients.size() != h.quadric.A.gradients.size())
+            throw ExceptionPolygonal("incompatible matrices", "", "", 0);
+        WedgeGroupView group;
+        group.first = &g.quadric;
+        group.second = &h.quadric;
+        group.firstId = g.wedgeId;
+        group.secondId = h.wedgeId;
+        group.polygon = polygon;
+        groups.push_back(group);
     }
-    for (const WedgeQuadric& value : wedgeValuesAt(a))
-        if (value.quadric.hasVector() && seen.count(value.wedgeId) == 0)
-            groups.push_back({value.quadric, value.wedgeId, -1, value.values, {}});
-    for (const WedgeQuadric& value : wedgeValuesAt(b))
-        if (value.quadric.hasVector() && seen.count(value.wedgeId) == 0)
-            groups.push_back({value.quadric, -1, value.wedgeId, {}, value.values});
+    wedgeValuesInPlace(a, values);
+    for (const WedgeQuadric* value : values)
+        if (value->quadric.hasVector() && !isSeen(value->wedgeId)) {
+            WedgeGroupView group;
+            group.first = &value->quadric;
+            group.firstId = value->wedgeId;
+            group.firstValues = &value->values;
+            groups.push_back(group);
+        }
+    const std::size_t groupsAtA = groups.size();
+    wedgeValuesInPlace(b, values);
+    for (const WedgeQuadric* value : values)
+        if (value->quadric.hasVector() && !isSeen(value->wedgeId)) {
+            WedgeGroupView group;
+            group.first = &value->quadric;
+            group.secondId = value->wedgeId;
+            group.secondValues = &value->values;
+            groups.push_back(group);
+        }
     if (dimension < 0) {
         result = Quadric();
         return;
     }
 
     const auto size = static_cast<Eigen::Index>(3 * groups.size() + 3);
-    Quadric::Matrix m = Quadric::Matrix::Zero(size, size);
-    Quadric::Vector v = Quadric::Vector::Zero(size);
+    Quadric::Matrix& m = result.A;
+    Quadric::Vector& v = result.b;
+    m.setZero(size, size);
+    v.setZero(size);
     double constant = 0;
     for (std::size_t k = 0; k < groups.size(); ++k) {
-        const WedgeGroup& group = groups[k];
+        const WedgeGroupView& group = groups[k];
         const auto offset = static_cast<Eigen::Index>(3 + 3 * k);
-        const Quadric dense = group.quadric.toQuadric();
-        m.topLeftCorner(3, 3) += dense.A.topLeftCorner(3, 3);
-        v.head(3) += dense.b.head(3);
-        if (dense.b.size() > 5) {
-            m.block(0, offset, 3, 3) += dense.A.block(0, 3, 3, 3);
-            m.block(offset, 0, 3, 3) += dense.A.block(0, 3, 3, 3).transpose();
-            m.block(offset, offset, 3, 3) += dense.A.block(3, 3, 3, 3);
-            v.segment(offset, 3) += dense.b.segment(3, 3);
+        const double block[3][3] = {{group.matrix(&QuadricMemOpt::a11), group.matrix(&QuadricMemOpt::a12),
+                                     group.matrix(&QuadricMemOpt::a13)},
+                                    {group.matrix(&QuadricMemOpt::a12), group.matrix(&QuadricMemOpt::a22),
+                                     group.matrix(&QuadricMemOpt::a23)},
+                                    {group.matrix(&QuadricMemOpt::a13), group.matrix(&QuadricMemOpt::a23),
+                                     group.matrix(&QuadricMemOpt::a33)}};
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 3; ++col)
+                m(row, col) += block[row][col];
+        for (std::size_t i = 0; i < 3; ++i)
+            v(static_cast<Eigen::Index>(i)) += group.vector(i);
+        if (group.first->b.size() > 5) {
+            // The dense form's attribute block is alpha times the identity.
+            const double alpha = group.matrix(&QuadricMemOpt::alpha);
+            for (std::size_t i = 0; i < 3; ++i)
+                for (std::size_t j = 0; j < 3; ++j) {
+                    const double coupling = group.gradient(j, i);
+                    m(static_cast<Eigen::Index>(i), offset + static_cast<Eigen::Index>(j)) += coupling;
+                    m(offset + static_cast<Eigen::Index>(j), static_cast<Eigen::Index>(i)) += coupling;
+                    m(offset + static_cast<Eigen::Index>(i), offset + static_cast<Eigen::Index>(j)) +=
+                        (i == j ? 1.0 : 0.0) * alpha;
+                }
+            for (std::size_t i = 0; i < 3; ++i)
+                v(offset + static_cast<Eigen::Index>(i)) += group.vector(3 + i);
         }
         if (errorOut != nullptr)
-            *errorOut += group.quadric.weight;
-        constant += group.quadric.c;
-        slots.push_back({group.firstId, group.secondId, static_cast<std::int32_t>(offset), group.firstValues,
-                         group.secondValues});
+            *errorOut += group.sum(&AttributeQuadric::weight);
+        constant += group.sum(&AttributeQuadric::c);
+        WedgeSlot slot;
+        slot.firstId = group.firstId;
+        slot.secondId = group.secondId;
+        slot.offset = static_cast<std::int32_t>(offset);
+        if (group.polygon != nullptr) {
+            slot.firstValues = textureValuesAt(tracks, group.polygon, a);
+            slot.secondValues = textureValuesAt(tracks, group.polygon, b);
+        } else if (k < groupsAtA) {
+            slot.firstValues = *group.firstValues;
+        } else {
+            slot.secondValues = *group.secondValues;
+        }
+        slots.push_back(std::move(slot));
     }
-    result = Quadric(std::move(m), std::move(v), constant);
+    result.c = constant;
 }
 
 void mergeWedgeQuadrics(Tessellation&, WedgeQuadricAttribute* attribute, Vertex* removed, Vertex* kept,
