@@ -1,0 +1,5 @@
+# olm.algo hidden-part removal: refused on the GPU by default, run on the CPU
+# when the Algo setting DisableGPUAlgorithms is True.
+ormel_script_test(AlgoHidden
+  CHECKS --expect "algo hidden ok" --reject "Traceback"
+  RUN algo_hidden.py)
