@@ -57,13 +57,15 @@ def run():
 
     # Default: the GPU engine is asked for and refused before rendering.
     check(core.getModuleProperty("Algo", "DisableGPUAlgorithms") == "False", "setting not False at start")
-    for call in (lambda: algo.hiddenRemoval([], algo.SelectionLevel.Parts, 32, 1),
-                 lambda: algo.getHiddenOccurrences([], 32, 1)):
+    # A level outside SelectionLevel is refused by its journal recorder first.
+    for call, message in ((lambda: algo.hiddenRemoval([], algo.SelectionLevel.Parts, 32, 1), GPU_MESSAGE),
+                          (lambda: algo.getHiddenOccurrences([], 32, 1), GPU_MESSAGE),
+                          (lambda: algo.hiddenRemoval([], 3, 32, 1), "invalid value 3 for enum type Algo.SelectionLevel")):
         try:
             call()
-            raise Exception("GPU removal ran")
+            raise Exception("refused removal ran")
         except olm.Error as error:
-            check(str(error) == GPU_MESSAGE, "GPU message %r" % str(error))
+            check(str(error) == message, "message %r, expected %r" % (str(error), message))
     check(scene_counts() == before, "scene changed by the refused removal: %r" % (scene_counts(),))
 
     # CPU: the enclosed box is what no viewpoint sees.
