@@ -77,7 +77,40 @@ def run():
     check(sorted(viewed) == [False, True], "viewed flags %r" % (viewed,))
     check(scene_counts() == (1, 12), "counts after %r" % (scene_counts(),))
     check(scene.getPartOccurrences() == outer, "kept %r, outer %r" % (scene.getPartOccurrences(), outer))
+
+    # The camera forms, each on a fresh pair of its own place given as
+    # targets: the enclosed box goes, its outer box and the parts before stay.
+    removals = [
+        ("hiddenRemovalCamera",
+         lambda targets, x: algo.hiddenRemovalCamera(targets, algo.SelectionLevel.Parts, [[x, 0, 60]], 32, 1)),
+        ("hiddenRemovalViewPoints",
+         lambda targets, x: algo.hiddenRemovalViewPoints(targets, algo.SelectionLevel.Parts,
+                                                         [[x, 0, 60], [x, 60, 0]], [[0, 0, -1], [0, -1, 0]],
+                                                         [[0, 1, 0], [0, 0, 1]], 32)),
+    ]
+    for index, (name, remove) in enumerate(removals):
+        x = 100.0 * (index + 1)
+        write_stl("outer.stl", box_triangles((x - 10, -10, -10), (x + 10, 10, 10)))
+        write_stl("inner.stl", box_triangles((x - 1, -1, -1), (x + 1, 1, 1)))
+        kept = scene.getPartOccurrences()
+        pair_outer = scene.getPartOccurrences(io_import("outer.stl"))
+        pair_inner = scene.getPartOccurrences(io_import("inner.stl"))
+        viewed = remove(pair_outer + pair_inner, x)
+        # One flag per part occurrence of the scene, not only of the targets.
+        check(len(viewed) == len(kept) + 2 and True in viewed, "%s viewed %r" % (name, viewed))
+        left = scene.getPartOccurrences()
+        check(sorted(left) == sorted(kept + pair_outer), "%s left %r" % (name, left))
+    expect_refused(lambda: algo.hiddenRemovalViewPoints([], 0, [], [], [], 32), "No Viewpoints defined")
     print("algo hidden ok")
+
+
+def expect_refused(call, message):
+    try:
+        call()
+    except olm.Error as error:
+        check(str(error) == message, "message %r, expected %r" % (str(error), message))
+        return
+    raise Exception("no olm.Error, expected %r" % message)
 
 
 def io_import(name):
