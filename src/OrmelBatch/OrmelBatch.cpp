@@ -22,6 +22,7 @@
 #include "PluginHooks.h"
 #include "Scene/Module/OrmelScene.h"
 #include "Script/OrmelScript.h"
+#include "View/Module/ViewStartup.h"
 
 #include <clocale>
 #include <cstring>
@@ -64,6 +65,7 @@ void startEngineModules() {
     Scene::OrmelScene::instance();
     IO::OrmelIO::instance();
     Algo::OrmelAlgo::instance();
+    View::startViewModule();
 }
 
 // The catalogue of the scripting surface: the compiled-in descriptions, then
